@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "driver/grabber_driver.h"
+#include "driver/library_loader.h"
+#include "driver/morvane_abi.h"
+
+// The driver library bound at run time by name. Lookup: the system loader's search path
+// first, so a driver installed on the machine wins, then the file beside the executable;
+// never the current working directory.
+class LibraryDriver final : public GrabberDriver {
+ public:
+  // Binds the driver found by the lookup above. Returns null and fills `error` with a
+  // sentence naming the library or operation and the reason when that fails.
+  static std::unique_ptr<LibraryDriver> Load(std::string* error);
+  // Binds the library at an explicit path (tests and tools).
+  static std::unique_ptr<LibraryDriver> LoadFrom(const std::string& path, std::string* error);
+
+  int16_t Max_Device_Number() override;
+  int16_t Initialize(int16_t grabber) override;
+  uint8_t* GetPictureBufferAddress(int16_t grabber, int32_t size) override;
+  int16_t Set_Image(int16_t grabber, int16_t f1PosX, int16_t f1PosY, int16_t f1SizeX,
+                    int16_t f1SizeY, int16_t f1ResX, int16_t f1ResY, int16_t f1PixelFormat,
+                    int16_t f2PosX, int16_t f2PosY, int16_t f2SizeX, int16_t f2SizeY,
+                    int16_t f2ResX, int16_t f2ResY, int16_t f2PixelFormat, int16_t colorSystem,
+                    int16_t fullFrame, int16_t one) override;
+  int16_t Set_Color_System(int16_t grabber, int16_t code) override;
+  int16_t Set_Composite(int16_t grabber) override;
+  int16_t Set_LDec(int16_t grabber, int16_t on, int16_t zero) override;
+  int16_t Set_Channel(int16_t grabber, int16_t channel) override;
+  int16_t Get_Signal_Status(int16_t grabber) override;
+  int16_t Read_Local_DWord(int16_t grabber, int16_t offset, uint32_t* value) override;
+  int16_t Write_Local_DWord(int16_t grabber, int16_t offset, uint32_t value) override;
+  int16_t Start_Grabber(int16_t grabber) override;
+  int16_t Stop_Grabber(int16_t grabber) override;
+  int16_t Data_Present(int16_t grabber) override;
+  int16_t Get_Error() override;
+  int16_t Set_ColorBars(int16_t grabber, int16_t on) override;
+  int16_t Get_Brightness(int16_t grabber) override;
+  int16_t Get_Contrast(int16_t grabber) override;
+  int16_t Get_Sat_U(int16_t grabber) override;
+  int16_t Get_Sat_V(int16_t grabber) override;
+  int16_t Get_HUE(int16_t grabber) override;
+  int16_t Set_Brightness(int16_t grabber, int16_t value) override;
+  int16_t Set_Contrast(int16_t grabber, int16_t value) override;
+  int16_t Set_Hue(int16_t grabber, int16_t value) override;
+  int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) override;
+
+ private:
+  LibraryDriver() = default;
+  bool BindOperations(const std::string& libraryName, std::string* error);
+
+  LibraryLoader library_;
+  Morvane_NoArg max_device_number_ = nullptr;
+  Morvane_Grabber initialize_ = nullptr;
+  Morvane_GetPictureBufferAddress get_picture_buffer_address_ = nullptr;
+  Morvane_Set_Image set_image_ = nullptr;
+  Morvane_GrabberValue set_color_system_ = nullptr;
+  Morvane_Grabber set_composite_ = nullptr;
+  Morvane_GrabberTwoValues set_ldec_ = nullptr;
+  Morvane_GrabberValue set_channel_ = nullptr;
+  Morvane_Grabber get_signal_status_ = nullptr;
+  Morvane_Read_Local_DWord read_local_dword_ = nullptr;
+  Morvane_Write_Local_DWord write_local_dword_ = nullptr;
+  Morvane_Grabber start_grabber_ = nullptr;
+  Morvane_Grabber stop_grabber_ = nullptr;
+  Morvane_Grabber data_present_ = nullptr;
+  Morvane_NoArg get_error_ = nullptr;
+  Morvane_GrabberValue set_colorbars_ = nullptr;
+  Morvane_Grabber get_brightness_ = nullptr;
+  Morvane_Grabber get_contrast_ = nullptr;
+  Morvane_Grabber get_sat_u_ = nullptr;
+  Morvane_Grabber get_sat_v_ = nullptr;
+  Morvane_Grabber get_hue_ = nullptr;
+  Morvane_GrabberValue set_brightness_ = nullptr;
+  Morvane_GrabberValue set_contrast_ = nullptr;
+  Morvane_GrabberValue set_hue_ = nullptr;
+  Morvane_GrabberTwoValues set_saturation_ = nullptr;
+};

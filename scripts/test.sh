@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds Grabber-Demo and runs every test: once with AddressSanitizer and UBSan, then in
+# the normal build, whose ctest summary ends the output.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The number reader is tested under a decimal-comma locale too.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  locale-gen >/dev/null
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== Sanitizer build (AddressSanitizer, UBSan)"
+build_tree "$ROOT/build-asan" -DGRABBER_SANITIZE=ON
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
+LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --timeout 600
+
+echo "== Normal build"
+build_tree "$ROOT/build"
+ctest --test-dir "$ROOT/build" -j "$JOBS" --timeout 600

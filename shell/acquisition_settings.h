@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+// Pixel format codes of the driver.
+constexpr int16_t kGrey8 = 6;
+constexpr int16_t kRgb24 = 1;
+
+// Colour system codes of the driver.
+constexpr int16_t kNTSC_M = 0;
+constexpr int16_t kPAL_BDGHI = 1;
+constexpr int16_t kAUTO = 5;
+
+// One video field as the driver receives it, members in the order they are sent.
+// Geometry is kept as double: full-frame heights are exact halves (287.5) and typed
+// fractions can reach here; consumers convert with RoundHalfEven.
+struct FieldGeometry {
+  double PosX = 0;
+  double PosY = 0;
+  double SizeX = 0;
+  double SizeY = 0;
+  double ResX = 0;
+  double ResY = 0;
+  int16_t PixelFormat = 0;
+
+  bool operator==(const FieldGeometry&) const = default;
+};
+
+// How every grabber digitises video and how the delivered picture is laid out.
+struct AcquisitionSettings {
+  FieldGeometry Field1;
+  FieldGeometry Field2;
+  int16_t ColorSystem = 0;
+  int16_t FullFrame = 0;
+  double ImageWidth = 0;
+  double ImageHeight = 0;
+  int16_t BitsPerPixel = 0;
+  // The Data_Present result that tells the frame wait a picture is ready.
+  int16_t ReadyStatus1 = 0;
+  // The second ready value a commit works out (14 in the field modes, 12 in full frame);
+  // kept for completeness, the frame wait compares with ReadyStatus1 only.
+  int16_t ReadyStatus2 = 0;
+
+  bool operator==(const AcquisitionSettings&) const = default;
+};

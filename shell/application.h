@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "driver/grabber_driver.h"
+#include "shell/menu_rules.h"
+#include "shell/program_state.h"
+#include "shell/qt_platform.h"
+
+class frmMain;
+
+// The composition root: creates the program-wide state, the platform and the main
+// window, and wires each menu command to the window or procedure that serves it.
+class Application {
+ public:
+  explicit Application(std::unique_ptr<GrabberDriver> driver);
+  ~Application();
+
+  frmMain& MainWindow() { return *main_; }
+
+ private:
+  void WireCommands();
+
+  ProgramState state_;
+  std::unique_ptr<GrabberDriver> driver_;
+  QtPlatform platform_;
+  MenuRules rules_{state_};
+  std::unique_ptr<frmMain> main_;
+};
