@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/acquisition_settings.h"
+#include "shell/display_bitmap_info.h"
 
 class frmSingle;
 
@@ -16,6 +17,8 @@ struct ProgramState {
   int16_t StopLive = 0;
   // The picture buffer the frame painter reads from; set by the live loop per grabber.
   const uint8_t* CurrentPictureBuffer = nullptr;
+  // The header every frame is painted with; built when a live loop starts.
+  DisplayBitmapInfo DisplayBitmap;
   // Open live and snapshot windows.
   int OpenWindowCount = 0;
   int SnapshotCount = 0;

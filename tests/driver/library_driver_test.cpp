@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -32,23 +35,26 @@ TEST(LibraryDriverTest, AMissingOperationIsNamed) {
 }
 
 TEST(LibraryDriverTest, LookupNeverUsesTheCurrentDirectory) {
-  // A test binary has no driver beside it; a copy in the working directory must not be
-  // picked up either.
-  const std::string workDir = testing::TempDir() + "cwd_lookup";
-  std::system(("mkdir -p " + workDir + " && cp " + SimulatedLibrary() + " " + workDir +
-               "/libmorvane.so")
-                  .c_str());
-  const std::string previous = std::getenv("PWD") ? std::getenv("PWD") : "/";
-  ASSERT_EQ(chdir(workDir.c_str()), 0);
+  // A test binary has no driver beside it and none is installed; a copy in the working
+  // directory must not be picked up. Runs in a fresh process, where no driver is loaded.
   const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
-  if (libraryPath && std::string(":" + std::string(libraryPath) + ":").find("::") !=
-                         std::string::npos)
+  if (libraryPath && (":" + std::string(libraryPath) + ":").find("::") != std::string::npos)
     GTEST_SKIP() << "LD_LIBRARY_PATH names the current directory";
-  std::string error;
-  auto driver = LibraryDriver::Load(&error);
-  EXPECT_EQ(chdir(previous.c_str()), 0);
-  EXPECT_EQ(driver, nullptr);
-  EXPECT_NE(error.find("libmorvane.so"), std::string::npos) << error;
+  const std::string workDir = testing::TempDir() + "cwd_lookup";
+  ASSERT_EQ(std::system(("mkdir -p " + workDir + " && cp " + SimulatedLibrary() + " " + workDir +
+                         "/libmorvane.so")
+                            .c_str()),
+            0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (chdir(workDir.c_str()) != 0) std::_Exit(2);
+        std::string error;
+        const bool loaded = LibraryDriver::Load(&error) != nullptr;
+        std::fprintf(stderr, "%s", error.c_str());
+        std::_Exit(loaded ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "libmorvane.so could not be loaded");
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+
+// What a child window keeps of its client area: the picture it repaints from, which
+// snapshots copy and Save writes. `Grey` tells a picture of grey levels from a colour one,
+// so it is saved at the depth it was grabbed with.
+struct KeptPicture {
+  QImage Image;
+  bool Grey = false;
+};
+
+// A child window of the main window that keeps a picture: live and snapshot windows.
+class PictureWindow {
+ public:
+  virtual ~PictureWindow() = default;
+  virtual const KeptPicture& PersistentImage() const = 0;
+};
