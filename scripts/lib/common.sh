@@ -6,7 +6,8 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # Packages the build and the tests need, from Debian's archive.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
                 libbenchmark-dev)
-TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core)
+TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core openbox dbus
+               dbus-daemon at-spi2-core python3-pyatspi)
 
 # Installs the named packages that are not installed yet; a second run installs nothing.
 ensure_packages() {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs one end-to-end walk of the program in a private X display with a window manager
+# and an accessibility bus: the walk types and clicks like an operator and reads the
+# windows through the accessibility tree.
+#   run_e2e.sh <grabber-demo executable> <walk> <artifacts directory>
+set -euo pipefail
+exe="$1"
+walk="$2"
+artifacts="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+mkdir -p "$artifacts"
+
+if [ -z "${E2E_INSIDE_DBUS:-}" ]; then
+  E2E_INSIDE_DBUS=1 exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+fi
+
+scratch="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A free display number, chosen by the server itself.
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$scratch/display")"
+
+openbox >/dev/null 2>&1 &
+pids+=($!)
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+unset QT_QPA_PLATFORM
+/usr/bin/python3 "$here/walk.py" "$exe" "$walk" "$artifacts" "$scratch/work"

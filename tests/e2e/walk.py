@@ -1,0 +1,231 @@
+"""Walks through Grabber-Demo as an operator does, on the simulated boards.
+
+Input goes through the keyboard (xdotool); what the program shows is read from the
+accessibility tree (window and dialog captions, message texts) and from the files it
+saves. Every step waits for what it expects with a bounded timeout; a step that does
+not get it fails with a message naming the step and leaves a screenshot.
+"""
+
+import filecmp
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+EXE, WALK, ARTIFACTS, WORKDIR = sys.argv[1:5]
+
+
+class StepFailed(Exception):
+    pass
+
+
+class Program:
+    def __init__(self, environment):
+        os.makedirs(WORKDIR, exist_ok=True)
+        env = dict(os.environ)
+        env.update(environment)
+        self.process = subprocess.Popen([EXE], cwd=WORKDIR, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.step = "start"
+
+    # --- reading the screen -------------------------------------------------------
+    def _application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def names(self):
+        """Every accessible name in the program's windows, with its role."""
+        found = []
+
+        def walk(node, depth):
+            if node is None or depth > 12:
+                return
+            try:
+                found.append((node.getRoleName(), node.name or ""))
+                count = node.childCount
+            except Exception:
+                return
+            for i in range(count):
+                try:
+                    walk(node.getChildAtIndex(i), depth + 1)
+                except Exception:
+                    pass
+
+        walk(self._application(), 0)
+        return found
+
+    def has_window(self, caption):
+        return any(name == caption and role in ("frame", "dialog", "window", "internal frame")
+                   for role, name in self.names())
+
+    def has_text(self, text):
+        return any(text in name for _, name in self.names())
+
+    # --- acting ---------------------------------------------------------------------
+    def keys(self, *keys):
+        for key in keys:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+            time.sleep(0.15)
+
+    def screenshot(self, label):
+        path = os.path.join(ARTIFACTS, f"{WALK}-{label}.png")
+        subprocess.run(["import", "-window", "root", path], check=False)
+        return path
+
+    # --- steps ----------------------------------------------------------------------
+    def expect(self, step, condition, what, timeout=15.0):
+        self.step = step
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.2)
+        if condition():
+            return
+        shot = self.screenshot(step.replace(" ", "_"))
+        raise StepFailed(f"step '{step}': expected {what} within {timeout:.0f} s; "
+                         f"screenshot {shot}")
+
+    def expect_exit(self, step, status_test, what, timeout=15.0):
+        self.step = step
+        try:
+            status = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            shot = self.screenshot(step.replace(" ", "_"))
+            raise StepFailed(f"step '{step}': expected the program to end ({what}) within "
+                             f"{timeout:.0f} s; screenshot {shot}")
+        if not status_test(status):
+            raise StepFailed(f"step '{step}': the program ended with status {status}, "
+                             f"expected {what}")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def saved(name):
+    path = os.path.join(WORKDIR, name)
+    return lambda: os.path.exists(path) and os.path.getsize(path) > 54
+
+
+def same_pixels(first, second):
+    return filecmp.cmp(os.path.join(WORKDIR, first), os.path.join(WORKDIR, second),
+                       shallow=False)
+
+
+def open_image_options(program):
+    program.expect("main window", lambda: program.has_window("Grabber-Demo"),
+                   'the main window "Grabber-Demo"')
+    program.keys("ctrl+l")
+    program.expect("Ctrl+L", lambda: program.has_window("Image Options"),
+                   'the dialog "Image Options"')
+
+
+def live_road():
+    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
+    program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,3;2:2"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", lambda: program.has_window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options",
+                       lambda: all(program.has_window(c) for c in live)
+                       and not program.has_window("Multi Options"),
+                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        program.screenshot("live")
+        time.sleep(1.0)
+        program.keys("ctrl+v")
+        program.expect("first Ctrl+V", saved("Grab1.BMP"), "Grab1.BMP in the working folder")
+        time.sleep(0.6)
+        program.keys("ctrl+v")
+        program.expect("second Ctrl+V", saved("Grab2.BMP"), "Grab2.BMP in the working folder")
+        program.expect("moving scene", lambda: not same_pixels("Grab1.BMP", "Grab2.BMP"),
+                       "Grab1.BMP and Grab2.BMP to hold different pictures", timeout=1)
+        program.keys("ctrl+h")
+        program.expect("Ctrl+H", lambda: program.has_window("#1"), 'the snapshot window "#1"')
+        program.keys("Delete")
+        program.expect("Del on the snapshot", lambda: not program.has_window("#1"),
+                       'the snapshot window "#1" to close')
+        program.keys("Delete")
+        program.expect("Del on a live window",
+                       lambda: sum(program.has_window(c) for c in live) == 2,
+                       "one live window fewer")
+        # With the live display stopped, the active window keeps its last frame.
+        time.sleep(0.5)
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V after the stop", saved("Grab3.BMP"), "Grab3.BMP")
+        time.sleep(0.6)
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V again after the stop", saved("Grab4.BMP"), "Grab4.BMP")
+        program.expect("live display stopped", lambda: same_pixels("Grab3.BMP", "Grab4.BMP"),
+                       "the same picture twice once live display has stopped", timeout=1)
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+def driver_error():
+    program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_FAIL": "Set_LDec:1:2"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", lambda: program.has_text("register non-existent"),
+                       'the message "register non-existent"')
+        program.screenshot("message")
+        program.keys("Return")
+        program.expect_exit("confirming the message", lambda status: status != 0,
+                            "a non-zero exit status")
+    finally:
+        program.close()
+
+
+def no_boards():
+    program = Program({"MORVANE_SIM_BOARDS": "0"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", lambda: program.has_text("can't find framegrabber!"),
+                       "the message \"can't find framegrabber!\"")
+        program.screenshot("message")
+        program.keys("Return")
+        program.expect("confirming the message",
+                       lambda: not program.has_text("can't find framegrabber!")
+                       and not program.has_window("Multi Options")
+                       and not program.has_window("Image Options"),
+                       "no dialog left open")
+        program.keys("ctrl+l")
+        program.expect("main window usable", lambda: program.has_window("Image Options"),
+                       'the dialog "Image Options" again')
+        program.keys("alt+c")
+        program.expect("Cancel", lambda: not program.has_window("Image Options"),
+                       'the dialog "Image Options" to close')
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS = {"live_road": live_road, "driver_error": driver_error, "no_boards": no_boards}
+
+if __name__ == "__main__":
+    try:
+        WALKS[WALK]()
+    except StepFailed as failure:
+        print(f"FAILED {WALK}: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print(f"passed {WALK}")
