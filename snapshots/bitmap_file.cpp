@@ -1,0 +1,46 @@
+#include "snapshots/bitmap_file.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+QList<QRgb> GreyColourTable() {
+  QList<QRgb> table;
+  table.reserve(256);
+  for (int level = 0; level < 256; ++level) table.append(qRgb(level, level, level));
+  return table;
+}
+
+QImage GreyLayout(const QImage& image) {
+  const QImage source = image.convertToFormat(QImage::Format_RGB32);
+  QImage grey(source.size(), QImage::Format_Indexed8);
+  grey.setColorTable(GreyColourTable());
+  for (int y = 0; y < source.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    uchar* out = grey.scanLine(y);
+    for (int x = 0; x < source.width(); ++x) out[x] = static_cast<uchar>(qGray(in[x]));
+  }
+  return grey;
+}
+}  // namespace
+
+QImage BitmapLayout(const KeptPicture& picture) {
+  if (picture.Grey) return GreyLayout(picture.Image);
+  return picture.Image.convertToFormat(QImage::Format_RGB888);
+}
+
+std::optional<QString> WriteBitmapFile(const KeptPicture& picture, const QString& fileName) {
+  if (picture.Image.isNull()) return QString("the window holds no picture");
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  QImageWriter writer(&file, "bmp");
+  if (!writer.write(BitmapLayout(picture))) {
+    // A failed write to the disk shows in the file's error rather than the writer's.
+    const QString reason =
+        file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    file.cancelWriting();
+    return reason;
+  }
+  if (!file.commit()) return file.errorString();
+  return std::nullopt;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "shell/platform.h"
+#include "snapshots/picture_desk.h"
+#include "snapshots/snapshot_book.h"
+
+// "Sna&pshot", "&Save" and "Save &as...": they act on the picture of the active child
+// window, and with no such window they do nothing.
+class PictureCommands {
+ public:
+  // `rememberedName` is the Save dialog's memory of the last file name chosen.
+  PictureCommands(SnapshotBook& book, PictureDesk& desk, Platform& platform,
+                  std::string& rememberedName)
+      : book_(book), desk_(desk), platform_(platform), rememberedName_(rememberedName) {}
+
+  void Snapshot();
+  // Raises SaveCount before writing, so a failed write still uses its number up.
+  void Save();
+  // A cancelled dialog writes nothing and says nothing.
+  void SaveAs();
+
+  int SaveCount() const { return saveCount_; }
+  // "Grab" + k + ".BMP", without a folder: the file goes to the working directory.
+  static std::string SaveFileName(int k);
+  static std::string SaveFailureMessage(const std::string& fileName, const std::string& reason);
+
+ private:
+  void Write(const std::string& fileName);
+
+  SnapshotBook& book_;
+  PictureDesk& desk_;
+  Platform& platform_;
+  std::string& rememberedName_;
+  int saveCount_ = 0;
+};
