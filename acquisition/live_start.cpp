@@ -1,0 +1,92 @@
+#include "acquisition/live_start.h"
+
+#include <algorithm>
+#include <string>
+
+#include "acquisition/live_window_port.h"
+#include "acquisition/multi_options_model.h"
+#include "controls/number_text.h"
+#include "driver/grabber_driver.h"
+#include "driver/grabber_error_check.h"
+#include "shell/menu_rules.h"
+#include "shell/program_state.h"
+#include "shell/round_half_even.h"
+
+namespace {
+
+constexpr int16_t kLongestDelay = 32767;
+
+// The driver lays the picture out in rows padded to whole 4-byte words, so the buffer
+// asked for holds padded rows: painting then never reads past its end.
+int32_t PictureBufferSize(const AcquisitionSettings& settings) {
+  const int64_t bytesPerPixel = settings.Field1.PixelFormat == kRgb24 ? 3 : 1;
+  const int64_t rowBytes = RoundHalfEven32(settings.ImageWidth) * bytesPerPixel;
+  const int64_t paddedRowBytes = (rowBytes + 3) / 4 * 4;
+  return static_cast<int32_t>(paddedRowBytes * RoundHalfEven32(settings.ImageHeight));
+}
+
+// An empty or non-numeric text means no delay. A number is kept within what a 16-bit
+// millisecond count can hold: a negative one would reach the sleep as a huge wait.
+int16_t LiveDelayFrom(const std::string& text) {
+  const std::optional<double> number = ReadNumber(text);
+  if (!number) return 0;
+  return RoundHalfEven16(std::clamp(*number, 0.0, static_cast<double>(kLongestDelay)));
+}
+
+int16_t ChannelFrom(const std::string& text) {
+  const std::optional<double> number = ReadNumber(text);
+  return number ? RoundHalfEven16(*number) : 0;
+}
+
+std::string Caption(int16_t grabber, const std::string& channel) {
+  return "Grabber " + std::to_string(grabber) + ", channel " + channel;
+}
+
+}  // namespace
+
+LiveStart::LiveStart(ProgramState& state, GrabberDriver& driver, Platform& platform,
+                     LiveWindowFactory& windows, MenuRules& rules, LiveLoopRunner runLiveLoop)
+    : state_(state),
+      driver_(driver),
+      platform_(platform),
+      windows_(windows),
+      rules_(rules),
+      run_live_loop_(std::move(runLiveLoop)) {}
+
+void LiveStart::Run(const MultiOptionsModel& dialog, const std::function<void()>& closeDialog) {
+  LiveSelection selection;
+  for (const int16_t grabber : LiveSelection::kServeOrder)
+    if (dialog.PanelOf(grabber).Chosen())
+      StartGrabber(grabber, dialog, selection.ForGrabber(grabber));
+  selection.LiveDelay = LiveDelayFrom(dialog.txtDelay.Text());
+
+  if (closeDialog) closeDialog();
+  rules_.LiveStarted();
+  run_live_loop_(selection);
+}
+
+void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, LiveBoard& board) {
+  const MultiOptionsModel::Panel& panel = dialog.PanelOf(grabber);
+  const AcquisitionSettings& settings = state_.Settings;
+  const int width = RoundHalfEven32(settings.ImageWidth);
+  const int height = RoundHalfEven32(settings.ImageHeight);
+
+  driver_.Initialize(grabber);
+  board.PictureBuffer = driver_.GetPictureBufferAddress(grabber, PictureBufferSize(settings));
+
+  const std::string channel1 = panel.comboChannel1.Text();
+  board.WindowCount = 1;
+  board.Channel1 = ChannelFrom(channel1);
+  board.LiveWindow1 = windows_.OpenLiveWindow(Caption(grabber, channel1), width, height);
+
+  if (panel.optWindow2.Selected()) {
+    const std::string channel2 = panel.comboChannel2.Text();
+    board.WindowCount = 2;
+    board.Channel2 = ChannelFrom(channel2);
+    board.LiveWindow2 = windows_.OpenLiveWindow(Caption(grabber, channel2), width, height);
+  } else {
+    board.Channel2 = 0;
+  }
+
+  ApplyImageSettings(grabber, settings, driver_, platform_);
+}

@@ -1,0 +1,66 @@
+#include "acquisition/multi_options_command.h"
+
+#include <QGuiApplication>
+
+#include "acquisition/frm_multi_options.h"
+#include "acquisition/multi_options_model.h"
+
+namespace {
+
+// The probes block the window system for up to some seconds: the cursor says so.
+void WithBusyCursor(const std::function<void()>& probes) {
+  struct Restore {
+    ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+  };
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const Restore restore;
+  probes();
+}
+
+}  // namespace
+
+MultiOptionsCommand::MultiOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
+                                         Platform& platform, LiveWindowFactory& windows,
+                                         MenuRules& rules, LiveStart::LiveLoopRunner runLiveLoop)
+    : owner_(owner),
+      driver_(driver),
+      platform_(platform),
+      live_start_(state, driver, platform, windows, rules, std::move(runLiveLoop)) {}
+
+MultiOptionsCommand::~MultiOptionsCommand() = default;
+
+void MultiOptionsCommand::Open() {
+  if (!dialog_) {
+    auto model = std::make_unique<MultiOptionsModel>(driver_, platform_);
+    model->WhileProbing = WithBusyCursor;
+    if (!model->Load()) return;
+    dialog_ = new frmMultiOptions(std::move(model), owner_);
+    dialog_->OnOK = [this] { StartLive(); };
+    dialog_->OnCancel = [this] { Cancel(); };
+  }
+  dialog_->show();
+  dialog_->raise();
+  dialog_->activateWindow();
+}
+
+void MultiOptionsCommand::StartLive() {
+  // The live loop runs inside this click. The dialog, hidden, stays alive until the loop
+  // ends, since the model and the clicked button are still in use; a live start reached
+  // from the loop's yield opens a dialog of its own.
+  const QPointer<frmMultiOptions> dialog = dialog_;
+  live_start_.Run(dialog->Model(), [this, dialog] { Close(dialog); });
+  if (dialog) dialog->deleteLater();
+}
+
+void MultiOptionsCommand::Cancel() {
+  const QPointer<frmMultiOptions> dialog = dialog_;
+  Close(dialog);
+  if (dialog) dialog->deleteLater();
+  if (ShowImageOptionsModeless) ShowImageOptionsModeless();
+}
+
+void MultiOptionsCommand::Close(frmMultiOptions* dialog) {
+  if (!dialog) return;
+  dialog->hide();
+  if (dialog_ == dialog) dialog_ = nullptr;
+}

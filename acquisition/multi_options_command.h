@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+
+#include "acquisition/live_start.h"
+
+class QWidget;
+class frmMultiOptions;
+
+// Opens the Multi options dialog and carries out its two buttons. The dialog is modeless,
+// owned by the main window and exists at most once; each opening probes the grabbers
+// afresh before the dialog is shown.
+class MultiOptionsCommand {
+ public:
+  MultiOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
+                      Platform& platform, LiveWindowFactory& windows, MenuRules& rules,
+                      LiveStart::LiveLoopRunner runLiveLoop);
+  ~MultiOptionsCommand();
+  MultiOptionsCommand(const MultiOptionsCommand&) = delete;
+  MultiOptionsCommand& operator=(const MultiOptionsCommand&) = delete;
+
+  // Opens the dialog, or brings the open one to the front. With no grabber installed the
+  // operator is told so and no dialog opens.
+  void Open();
+
+  // What Cancel goes back to: the Image options dialog, modeless.
+  std::function<void()> ShowImageOptionsModeless;
+
+  // The open dialog, or null.
+  frmMultiOptions* Dialog() const { return dialog_; }
+
+ private:
+  void StartLive();
+  void Cancel();
+  // Hides the dialog and lets go of it, so a later opening makes a new one.
+  void Close(frmMultiOptions* dialog);
+
+  QWidget* owner_;
+  GrabberDriver& driver_;
+  Platform& platform_;
+  LiveStart live_start_;
+  QPointer<frmMultiOptions> dialog_;
+};

@@ -1,0 +1,236 @@
+#include "acquisition/live_start.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "acquisition/multi_options_model.h"
+#include "shell/menu_rules.h"
+#include "shell/program_state.h"
+#include "tests/acquisition/live_start_fakes.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/recording_driver.h"
+
+namespace {
+
+class LiveStartTest : public testing::Test {
+ protected:
+  LiveStartTest() {
+    state.Settings.Field1 = {10, 20, 640, 240, 640, 240, kGrey8};
+    state.Settings.Field2 = state.Settings.Field1;
+    state.Settings.ColorSystem = kPAL_BDGHI;
+    state.Settings.FullFrame = 1;
+    state.Settings.ImageWidth = 640;
+    state.Settings.ImageHeight = 480;
+    rules.Changed = [this] { log.Add("MenuFlagsChanged()"); };
+  }
+
+  // Leaves a grabber's panel as a scan that found these channels does.
+  void Found(int16_t grabber, const std::string& channel1, const std::string& channel2 = "") {
+    MultiOptionsModel::Panel& panel = dialog.PanelOf(grabber);
+    panel.chkGrabber.SetEnabled(true);
+    panel.chkGrabber.SetValue(1);
+    panel.comboChannel1.SetText(channel1);
+    if (channel2.empty()) {
+      panel.optWindow1.Select();
+    } else {
+      panel.comboChannel2.SetText(channel2);
+      panel.optWindow2.Select();
+    }
+  }
+
+  void PressOK() {
+    start.Run(dialog, [this] { log.Add("CloseDialog()"); });
+  }
+
+  static Calls SetUp(int grabber) {
+    const std::string g = std::to_string(grabber);
+    return {"Set_Image(" + g +
+                ", 10, 20, 640, 240, 640, 240, 6, 10, 20, 640, 240, 640, 240, 6, 1, 1, 1)",
+            "Get_Error()", "Set_Color_System(" + g + ", 1)", "Get_Error()"};
+  }
+
+  CallLog log;
+  RecordingDriver driver{log};
+  FakePlatform platform{log};
+  ProgramState state;
+  MenuRules rules{state};
+  FakeLiveWindowFactory windows{log};
+  MultiOptionsModel dialog{driver, platform};
+  std::optional<LiveSelection> handedToLoop;
+  MenuFlags flagsWhenLoopStarted;
+  LiveStart start{state, driver, platform, windows, rules, [this](const LiveSelection& s) {
+                    log.Add("RunLiveLoop()");
+                    handedToLoop = s;
+                    flagsWhenLoopStarted = rules.Flags();
+                  }};
+};
+
+Calls Joined(std::initializer_list<Calls> parts) {
+  Calls all;
+  for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(LiveStartTest, GrabberFourIsSetUpBeforeGrabberTwoThenTheDialogClosesAndTheLoopRuns) {
+  Found(4, "3");
+  Found(2, "1");
+  PressOK();
+
+  EXPECT_EQ(log.Entries(), Joined({{"Initialize(4)", "GetPictureBufferAddress(4, 307200)",
+                                    "OpenLiveWindow(Grabber 4, channel 3, 640x480)"},
+                                   SetUp(4),
+                                   {"Initialize(2)", "GetPictureBufferAddress(2, 307200)",
+                                    "OpenLiveWindow(Grabber 2, channel 1, 640x480)"},
+                                   SetUp(2),
+                                   {"CloseDialog()", "MenuFlagsChanged()", "RunLiveLoop()"}}));
+
+  ASSERT_TRUE(handedToLoop);
+  const LiveBoard& four = handedToLoop->ForGrabber(4);
+  EXPECT_EQ(four.WindowCount, 1);
+  EXPECT_EQ(four.Channel1, 3);
+  EXPECT_EQ(four.Channel2, 0);
+  EXPECT_EQ(four.PictureBuffer, driver.Buffers[4].data());
+  EXPECT_EQ(four.LiveWindow1, windows.Opened[0]);
+  EXPECT_EQ(four.LiveWindow2, nullptr);
+  EXPECT_EQ(handedToLoop->ForGrabber(2).LiveWindow1, windows.Opened[1]);
+  EXPECT_EQ(handedToLoop->ForGrabber(3).WindowCount, 0);
+  EXPECT_EQ(handedToLoop->ForGrabber(1).WindowCount, 0);
+  EXPECT_TRUE(flagsWhenLoopStarted.FileCloseEnabled && flagsWhenLoopStarted.FileSaveEnabled &&
+              flagsWhenLoopStarted.FileSaveasEnabled);
+}
+
+struct ChoiceCase {
+  int value;
+  bool enabled;
+  bool chosen;
+};
+
+class ChoiceTest : public LiveStartTest, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceTest, AGrabberTakesPartOnlyWhenItsBoxIsCheckedAndEnabled) {
+  Found(3, "2");
+  dialog.PanelOf(3).chkGrabber.SetValue(GetParam().value);
+  dialog.PanelOf(3).chkGrabber.SetEnabled(GetParam().enabled);
+  PressOK();
+
+  EXPECT_EQ(log.Count("Initialize"), GetParam().chosen ? 1 : 0);
+  EXPECT_EQ(windows.Opened.size(), GetParam().chosen ? 1u : 0u);
+  ASSERT_TRUE(handedToLoop);
+  EXPECT_EQ(handedToLoop->ForGrabber(3).WindowCount, GetParam().chosen ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ChoiceTest,
+                         testing::Values(ChoiceCase{1, true, true}, ChoiceCase{1, false, false},
+                                         ChoiceCase{0, true, false}, ChoiceCase{0, false, false}));
+
+TEST_F(LiveStartTest, NoGrabberChosenStillEnablesTheFileCommandsAndRunsTheLoop) {
+  PressOK();
+  EXPECT_EQ(log.Entries(), (Calls{"CloseDialog()", "MenuFlagsChanged()", "RunLiveLoop()"}));
+  EXPECT_TRUE(flagsWhenLoopStarted.FileCloseEnabled);
+  for (const LiveBoard& board : handedToLoop->Boards) EXPECT_EQ(board.WindowCount, 0);
+}
+
+TEST_F(LiveStartTest, TwoWindowsOnChannelsTwoAndFiveShareTheGrabbersOneBuffer) {
+  Found(3, "2", "5");
+  PressOK();
+
+  EXPECT_EQ(
+      log.Only({"GetPictureBufferAddress", "OpenLiveWindow"}),
+      (Calls{"GetPictureBufferAddress(3, 307200)", "OpenLiveWindow(Grabber 3, channel 2, 640x480)",
+             "OpenLiveWindow(Grabber 3, channel 5, 640x480)"}));
+  const LiveBoard& three = handedToLoop->ForGrabber(3);
+  EXPECT_EQ(three.WindowCount, 2);
+  EXPECT_EQ(three.Channel1, 2);
+  EXPECT_EQ(three.Channel2, 5);
+  EXPECT_EQ(three.PictureBuffer, driver.Buffers[3].data());
+  EXPECT_EQ(three.LiveWindow1, windows.Opened[0]);
+  EXPECT_EQ(three.LiveWindow2, windows.Opened[1]);
+}
+
+TEST_F(LiveStartTest, ADisabledSecondWindowOptionStillGivesTwoWindows) {
+  // An extended scan after a one-channel scan leaves window "2" selected but disabled.
+  Found(1, "1", "5");
+  dialog.PanelOf(1).optWindow2.SetEnabled(false);
+  dialog.PanelOf(1).comboChannel2.SetEnabled(false);
+  PressOK();
+  EXPECT_EQ(handedToLoop->ForGrabber(1).WindowCount, 2);
+  EXPECT_EQ(log.Count("OpenLiveWindow"), 2);
+}
+
+TEST_F(LiveStartTest, ADriverErrorWhileSettingUpEndsTheProgramWithTheWindowsOpen) {
+  Found(4, "3");
+  Found(2, "1");
+  driver.FailOn("Set_Image", 4, 5);
+  EXPECT_THROW(PressOK(), ProgramEnded);
+  EXPECT_EQ(log.Entries(),
+            (Calls{"Initialize(4)", "GetPictureBufferAddress(4, 307200)",
+                   "OpenLiveWindow(Grabber 4, channel 3, 640x480)", SetUp(4)[0], "Get_Error()",
+                   "Message(unknown parameter)", "Stop_Grabber(1)", "EndProgram(3)"}));
+}
+
+struct BufferCase {
+  const char* name;
+  double width;
+  double height;
+  int16_t pixelFormat;
+  const char* bufferCall;
+  const char* windowCall;
+};
+
+class BufferSizeTest : public LiveStartTest, public testing::WithParamInterface<BufferCase> {};
+
+TEST_P(BufferSizeTest, TheBufferHoldsRowsPaddedToWholeWords) {
+  state.Settings.ImageWidth = GetParam().width;
+  state.Settings.ImageHeight = GetParam().height;
+  state.Settings.Field1.PixelFormat = GetParam().pixelFormat;
+  Found(2, "4");
+  PressOK();
+  EXPECT_EQ(log.Only({"GetPictureBufferAddress", "OpenLiveWindow"}),
+            (Calls{GetParam().bufferCall, GetParam().windowCall}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BufferSizeTest,
+    testing::Values(
+        BufferCase{"Grey640x480", 640, 480, kGrey8, "GetPictureBufferAddress(2, 307200)",
+                   "OpenLiveWindow(Grabber 2, channel 4, 640x480)"},
+        BufferCase{"Colour640x480", 640, 480, kRgb24, "GetPictureBufferAddress(2, 921600)",
+                   "OpenLiveWindow(Grabber 2, channel 4, 640x480)"},
+        // 641 grey bytes pad to 644, 1923 colour bytes to 1924.
+        BufferCase{"GreyOddWidth", 641, 480, kGrey8, "GetPictureBufferAddress(2, 309120)",
+                   "OpenLiveWindow(Grabber 2, channel 4, 641x480)"},
+        BufferCase{"ColourOddWidth", 641, 480, kRgb24, "GetPictureBufferAddress(2, 923520)",
+                   "OpenLiveWindow(Grabber 2, channel 4, 641x480)"},
+        // Half sizes round to the even neighbour: 384 x 288, and 382 x 286 (rows of 384).
+        BufferCase{"HalvesUp", 383.5, 287.5, kGrey8, "GetPictureBufferAddress(2, 110592)",
+                   "OpenLiveWindow(Grabber 2, channel 4, 384x288)"},
+        BufferCase{"HalvesDown", 382.5, 286.5, kGrey8, "GetPictureBufferAddress(2, 109824)",
+                   "OpenLiveWindow(Grabber 2, channel 4, 382x286)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DelayCase {
+  const char* name;
+  const char* text;
+  int16_t delay;
+};
+
+class DelayTest : public LiveStartTest, public testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayTest, TheDelayIsARoundedNumberOfMillisecondsWithinZeroTo32767) {
+  dialog.txtDelay.Type(GetParam().text);
+  PressOK();
+  ASSERT_TRUE(handedToLoop);
+  EXPECT_EQ(handedToLoop->LiveDelay, GetParam().delay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DelayTest,
+    testing::Values(DelayCase{"Empty", "", 0}, DelayCase{"Letters", "abc", 0},
+                    DelayCase{"HalfDown", "2.5", 2}, DelayCase{"HalfUp", "3.5", 4},
+                    DelayCase{"Whole", "40", 40}, DelayCase{"Negative", "-5", 0},
+                    DelayCase{"TooLong", "99999", 32767}, DelayCase{"Longest", "32767", 32767},
+                    DelayCase{"NumberThenLetters", "12ms", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

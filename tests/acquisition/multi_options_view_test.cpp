@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <optional>
+
+#include "acquisition/frm_multi_options.h"
+#include "acquisition/multi_options_command.h"
+#include "acquisition/multi_options_model.h"
+#include "shell/menu_rules.h"
+#include "shell/program_state.h"
+#include "tests/acquisition/live_start_fakes.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/recording_driver.h"
+
+namespace {
+
+class MultiOptionsViewTest : public testing::Test {
+ protected:
+  MultiOptionsViewTest() {
+    state.Settings.ImageWidth = 320;
+    state.Settings.ImageHeight = 240;
+    state.Settings.Field1.PixelFormat = kGrey8;
+  }
+
+  ~MultiOptionsViewTest() override {
+    // Dialogs let go with deleteLater go before the next test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  template <typename W>
+  W* Find(const char* name) {
+    frmMultiOptions* dialog = command.Dialog();
+    return dialog ? dialog->findChild<W*>(name) : nullptr;
+  }
+
+  CallLog log;
+  RecordingDriver driver{log};
+  FakePlatform platform{log};
+  ProgramState state;
+  MenuRules rules{state};
+  FakeLiveWindowFactory windows{log};
+  QWidget owner;
+  std::function<void(const LiveSelection&)> loop = [this](const LiveSelection& selection) {
+    log.Add("RunLiveLoop()");
+    handedToLoop = selection;
+  };
+  std::optional<LiveSelection> handedToLoop;
+  MultiOptionsCommand command{
+      &owner, state, driver, platform, windows, rules, [this](const LiveSelection& s) { loop(s); }};
+};
+
+struct ControlCase {
+  QString name;
+  QString caption;
+};
+
+TEST_F(MultiOptionsViewTest, TheDialogShowsItsPanelsWithTheirNamesAndCaptions) {
+  driver.DeviceCount = 1;
+  command.Open();
+  frmMultiOptions* dialog = command.Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "Multi Options");
+  EXPECT_EQ(dialog->parentWidget(), &owner);
+  EXPECT_FALSE(dialog->isModal());
+  EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(dialog->isVisible());
+
+  const int labelOf[] = {0, 0, 2, 1, 3};
+  for (int g = 1; g <= 4; ++g) {
+    const QString n = QString::number(g);
+    const ControlCase buttons[] = {
+        {"chkGrabber" + n, "Grabber " + n},  {"optGrabber" + n + "Window1", "1"},
+        {"optGrabber" + n + "Window2", "2"}, {"opt" + n + "KR", "KR-210"},
+        {"opt" + n + "KRM", "KR-210-M3"},
+    };
+    for (const ControlCase& c : buttons) {
+      auto* button = dialog->findChild<QAbstractButton*>(c.name);
+      ASSERT_NE(button, nullptr) << c.name.toStdString();
+      EXPECT_EQ(button->text(), c.caption) << c.name.toStdString();
+      EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << c.name.toStdString();
+    }
+    for (const QString& list : {"comboGrabber" + n + "channel1", "comboGrabber" + n + "channel2"}) {
+      auto* combo = dialog->findChild<QComboBox*>(list);
+      ASSERT_NE(combo, nullptr) << list.toStdString();
+      EXPECT_EQ(combo->count(), 9);
+      EXPECT_FALSE(combo->isEditable());
+      EXPECT_TRUE(combo->accessibleName().contains("channel")) << list.toStdString();
+    }
+    auto* label = dialog->findChild<QLabel*>(QString("Label1(%1)").arg(labelOf[g]));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "channel:");
+    EXPECT_TRUE(label->parentWidget()->isAncestorOf(
+        dialog->findChild<QComboBox*>("comboGrabber" + n + "channel1")));
+  }
+  EXPECT_EQ(dialog->findChild<QLabel*>("Label2")->text(), "delay:");
+  EXPECT_EQ(dialog->txtDelay->text(), "0");
+  EXPECT_EQ(dialog->txtDelay->accessibleName(), "delay");
+  EXPECT_EQ(dialog->cmdOK->text(), "&OK");
+  EXPECT_TRUE(dialog->cmdOK->isDefault());
+  EXPECT_EQ(dialog->cmdCancel->text(), "&Cancel");
+}
+
+TEST_F(MultiOptionsViewTest, TheWidgetsFollowTheOpeningScanAndABoardModelClickRescans) {
+  driver.DeviceCount = 2;
+  driver.SetSignal(2, 3, 2, 0);
+  command.Open();
+  EXPECT_TRUE(Find<QCheckBox>("chkGrabber2")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("chkGrabber2")->isEnabled());
+  EXPECT_EQ(Find<QComboBox>("comboGrabber2channel1")->currentText(), "3");
+  EXPECT_TRUE(Find<QRadioButton>("optGrabber2Window1")->isChecked());
+  EXPECT_FALSE(Find<QComboBox>("comboGrabber2channel2")->isEnabled());
+  EXPECT_TRUE(Find<QCheckBox>("chkGrabber1")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("chkGrabber1")->isEnabled());
+  EXPECT_FALSE(Find<QCheckBox>("chkGrabber3")->isChecked());
+
+  log.Clear();
+  Find<QRadioButton>("opt3KRM")->click();
+  EXPECT_EQ(log.Count("Set_Channel(3"), 9);
+  EXPECT_TRUE(Find<QRadioButton>("opt3KRM")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>("opt3KR")->isChecked());
+}
+
+TEST_F(MultiOptionsViewTest, ProbesRunUnderABusyCursorThatIsGoneForTheMessage) {
+  std::vector<bool> busyAtSwitch;
+  driver.OnCall = [&](const std::string& call) {
+    if (call.rfind("Set_Channel", 0) == 0)
+      busyAtSwitch.push_back(QGuiApplication::overrideCursor() != nullptr &&
+                             QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+  };
+  driver.DeviceCount = 1;
+  command.Open();
+  EXPECT_EQ(busyAtSwitch, std::vector<bool>(9, true));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  command.Dialog()->cmdCancel->click();
+
+  bool busyAtMessage = true;
+  platform.OnMessage = [&] { busyAtMessage = QGuiApplication::overrideCursor() != nullptr; };
+  driver.DeviceCount = 0;
+  command.Open();
+  EXPECT_FALSE(busyAtMessage);
+}
+
+TEST_F(MultiOptionsViewTest, NoGrabberGivesTheMessageAndLeavesNoDialog) {
+  driver.DeviceCount = 0;
+  command.Open();
+  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()",
+                                  "Message(can't find framegrabber! | Error Multi Options)"}));
+  EXPECT_EQ(command.Dialog(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(owner.findChild<frmMultiOptions*>(), nullptr);
+}
+
+TEST_F(MultiOptionsViewTest, OpeningAgainBringsTheOpenDialogForwardWithoutProbing) {
+  driver.DeviceCount = 1;
+  command.Open();
+  frmMultiOptions* first = command.Dialog();
+  log.Clear();
+  command.Open();
+  EXPECT_EQ(command.Dialog(), first);
+  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(owner.findChildren<frmMultiOptions*>().size(), 1);
+}
+
+TEST_F(MultiOptionsViewTest, OKTakesTheTypedDelayAndRunsTheLoopWithTheDialogClosed) {
+  driver.DeviceCount = 1;
+  driver.SetSignal(1, 2, 2, 0);
+  command.Open();
+  const QPointer<frmMultiOptions> dialog = command.Dialog();
+  bool dialogHiddenButAliveInLoop = false;
+  loop = [&](const LiveSelection& selection) {
+    handedToLoop = selection;
+    dialogHiddenButAliveInLoop = dialog && !dialog->isVisible() && command.Dialog() == nullptr;
+  };
+  dialog->activateWindow();
+  dialog->txtDelay->setFocus();
+  QTest::keyClicks(dialog->txtDelay, "40");
+  dialog->cmdOK->click();
+
+  ASSERT_TRUE(handedToLoop);
+  EXPECT_EQ(handedToLoop->LiveDelay, 40);
+  EXPECT_EQ(handedToLoop->ForGrabber(1).Channel1, 2);
+  EXPECT_EQ(log.Only({"OpenLiveWindow"}), (Calls{"OpenLiveWindow(Grabber 1, channel 2, 320x240)"}));
+  EXPECT_TRUE(dialogHiddenButAliveInLoop);
+  EXPECT_TRUE(rules.Flags().FileSaveEnabled);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(MultiOptionsViewTest, ALiveStartFromTheLoopsYieldOpensADialogOfItsOwn) {
+  driver.DeviceCount = 1;
+  command.Open();
+  const QPointer<frmMultiOptions> outer = command.Dialog();
+  int depth = 0;
+  loop = [&](const LiveSelection&) {
+    if (++depth > 1) return;
+    command.Open();
+    frmMultiOptions* inner = command.Dialog();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(inner, outer.data());
+    inner->cmdOK->click();
+  };
+  outer->cmdOK->click();
+  EXPECT_EQ(depth, 2);
+  EXPECT_EQ(log.Count("Max_Device_Number"), 2);
+}
+
+struct LeaveCase {
+  const char* name;
+  std::function<void(frmMultiOptions&)> leave;
+};
+
+class CancelTest : public MultiOptionsViewTest, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(CancelTest, GoesBackToTheImageOptionsWithoutTouchingAGrabber) {
+  driver.DeviceCount = 1;
+  command.Open();
+  command.ShowImageOptionsModeless = [this] { log.Add("ShowImageOptionsModeless()"); };
+  const QPointer<frmMultiOptions> dialog = command.Dialog();
+  log.Clear();
+  GetParam().leave(*dialog);
+  EXPECT_EQ(log.Entries(), (Calls{"ShowImageOptionsModeless()"}));
+  EXPECT_EQ(command.Dialog(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CancelTest,
+    testing::Values(LeaveCase{"CancelButton", [](frmMultiOptions& d) { d.cmdCancel->click(); }},
+                    LeaveCase{"Escape",
+                              [](frmMultiOptions& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                    LeaveCase{"WindowClose", [](frmMultiOptions& d) { d.close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MultiOptionsViewTest, CancelWithoutImageOptionsLeavesJustTheMainWindow) {
+  driver.DeviceCount = 1;
+  command.Open();
+  command.Dialog()->cmdCancel->click();
+  EXPECT_EQ(command.Dialog(), nullptr);
+  EXPECT_EQ(log.Count("RunLiveLoop"), 0);
+}
+
+}  // namespace
