@@ -1,0 +1,46 @@
+#include "acquisition/frm_live.h"
+
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "shell/application_icon.h"
+#include "shell/menu_rules.h"
+
+frmLive::frmLive(MenuRules& rules, QWidget* parent)
+    : QWidget(parent), rules_(rules), screen_surface_(screen_, [this] { repaint(); }) {
+  setObjectName("frmLive");
+  setWindowTitle("Live Image");
+  setWindowIcon(ApplicationIcon());
+  // Every paint covers the whole client area, so Qt need not clear it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  rules_.LiveWindowOpened();
+}
+
+DrawingSurface& frmLive::DeviceContext() {
+  return persistent_drawing_ ? kept_surface_ : screen_surface_;
+}
+
+void frmLive::SetPictureSize(QSize size) {
+  picture_size_ = size;
+  setFixedSize(size);
+}
+
+void frmLive::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QImage& image = Shown().Image;
+  painter.drawImage(event->rect().topLeft(), image, event->rect());
+  // Before the first frame, or with a smaller one, the rest shows the background.
+  const QColor background = palette().color(QPalette::Window);
+  if (image.width() < width())
+    painter.fillRect(image.width(), 0, width() - image.width(), height(), background);
+  if (image.height() < height())
+    painter.fillRect(0, image.height(), image.width(), height() - image.height(), background);
+}
+
+void frmLive::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (closed_) return;
+  closed_ = true;
+  rules_.LiveWindowClosed();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include "driver/kept_picture_surface.h"
+#include "shell/picture_window.h"
+
+class MenuRules;
+
+// A live window: shows the frames of one channel of one grabber and keeps the last one.
+// Opening it counts it among the open windows and enables "Sna&pshot"; closing it stops
+// the live display (MenuRules has the rules).
+class frmLive : public QWidget, public PictureWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmLive(MenuRules& rules, QWidget* parent = nullptr);
+
+  // Off: the device context draws onto the screen. On: into the kept picture, which the
+  // window then repaints from when it is uncovered.
+  void SetPersistentDrawing(bool on) { persistent_drawing_ = on; }
+  bool PersistentDrawing() const { return persistent_drawing_; }
+  DrawingSurface& DeviceContext();
+
+  const KeptPicture& PersistentImage() const override { return kept_; }
+  // True once the window's closing rules have run; it is deleted soon after.
+  bool Closed() const { return closed_; }
+
+  // The client area is the picture size live start asked for.
+  void SetPictureSize(QSize size);
+  QSize sizeHint() const override { return picture_size_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  const KeptPicture& Shown() const { return persistent_drawing_ ? kept_ : screen_; }
+
+  MenuRules& rules_;
+  QSize picture_size_;
+  bool persistent_drawing_ = false;
+  bool closed_ = false;
+  KeptPicture kept_;
+  // What the screen shows while PersistentDrawing is off.
+  KeptPicture screen_;
+  KeptPictureSurface kept_surface_{kept_};
+  KeptPictureSurface screen_surface_;
+};

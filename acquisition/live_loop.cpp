@@ -1,0 +1,83 @@
+#include "acquisition/live_loop.h"
+
+#include <chrono>
+
+#include "driver/frame_display.h"
+#include "driver/grabber_driver.h"
+#include "shell/platform.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr int16_t kLocalRegister0 = 0;
+constexpr uint32_t kReadyBit = 2;
+constexpr uint32_t kReadyReset = 253;
+constexpr int kReadyPollMilliseconds = 10;
+constexpr int kFramePollMilliseconds = 5;
+constexpr std::chrono::milliseconds kFrameTimeLimit{400};
+
+// A window closed while the pass runs (inside a paint failure's message box) reports no
+// device context; it has already stopped the display, so it is simply not painted.
+void PaintInto(LiveWindowPort& window, bool persistent, LiveContext& live) {
+  window.SetPersistentDrawing(persistent);
+  if (DrawingSurface* hDC = window.DeviceContext()) ShowFrame(*hDC, live.state, live.platform);
+}
+
+}  // namespace
+
+void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDriver& driver,
+                 Platform& platform) {
+  LiveContext live{state, driver, platform};
+  state.StopLive = 0;
+  PrepareBitmapInfo(state);
+  for (;;) {
+    for (const int16_t grabber : LiveSelection::kServeOrder) {
+      const LiveBoard& board = selection.ForGrabber(grabber);
+      if (board.WindowCount == 0) continue;
+      state.CurrentPictureBuffer = board.PictureBuffer;
+      ServeGrabber(grabber, board, selection.LiveDelay, live);
+    }
+    platform.PumpEvents();
+    if (state.StopLive == -1) return;
+  }
+}
+
+void ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live) {
+  RunGrabCycle(grabber, board.Channel1, board.LiveWindow1.get(), delay, live);
+  if (board.Channel2 != 0)
+    RunGrabCycle(grabber, board.Channel2, board.LiveWindow2.get(), delay, live);
+}
+
+void RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
+                  LiveContext& live) {
+  live.driver.Set_Channel(grabber, channel);
+  WaitForBoardReady(grabber, live);
+  live.platform.Sleep(delay);
+  live.driver.Start_Grabber(grabber);
+  WaitForFrame(grabber, live.state.Settings.ReadyStatus1, live);
+  if (window) {
+    PaintInto(*window, false, live);
+    PaintInto(*window, true, live);
+  }
+  live.driver.Stop_Grabber(grabber);
+}
+
+void WaitForBoardReady(int16_t grabber, LiveContext& live) {
+  for (int repetition = 0; repetition < kReadyWaitRepetitions; ++repetition) {
+    uint32_t RegisterValue = 0;
+    live.driver.Read_Local_DWord(grabber, kLocalRegister0, &RegisterValue);
+    const bool busy = (RegisterValue & kReadyBit) != 0;
+    live.driver.Write_Local_DWord(grabber, kLocalRegister0, kReadyReset);
+    live.platform.Sleep(kReadyPollMilliseconds);
+    if (!busy) return;
+  }
+}
+
+void WaitForFrame(int16_t grabber, int16_t readyStatus, LiveContext& live) {
+  const Platform::Clock::time_point start = live.platform.Now();
+  for (;;) {
+    live.platform.Sleep(kFramePollMilliseconds);
+    if (live.driver.Data_Present(grabber) == readyStatus) return;
+    if (live.platform.Now() - start >= kFrameTimeLimit) return;
+  }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "acquisition/live_selection.h"
+
+class GrabberDriver;
+class Platform;
+struct ProgramState;
+
+// What every step of the live display works with.
+struct LiveContext {
+  ProgramState& state;
+  GrabberDriver& driver;
+  Platform& platform;
+};
+
+// The live display: passes over the chosen grabbers in the order 4, 3, 2, 1, one yield to
+// the event pump after each pass, until StopLive is -1 after a yield.
+void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDriver& driver,
+                 Platform& platform);
+
+// One grab cycle for the board's first window and, when it has a second channel, one for
+// its second.
+void ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live);
+
+// Switch the channel, wait for the board, wait the delay, grab, paint the frame on the
+// screen and into the window's kept picture, stop the grabber.
+void RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
+                  LiveContext& live);
+
+// Polls bit 1 of local register 0 until it reads clear, writing 253 and sleeping 10 ms
+// each time. A board whose bit never clears is given up on after about half a second,
+// silently, so that it cannot freeze the program.
+void WaitForBoardReady(int16_t grabber, LiveContext& live);
+inline constexpr int kReadyWaitRepetitions = 50;
+
+// Waits until Data_Present reports `readyStatus` or 0.4 s have passed on a monotonic
+// clock; the caller does not learn which.
+void WaitForFrame(int16_t grabber, int16_t readyStatus, LiveContext& live);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct DisplayBitmapInfo;
+
+// Bytes in one row of a device-independent bitmap: rows are padded to a multiple of 4.
+int32_t DibRowBytes(int32_t width, int bitCount);
+
+// The part of a width x height paint that the bitmap described by the header covers:
+// never more than the header's own size, so painting reads only inside the buffer the
+// header describes. Empty when nothing can be painted (an empty size, a depth other
+// than 8 or 24 bits).
+struct FrameExtent {
+  int Width = 0;
+  int Height = 0;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+FrameExtent PaintedExtent(const DisplayBitmapInfo& info, int width, int height);
+
+// Turns the bottom-up bitmap `bits` into 32-bit 0xffRRGGBB pixels, top row first:
+// 8-bit pixels through the header's colour table, 24-bit ones from blue, green, red.
+// `dest` holds extent.Height rows of `destStrideBytes` bytes.
+void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,
+                        uint8_t* dest, ptrdiff_t destStrideBytes);

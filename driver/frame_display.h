@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+class DrawingSurface;
+class Platform;
+struct AcquisitionSettings;
+struct ProgramState;
+
+// The message a paint that drew nothing shows.
+inline constexpr const char* kPaintFailedMessage = "error: StretchDIBits copied 0 pixellines";
+
+// Fills the program-wide display header from the settings: the picture's size and depth,
+// and the 256-entry grey colour table that 8-bit pixels are painted through.
+void PrepareBitmapInfo(ProgramState& state);
+
+// Paints the frame at CurrentPictureBuffer 1:1 at the surface's top left, sized by
+// ImageWidth and ImageHeight. A paint that draws nothing is reported and stops the live
+// display after its current pass.
+void ShowFrame(DrawingSurface& hDC, ProgramState& state, Platform& platform);
+
+// Bytes of a picture buffer that holds a frame of the settings in padded rows, so that
+// painting it never reads past its end.
+int32_t PictureBufferBytes(const AcquisitionSettings& settings);

@@ -1,0 +1,24 @@
+#include "driver/kept_picture_surface.h"
+
+#include "driver/dib_frame.h"
+#include "shell/display_bitmap_info.h"
+#include "shell/picture_window.h"
+
+int DrawFrame(KeptPicture& picture, const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+              int height) {
+  const FrameExtent extent = PaintedExtent(info, width, height);
+  if (!bits || extent.Empty()) return 0;
+  if (picture.Image.width() != extent.Width || picture.Image.height() != extent.Height)
+    picture.Image = QImage(extent.Width, extent.Height, QImage::Format_RGB32);
+  if (picture.Image.isNull()) return 0;
+  ConvertDibToXrgb32(info, bits, extent, picture.Image.bits(), picture.Image.bytesPerLine());
+  picture.Grey = info.bmiHeader.biBitCount == 8;
+  return extent.Height;
+}
+
+int KeptPictureSurface::DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                                   int height) {
+  const int lines = DrawFrame(picture_, info, bits, width, height);
+  if (lines != 0 && drawn_) drawn_();
+  return lines;
+}

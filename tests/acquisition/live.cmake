@@ -1,0 +1,3 @@
+grabber_test(live_tests SOURCES
+  live_loop_test.cpp
+  LIBS live_core)

@@ -1,0 +1,256 @@
+#include "acquisition/live_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "driver/frame_display.h"
+#include "shell/program_state.h"
+#include "tests/acquisition/fake_live_window.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/recording_driver.h"
+
+namespace {
+
+constexpr int16_t kReady = 13;
+
+class LiveLoopTest : public testing::Test {
+ protected:
+  LiveLoopTest() {
+    state.Settings.ImageWidth = 16;
+    state.Settings.ImageHeight = 8;
+    state.Settings.BitsPerPixel = 8;
+    state.Settings.ReadyStatus1 = kReady;
+    driver.DataPresentDefault = kReady;
+  }
+
+  // Chooses `grabber` with one window, or two when `channel2` is not 0. Its buffer holds
+  // the grabber's number, so a paint shows which buffer it read.
+  void Choose(int16_t grabber, int16_t channel1, int16_t channel2 = 0) {
+    buffers[grabber].assign(16 * 8, static_cast<uint8_t>(grabber));
+    LiveBoard& board = selection.ForGrabber(grabber);
+    board.WindowCount = channel2 == 0 ? 1 : 2;
+    board.PictureBuffer = buffers[grabber].data();
+    board.Channel1 = channel1;
+    board.Channel2 = channel2;
+    board.LiveWindow1 = Window(grabber, 1);
+    if (channel2 != 0) board.LiveWindow2 = Window(grabber, 2);
+  }
+
+  std::shared_ptr<FakeLiveWindow> Window(int16_t grabber, int number) {
+    auto& window = windows[grabber * 10 + number];
+    if (!window)
+      window = std::make_shared<FakeLiveWindow>(
+          log, "Window " + std::to_string(grabber) + "." + std::to_string(number));
+    return window;
+  }
+
+  // The loop stops at the test after the `passes`-th yield, as if a window closed there.
+  void StopAfterPasses(int passes) {
+    platform.OnPumpEvents = [this, passes] {
+      if (++pumps >= passes) state.StopLive = -1;
+    };
+  }
+
+  void Run() { RunLiveLoop(selection, state, driver, platform); }
+
+  CallLog log;
+  RecordingDriver driver{log};
+  FakePlatform platform{log};
+  ProgramState state;
+  LiveSelection selection;
+  std::map<int16_t, std::vector<uint8_t>> buffers;
+  std::map<int, std::shared_ptr<FakeLiveWindow>> windows;
+  int pumps = 0;
+};
+
+TEST_F(LiveLoopTest, AGrabCycleSwitchesWaitsGrabsPaintsTwiceAndStops) {
+  Choose(2, 5);
+  selection.LiveDelay = 40;
+  StopAfterPasses(1);
+  Run();
+  EXPECT_EQ(log.Entries(),
+            (Calls{"Set_Channel(2, 5)", "Read_Local_DWord(2, 0)", "Write_Local_DWord(2, 0, 253)",
+                   "Sleep(10)", "Sleep(40)", "Start_Grabber(2)", "Now()", "Sleep(5)",
+                   "Data_Present(2)", "Window 2.1: screen 16x8 of buffer 2",
+                   "Window 2.1: kept 16x8 of buffer 2", "Stop_Grabber(2)", "PumpEvents()"}));
+  EXPECT_TRUE(Window(2, 1)->PersistentDrawing()) << "the window is left drawing into its picture";
+}
+
+TEST_F(LiveLoopTest, APassServesTheChosenGrabbersFourToOneFromTheirOwnBuffers) {
+  Choose(1, 7);
+  Choose(2, 2);
+  Choose(4, 3, 3);
+  StopAfterPasses(2);
+  Run();
+  const Calls pass{"Set_Channel(4, 3)",
+                   "Window 4.1: screen 16x8 of buffer 4",
+                   "Window 4.1: kept 16x8 of buffer 4",
+                   "Set_Channel(4, 3)",
+                   "Window 4.2: screen 16x8 of buffer 4",
+                   "Window 4.2: kept 16x8 of buffer 4",
+                   "Set_Channel(2, 2)",
+                   "Window 2.1: screen 16x8 of buffer 2",
+                   "Window 2.1: kept 16x8 of buffer 2",
+                   "Set_Channel(1, 7)",
+                   "Window 1.1: screen 16x8 of buffer 1",
+                   "Window 1.1: kept 16x8 of buffer 1",
+                   "PumpEvents()"};
+  Calls twoPasses = pass;
+  twoPasses.insert(twoPasses.end(), pass.begin(), pass.end());
+  EXPECT_EQ(log.Only({"Set_Channel", "Window", "PumpEvents"}), twoPasses);
+  EXPECT_EQ(log.Count("Start_Grabber"), log.Count("Stop_Grabber"));
+}
+
+TEST_F(LiveLoopTest, PreparesTheDisplayHeaderFromTheSettingsWhenItStarts) {
+  state.Settings.ImageWidth = 321;
+  state.Settings.BitsPerPixel = 24;
+  StopAfterPasses(1);
+  Run();
+  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biWidth, 321);
+  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biBitCount, 24);
+}
+
+TEST_F(LiveLoopTest, WithNoGrabberChosenEachPassOnlyYields) {
+  StopAfterPasses(3);
+  Run();
+  EXPECT_EQ(log.Entries(), (Calls{"PumpEvents()", "PumpEvents()", "PumpEvents()"}));
+}
+
+TEST_F(LiveLoopTest, AStopFlagLeftFromAnEarlierCloseIsClearedAtStart) {
+  Choose(3, 1);
+  state.StopLive = -1;
+  std::vector<int16_t> flagAtYield;
+  platform.OnPumpEvents = [&] {
+    flagAtYield.push_back(state.StopLive);
+    if (flagAtYield.size() == 2) state.StopLive = -1;
+  };
+  Run();
+  EXPECT_EQ(flagAtYield, (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(log.Count("Set_Channel"), 2);
+}
+
+TEST_F(LiveLoopTest, AFailingPaintIsReportedAndTheRestOfThePassStillRuns) {
+  Choose(4, 1);
+  Choose(3, 1);
+  Choose(1, 1);
+  Window(3, 1)->LinesCopied = 0;
+  Run();  // no window closes: the failed paint alone ends the loop
+  EXPECT_EQ(log.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
+            (Calls{"Window 4.1: screen 16x8 of buffer 4", "Window 4.1: kept 16x8 of buffer 4",
+                   "Stop_Grabber(4)", "Window 3.1: screen 16x8 of buffer 3",
+                   "Message(error: StretchDIBits copied 0 pixellines)",
+                   "Window 3.1: kept 16x8 of buffer 3",
+                   "Message(error: StretchDIBits copied 0 pixellines)", "Stop_Grabber(3)",
+                   "Window 1.1: screen 16x8 of buffer 1", "Window 1.1: kept 16x8 of buffer 1",
+                   "Stop_Grabber(1)", "PumpEvents()"}));
+  EXPECT_EQ(state.StopLive, -1);
+}
+
+TEST_F(LiveLoopTest, AWindowClosedInsideThePaintFailureMessageIsNotUsedAgainByThePass) {
+  Choose(4, 1, 2);
+  Choose(3, 5);
+  Window(4, 1)->LinesCopied = 0;
+  platform.OnMessage = [this] {
+    Window(4, 1)->Close();
+    state.StopLive = -1;
+  };
+  Run();
+  EXPECT_EQ(log.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
+            (Calls{"Window 4.1: screen 16x8 of buffer 4",
+                   "Message(error: StretchDIBits copied 0 pixellines)", "Stop_Grabber(4)",
+                   "Window 4.2: screen 16x8 of buffer 4", "Window 4.2: kept 16x8 of buffer 4",
+                   "Stop_Grabber(4)", "Window 3.1: screen 16x8 of buffer 3",
+                   "Window 3.1: kept 16x8 of buffer 3", "Stop_Grabber(3)", "PumpEvents()"}));
+}
+
+TEST_F(LiveLoopTest, ANestedLiveStartEndsTheOuterLoopWhenItEnds) {
+  Choose(2, 1);
+  LiveSelection nested;
+  std::vector<uint8_t> nestedBuffer(16 * 8, 9);
+  nested.ForGrabber(1) = {1, nestedBuffer.data(), 6, 0, Window(1, 1), nullptr};
+  platform.OnPumpEvents = [&] {
+    if (++pumps == 1)
+      RunLiveLoop(nested, state, driver, platform);
+    else
+      state.StopLive = -1;  // a window closes during the nested loop's first yield
+  };
+  Run();
+  EXPECT_EQ(log.Only({"Set_Channel", "PumpEvents"}),
+            (Calls{"Set_Channel(2, 1)", "PumpEvents()", "Set_Channel(1, 6)", "PumpEvents()"}));
+}
+
+// --- the ready wait ---
+
+struct ReadyWaitCase {
+  const char* name;
+  std::deque<uint32_t> register_values;
+  uint32_t register_after = 0;
+  int repetitions;
+};
+
+class ReadyWaitTest : public LiveLoopTest, public testing::WithParamInterface<ReadyWaitCase> {};
+
+TEST_P(ReadyWaitTest, ReadsWritesAndSleepsUntilBitOneReadsClear) {
+  driver.RegisterValues = GetParam().register_values;
+  driver.RegisterDefault = GetParam().register_after;
+  LiveContext live{state, driver, platform};
+  WaitForBoardReady(3, live);
+  Calls expected;
+  for (int i = 0; i < GetParam().repetitions; ++i)
+    expected.insert(expected.end(),
+                    {"Read_Local_DWord(3, 0)", "Write_Local_DWord(3, 0, 253)", "Sleep(10)"});
+  EXPECT_EQ(log.Entries(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, ReadyWaitTest,
+    testing::Values(ReadyWaitCase{"ClearAtOnce", {0}, 0, 1},
+                    ReadyWaitCase{"OnlyBitOneCounts", {0xFFFFFFFDu}, 0, 1},
+                    ReadyWaitCase{"BusyTwice", {2, 3}, 0, 3},
+                    // A board that never reads ready is given up on after about 0.5 s.
+                    ReadyWaitCase{"StuckBoard", {}, 2, kReadyWaitRepetitions}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveLoopTest, AStuckBoardStillGetsItsGrabAndPaintWithoutAMessage) {
+  Choose(1, 1);
+  driver.RegisterDefault = 2;
+  StopAfterPasses(1);
+  Run();
+  EXPECT_EQ(log.Count("Read_Local_DWord"), kReadyWaitRepetitions);
+  EXPECT_EQ(log.Count("Window 1.1"), 2);
+  EXPECT_EQ(log.Count("Message"), 0);
+}
+
+// --- the frame wait ---
+
+TEST_F(LiveLoopTest, AFrameReadyAtTheFirstPollEndsTheWaitWithoutReadingTheClockAgain) {
+  driver.DataPresentValues = {kReady};
+  LiveContext live{state, driver, platform};
+  WaitForFrame(4, kReady, live);
+  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)"}));
+}
+
+TEST_F(LiveLoopTest, TheTimeIsTestedAfterEveryPollThatDidNotMatch) {
+  driver.DataPresentValues = {0, 14, kReady};
+  LiveContext live{state, driver, platform};
+  WaitForFrame(4, kReady, live);
+  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Now()", "Sleep(5)",
+                                  "Data_Present(4)", "Now()", "Sleep(5)", "Data_Present(4)"}));
+}
+
+TEST_F(LiveLoopTest, NoFrameWithinFourTenthsOfASecondPaintsAnywayWithoutAMessage) {
+  Choose(1, 2);
+  driver.DataPresentDefault = 14;  // a status, but not the ready one
+  StopAfterPasses(1);
+  const auto start = platform.Now();
+  Run();
+  EXPECT_EQ(log.Count("Data_Present"), 80) << "a poll every 5 ms up to 0.4 s";
+  EXPECT_EQ(log.Count("Window 1.1"), 2);
+  EXPECT_EQ(log.Count("Message"), 0);
+  EXPECT_EQ(platform.Now() - start, std::chrono::milliseconds(10 + 400));
+}
+
+}  // namespace
