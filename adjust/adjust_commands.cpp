@@ -1,0 +1,22 @@
+#include "adjust/adjust_commands.h"
+
+#include "adjust/frm_basic_settings.h"
+#include "adjust/frm_image_control.h"
+
+AdjustCommands::AdjustCommands(QWidget* owner, GrabberDriver& driver, AcquisitionSettings& settings)
+    : owner_(owner), driver_(driver), settings_(settings) {}
+
+void AdjustCommands::ShowImageControl() {
+  if (!image_control_) {
+    image_control_ = new frmImageControl(owner_, driver_, settings_);
+    image_control_->setAttribute(Qt::WA_DeleteOnClose);
+    image_control_->show();
+  }
+  image_control_->raise();
+  image_control_->activateWindow();
+}
+
+void AdjustCommands::ShowBasicSettings() {
+  frmBasicSettings dialog(owner_, settings_);
+  dialog.exec();
+}

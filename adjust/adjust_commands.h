@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointer>
+
+class GrabberDriver;
+class QWidget;
+class frmImageControl;
+struct AcquisitionSettings;
+
+// The menu commands "&Image Control..." and "&Basic Settings...": both dialogs are owned
+// by the main window and exist at most once.
+class AdjustCommands {
+ public:
+  AdjustCommands(QWidget* owner, GrabberDriver& driver, AcquisitionSettings& settings);
+
+  // Modeless: opens the dialog, or brings the open one to the front without running its
+  // opening steps again.
+  void ShowImageControl();
+  // Modal: returns when the dialog has closed.
+  void ShowBasicSettings();
+
+  // The open Image control dialog, or null.
+  frmImageControl* ImageControl() const { return image_control_; }
+
+ private:
+  QWidget* owner_;
+  GrabberDriver& driver_;
+  AcquisitionSettings& settings_;
+  QPointer<frmImageControl> image_control_;
+};

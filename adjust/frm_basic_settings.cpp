@@ -1,0 +1,103 @@
+#include "adjust/frm_basic_settings.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "controls/control_bindings.h"
+
+namespace {
+
+QRadioButton* Option(QWidget* parent, const char* name, const char* caption) {
+  auto* option = new QRadioButton(caption, parent);
+  option->setObjectName(name);
+  return option;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+frmBasicSettings::frmBasicSettings(QWidget* owner, AcquisitionSettings& settings)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(settings) {
+  setObjectName("frmBasicSettings");
+  setWindowTitle("Basic Settings");
+  model_.Close = [this] { done(QDialog::Accepted); };
+  model_.Form_Load();
+  CreateControls();
+  BindControls();
+}
+
+frmBasicSettings::~frmBasicSettings() {
+  // The controls' bindings refer to the model, a member that dies before QWidget's
+  // destructor deletes the children: the controls go first.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void frmBasicSettings::CreateControls() {
+  fraColorSystem = new QGroupBox("Color System", this);
+  fraColorSystem->setObjectName("fraColorSystem");
+  optNTSC_M = Option(fraColorSystem, "optNTSC_M", "NTSC_M");
+  optPAL_BDGHI = Option(fraColorSystem, "optPAL_BDGHI", "PAL_BDGHI");
+  optSECAM = Option(fraColorSystem, "optSECAM", "SECAM");
+  optPAL_M = Option(fraColorSystem, "optPAL_M", "PAL_M");
+  optPAL_N = Option(fraColorSystem, "optPAL_N", "PAL_N");
+  optAUTO = Option(fraColorSystem, "optAUTO", "AUTO");
+  auto* systems = new QGridLayout(fraColorSystem);
+  systems->addWidget(optNTSC_M, 0, 0);
+  systems->addWidget(optPAL_BDGHI, 0, 1);
+  systems->addWidget(optSECAM, 0, 2);
+  systems->addWidget(optPAL_M, 1, 0);
+  systems->addWidget(optPAL_N, 1, 1);
+  systems->addWidget(optAUTO, 1, 2);
+
+  fraGrabbertype = new QGroupBox("Grabbertype", this);
+  fraGrabbertype->setObjectName("fraGrabbertype");
+  fraGrabbertype->setEnabled(false);
+  optKR210 = Option(fraGrabbertype, "optKR210", "KR-210");
+  optPB440 = Option(fraGrabbertype, "optPB440", "PB-440");
+  NT520 = Option(fraGrabbertype, "NT520", "NT-520");
+  NT520M3 = Option(fraGrabbertype, "NT520M3", "NT-520-M3");
+  auto* types = new QHBoxLayout(fraGrabbertype);
+  for (QRadioButton* type : {optKR210, optPB440, NT520, NT520M3}) types->addWidget(type);
+
+  cmdOK = Button(this, "cmdOK", "&OK");
+  cmdCancel = Button(this, "cmdCancel", "&Cancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdOK);
+  buttons->addStretch();
+  buttons->addWidget(cmdCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fraColorSystem);
+  layout->addWidget(fraGrabbertype);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmBasicSettings::BindControls() {
+  BindOptionButton(optNTSC_M, model_.optNTSC_M);
+  BindOptionButton(optPAL_BDGHI, model_.optPAL_BDGHI);
+  BindOptionButton(optSECAM, model_.optSECAM);
+  BindOptionButton(optPAL_M, model_.optPAL_M);
+  BindOptionButton(optPAL_N, model_.optPAL_N);
+  BindOptionButton(optAUTO, model_.optAUTO);
+  BindOptionButton(optKR210, model_.optKR210);
+  BindOptionButton(optPB440, model_.optPB440);
+  BindOptionButton(NT520, model_.NT520);
+  BindOptionButton(NT520M3, model_.NT520M3);
+  BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
+  BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });
+}
+
+void frmBasicSettings::reject() {
+  model_.cmdCancel_Click();
+}

@@ -1,0 +1,173 @@
+#include "adjust/frm_image_control.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "controls/control_bindings.h"
+
+namespace {
+
+QLabel* StaticLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->setObjectName(name);
+  // The captions line up their end values with runs of spaces.
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+struct SliderRow {
+  QScrollBar*& slider;
+  const char* sliderName;
+  const char* words;
+  QLabel*& value;
+  const char* valueName;
+  const char* leftName;
+  const char* leftCaption;
+  const char* rightName;
+  const char* rightCaption;
+};
+
+void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& spec) {
+  QLabel* left = StaticLabel(parent, spec.leftName, spec.leftCaption);
+  spec.slider = new QScrollBar(Qt::Horizontal, parent);
+  spec.slider->setObjectName(spec.sliderName);
+  spec.slider->setAccessibleName(spec.words);
+  spec.slider->setFocusPolicy(Qt::StrongFocus);
+  // A scroll bar inverts its keys by default; on a slider the right arrow and Page Up
+  // raise the value.
+  spec.slider->setInvertedControls(false);
+  spec.slider->setMinimumWidth(260);
+  left->setBuddy(spec.slider);
+  QLabel* right = StaticLabel(parent, spec.rightName, spec.rightCaption);
+  spec.value = new QLabel(parent);
+  spec.value->setObjectName(spec.valueName);
+  spec.value->setTextFormat(Qt::PlainText);
+  spec.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  spec.value->setMinimumWidth(spec.value->fontMetrics().horizontalAdvance("-888%"));
+  grid->addWidget(left, row, 0);
+  grid->addWidget(spec.slider, row, 1);
+  grid->addWidget(right, row, 2);
+  grid->addWidget(spec.value, row, 3);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+frmImageControl::frmImageControl(QWidget* owner, GrabberDriver& driver,
+                                 const AcquisitionSettings& settings)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      model_(driver, settings) {
+  setObjectName("frmImageControl");
+  setWindowTitle("Image Control");
+  model_.Close = [this] { done(QDialog::Accepted); };
+  model_.Form_Load();
+  CreateControls();
+  BindControls();
+}
+
+frmImageControl::~frmImageControl() {
+  // The controls' bindings refer to the model, a member that dies before QWidget's
+  // destructor deletes the children: the controls go first.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void frmImageControl::CreateControls() {
+  auto* grid = new QGridLayout;
+  const SliderRow rows[] = {
+      {HScrollBrightness, "HScrollBrightness", "Brightness", labBrightness, "labBrightness",
+       "Label1", "Brightness:            -50%", "Label5", "  49%"},
+      {HScrollContrast, "HScrollContrast", "Contrast", labContrast, "labContrast", "Label2",
+       "Contrast:                   0%", "Label6", "236%"},
+      {HScrollSatU, "HScrollSatU", "Saturation U", labSatU, "labSatU", "Label3",
+       "Saturation U:            0%", "Label7", "201%"},
+      {HScrollSatV, "HScrollSatV", "Saturation V", labSatV, "labSatV", "Label4",
+       "Saturation V:            0%", "Label8", "238%"},
+      {HScrollHue, "HScrollHue", "Hue", labHue, "labHue", "Label9",
+       "Hue:                      -90\u00B0", "Label10", "  90\u00B0"},
+  };
+  int row = 0;
+  for (const SliderRow& spec : rows) {
+    AddSliderRow(this, grid, row++, spec);
+    if (spec.slider == HScrollSatV) {
+      chkUV = new QCheckBox("U = V", this);
+      chkUV->setObjectName("chkUV");
+      grid->addWidget(chkUV, row++, 1);
+    }
+  }
+
+  chkLuma = new QCheckBox("Luma Low Pass", this);
+  chkLuma->setObjectName("chkLuma");
+  QLabel* grabberLabel = StaticLabel(this, "Label11", "Grabber:");
+  comboGrabberNumber = new QComboBox(this);
+  comboGrabberNumber->setObjectName("comboGrabberNumber");
+  comboGrabberNumber->setAccessibleName("Grabber");
+  comboGrabberNumber->setMinimumContentsLength(3);
+  grabberLabel->setBuddy(comboGrabberNumber);
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(chkLuma);
+  choices->addStretch();
+  choices->addWidget(grabberLabel);
+  choices->addWidget(comboGrabberNumber);
+
+  cmdStandard = Button(this, "cmdStandard", "&Set Standard");
+  cmdOK = Button(this, "cmdOK", "&OK");
+  cmdOK->setDefault(true);
+  cmdCancel = Button(this, "cmdCancel", "&Cancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdStandard);
+  buttons->addStretch();
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(cmdCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(choices);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  setTabOrder(HScrollBrightness, HScrollContrast);
+  setTabOrder(HScrollContrast, HScrollSatU);
+  setTabOrder(HScrollSatU, HScrollSatV);
+  setTabOrder(HScrollSatV, chkUV);
+  setTabOrder(chkUV, HScrollHue);
+  setTabOrder(HScrollHue, chkLuma);
+  setTabOrder(chkLuma, comboGrabberNumber);
+  setTabOrder(comboGrabberNumber, cmdStandard);
+  setTabOrder(cmdStandard, cmdOK);
+  setTabOrder(cmdOK, cmdCancel);
+}
+
+void frmImageControl::BindControls() {
+  BindScrollBar(HScrollBrightness, model_.HScrollBrightness);
+  BindScrollBar(HScrollContrast, model_.HScrollContrast);
+  BindScrollBar(HScrollSatU, model_.HScrollSatU);
+  BindScrollBar(HScrollSatV, model_.HScrollSatV);
+  BindScrollBar(HScrollHue, model_.HScrollHue);
+  BindLabel(labBrightness, model_.labBrightness);
+  BindLabel(labContrast, model_.labContrast);
+  BindLabel(labSatU, model_.labSatU);
+  BindLabel(labSatV, model_.labSatV);
+  BindLabel(labHue, model_.labHue);
+  BindCheckBox(chkUV, model_.chkUV);
+  BindCheckBox(chkLuma, model_.chkLuma);
+  BindComboList(comboGrabberNumber, model_.comboGrabberNumber);
+  BindEnabled(cmdStandard, model_.cmdStandard);
+  BindButton(cmdStandard, [this] { model_.cmdStandard_Click(); });
+  BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
+  BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });
+}
+
+void frmImageControl::reject() {
+  model_.cmdCancel_Click();
+}

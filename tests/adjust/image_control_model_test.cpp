@@ -1,0 +1,412 @@
+#include "adjust/image_control_model.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/acquisition_settings.h"
+#include "tests/support/recording_driver.h"
+
+namespace {
+
+const Calls kOpeningReads = {"Max_Device_Number()", "Get_Brightness(1)", "Get_Contrast(1)",
+                             "Get_Sat_U(1)",        "Get_Sat_V(1)",      "Get_HUE(1)"};
+
+class ImageControlModelTest : public testing::Test {
+ protected:
+  // The values a decoder reports after reset: they show as 0, 100, 100, 100, 0.
+  void GiveStandardValues(int16_t grabber) {
+    driver.Brightness[grabber] = 0;
+    driver.Contrast[grabber] = 216;
+    driver.SatU[grabber] = 254;
+    driver.SatV[grabber] = 214;
+    driver.Hue[grabber] = 0;
+  }
+
+  // Opens with `count` grabbers, all reporting the standard values unless a test changed
+  // them beforehand, and forgets the opening's calls.
+  void OpenWithGrabbers(int16_t count) {
+    driver.DeviceCount = count;
+    for (int16_t grabber = 1; grabber <= count; ++grabber)
+      if (!driver.Contrast.contains(grabber)) GiveStandardValues(grabber);
+    model.Form_Load();
+    log.Clear();
+  }
+
+  SliderPositions Positions() const {
+    return {model.HScrollBrightness.Value(), model.HScrollContrast.Value(),
+            model.HScrollSatU.Value(), model.HScrollSatV.Value(), model.HScrollHue.Value()};
+  }
+
+  std::vector<std::string> Labels() const {
+    return {model.labBrightness.Caption(), model.labContrast.Caption(), model.labSatU.Caption(),
+            model.labSatV.Caption(), model.labHue.Caption()};
+  }
+
+  CallLog log;
+  RecordingDriver driver{log};
+  AcquisitionSettings settings;
+  ImageControlModel model{driver, settings};
+  int closed = 0;
+
+  void SetUp() override {
+    model.Close = [this] { ++closed; };
+  }
+};
+
+// --- opening ---
+
+TEST_F(ImageControlModelTest, OpeningWithTheStandardValuesReadsGrabberOneAndWritesNothing) {
+  driver.DeviceCount = 3;
+  GiveStandardValues(1);
+  model.Form_Load();
+
+  EXPECT_EQ(log.Entries(), kOpeningReads);
+  EXPECT_EQ(model.comboGrabberNumber.Entries(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(model.comboGrabberNumber.Text(), "1");
+  EXPECT_EQ(model.SelectedGrabber, 1);
+  EXPECT_EQ(Positions(), (SliderPositions{0, 100, 100, 100, 0}));
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"0%", "100%", "100%", "100%", "0\u00B0"}));
+  EXPECT_EQ(model.OpeningPositions, (SliderPositions{0, 100, 100, 100, 0}));
+  EXPECT_EQ(model.chkUV.Value(), 0);
+  EXPECT_EQ(model.chkLuma.Value(), 1);
+}
+
+TEST_F(ImageControlModelTest, OpeningWithBrightnessTenMovesTheSliderAndWritesItBack) {
+  driver.DeviceCount = 1;
+  GiveStandardValues(1);
+  driver.Brightness[1] = 10;
+  model.Form_Load();
+
+  EXPECT_EQ(log.Entries(),
+            (Calls{"Max_Device_Number()", "Get_Brightness(1)", "Set_Brightness(1, 10)",
+                   "Get_Contrast(1)", "Get_Sat_U(1)", "Get_Sat_V(1)", "Get_HUE(1)"}));
+  EXPECT_EQ(model.HScrollBrightness.Value(), 4);
+  EXPECT_EQ(model.labBrightness.Caption(), "4%");
+  EXPECT_EQ(model.OpeningPositions, (SliderPositions{4, 100, 100, 100, 0}));
+}
+
+struct ReadCase {
+  const char* name;
+  std::map<int16_t, int16_t> RecordingDriver::*values;
+  int16_t driverValue;
+  ScrollBarModel ImageControlModel::*slider;
+  int position;
+  LabelModel ImageControlModel::*label;
+  const char* caption;
+};
+
+class ImageControlReadTest : public ImageControlModelTest,
+                             public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ImageControlReadTest, DriverValueShowsAtItsRoundedPosition) {
+  const ReadCase& c = GetParam();
+  GiveStandardValues(1);
+  (driver.*c.values)[1] = c.driverValue;
+  OpenWithGrabbers(1);
+  EXPECT_EQ((model.*c.slider).Value(), c.position);
+  EXPECT_EQ((model.*c.label).Caption(), c.caption);
+}
+
+// Ties go to the even neighbour; values beyond a slider's range show at its nearest end.
+INSTANTIATE_TEST_SUITE_P(
+    TiesAndRangeEnds, ImageControlReadTest,
+    testing::Values(
+        ReadCase{"Brightness32", &RecordingDriver::Brightness, 32,
+                 &ImageControlModel::HScrollBrightness, 12, &ImageControlModel::labBrightness,
+                 "12%"},
+        ReadCase{"Brightness96", &RecordingDriver::Brightness, 96,
+                 &ImageControlModel::HScrollBrightness, 38, &ImageControlModel::labBrightness,
+                 "38%"},
+        ReadCase{"BrightnessMinus32", &RecordingDriver::Brightness, -32,
+                 &ImageControlModel::HScrollBrightness, -12, &ImageControlModel::labBrightness,
+                 "-12%"},
+        ReadCase{"Contrast27", &RecordingDriver::Contrast, 27, &ImageControlModel::HScrollContrast,
+                 12, &ImageControlModel::labContrast, "12%"},
+        ReadCase{"Contrast81", &RecordingDriver::Contrast, 81, &ImageControlModel::HScrollContrast,
+                 38, &ImageControlModel::labContrast, "38%"},
+        ReadCase{"Brightness127AtTheTop", &RecordingDriver::Brightness, 127,
+                 &ImageControlModel::HScrollBrightness, 49, &ImageControlModel::labBrightness,
+                 "49%"},
+        ReadCase{"Contrast511AtTheTop", &RecordingDriver::Contrast, 511,
+                 &ImageControlModel::HScrollContrast, 236, &ImageControlModel::labContrast, "236%"},
+        ReadCase{"HueMinus128AtTheBottom", &RecordingDriver::Hue, -128,
+                 &ImageControlModel::HScrollHue, -90, &ImageControlModel::labHue, "-90\u00B0"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImageControlModelTest, ValueBeyondTheRangeWritesOnlyWhenTheSliderMoves) {
+  GiveStandardValues(1);
+  GiveStandardValues(2);
+  driver.Brightness[1] = 127;
+  driver.Brightness[2] = 127;
+  driver.DeviceCount = 2;
+  model.Form_Load();
+  EXPECT_EQ(log.Only({"Set_"}), (Calls{"Set_Brightness(1, 125)"}))
+      << "the move from 0 to the end of the range is a change";
+
+  log.Clear();
+  model.comboGrabberNumber.Pick(1);
+  EXPECT_EQ(log.Only({"Set_"}), Calls{}) << "the slider is at the end already";
+  EXPECT_EQ(model.HScrollBrightness.Value(), 49);
+}
+
+TEST_F(ImageControlModelTest, WithoutGrabbersOpensEmptyDisabledAndSendsNothing) {
+  driver.DeviceCount = 0;
+  model.Form_Load();
+
+  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()"}));
+  EXPECT_TRUE(model.comboGrabberNumber.Entries().empty());
+  EXPECT_EQ(model.comboGrabberNumber.Text(), "");
+  EXPECT_EQ(model.SelectedGrabber, 0);
+  for (const ControlModel* control : std::initializer_list<const ControlModel*>{
+           &model.HScrollBrightness, &model.HScrollContrast, &model.HScrollSatU, &model.HScrollSatV,
+           &model.HScrollHue, &model.chkUV, &model.chkLuma, &model.comboGrabberNumber,
+           &model.cmdStandard})
+    EXPECT_FALSE(control->Enabled());
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"0%", "100%", "100%", "100%", "0\u00B0"}));
+
+  model.HScrollBrightness.SetValue(10);
+  model.chkLuma.SetValue(0);
+  model.cmdCancel_Click();
+  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()"}));
+  EXPECT_EQ(closed, 1);
+}
+
+// --- writing ---
+
+struct WriteCase {
+  const char* name;
+  ScrollBarModel ImageControlModel::*slider;
+  int position;
+  const char* call;
+  LabelModel ImageControlModel::*label;
+  const char* caption;
+};
+
+class ImageControlWriteTest : public ImageControlModelTest,
+                              public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ImageControlWriteTest, MovedSliderShowsItsPositionAndWritesTheRoundedProduct) {
+  const WriteCase& c = GetParam();
+  OpenWithGrabbers(1);
+  (model.*c.slider).SetValue(c.position);
+  EXPECT_EQ(log.Entries(), (Calls{c.call}));
+  EXPECT_EQ((model.*c.label).Caption(), c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TiesAndRangeEnds, ImageControlWriteTest,
+    testing::Values(WriteCase{"SatU25", &ImageControlModel::HScrollSatU, 25,
+                              "Set_Saturation(1, 64, 214)", &ImageControlModel::labSatU, "25%"},
+                    WriteCase{"SatU75", &ImageControlModel::HScrollSatU, 75,
+                              "Set_Saturation(1, 190, 214)", &ImageControlModel::labSatU, "75%"},
+                    WriteCase{"SatU125", &ImageControlModel::HScrollSatU, 125,
+                              "Set_Saturation(1, 318, 214)", &ImageControlModel::labSatU, "125%"},
+                    WriteCase{"SatU175", &ImageControlModel::HScrollSatU, 175,
+                              "Set_Saturation(1, 444, 214)", &ImageControlModel::labSatU, "175%"},
+                    WriteCase{"SatU201", &ImageControlModel::HScrollSatU, 201,
+                              "Set_Saturation(1, 511, 214)", &ImageControlModel::labSatU, "201%"},
+                    WriteCase{"SatV238", &ImageControlModel::HScrollSatV, 238,
+                              "Set_Saturation(1, 254, 510)", &ImageControlModel::labSatV, "238%"},
+                    WriteCase{"BrightnessMinus50", &ImageControlModel::HScrollBrightness, -50,
+                              "Set_Brightness(1, -128)", &ImageControlModel::labBrightness, "-50%"},
+                    WriteCase{"Brightness49", &ImageControlModel::HScrollBrightness, 49,
+                              "Set_Brightness(1, 125)", &ImageControlModel::labBrightness, "49%"},
+                    WriteCase{"Contrast236", &ImageControlModel::HScrollContrast, 236,
+                              "Set_Contrast(1, 510)", &ImageControlModel::labContrast, "236%"},
+                    WriteCase{"HueMinus90", &ImageControlModel::HScrollHue, -90, "Set_Hue(1, -127)",
+                              &ImageControlModel::labHue, "-90\u00B0"},
+                    WriteCase{"Hue90", &ImageControlModel::HScrollHue, 90, "Set_Hue(1, 127)",
+                              &ImageControlModel::labHue, "90\u00B0"},
+                    WriteCase{"Hue5", &ImageControlModel::HScrollHue, 5, "Set_Hue(1, 7)",
+                              &ImageControlModel::labHue, "5\u00B0"}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImageControlModelTest, OperatorGesturesStepByOneAndByFive) {
+  OpenWithGrabbers(1);
+  model.HScrollBrightness.StepUp();
+  model.HScrollBrightness.PageUp();
+  model.HScrollBrightness.PageDown();
+  model.HScrollBrightness.StepDown();
+  EXPECT_EQ(log.Entries(), (Calls{"Set_Brightness(1, 3)", "Set_Brightness(1, 15)",
+                                  "Set_Brightness(1, 3)", "Set_Brightness(1, 0)"}));
+}
+
+TEST_F(ImageControlModelTest, LumaLowPassSwitchesTheFilterOfTheSelectedGrabber) {
+  OpenWithGrabbers(2);
+  model.chkLuma.Toggle();
+  model.comboGrabberNumber.Pick(1);
+  log.Clear();
+  model.chkLuma.Toggle();
+  EXPECT_EQ(log.Entries(), (Calls{"Set_LDec(2, 1, 0)"}));
+}
+
+// --- U = V ---
+
+struct UVCase {
+  const char* name;
+  int u;
+  int v;
+  int uv;
+  std::function<void(ImageControlModel&)> action;
+  Calls calls;
+  int uAfter;
+  int vAfter;
+};
+
+class ImageControlUVTest : public ImageControlModelTest,
+                           public testing::WithParamInterface<UVCase> {};
+
+TEST_P(ImageControlUVTest, SaturationsFollowEachOtherOncePerNestedReaction) {
+  const UVCase& c = GetParam();
+  OpenWithGrabbers(1);
+  model.HScrollSatU.SetValue(c.u);
+  model.HScrollSatV.SetValue(c.v);
+  model.chkUV.SetValue(c.uv);
+  log.Clear();
+
+  c.action(model);
+  EXPECT_EQ(log.Entries(), c.calls);
+  EXPECT_EQ(model.HScrollSatU.Value(), c.uAfter);
+  EXPECT_EQ(model.HScrollSatV.Value(), c.vAfter);
+  EXPECT_EQ(model.labSatU.Caption(), std::to_string(c.uAfter) + "%");
+  EXPECT_EQ(model.labSatV.Caption(), std::to_string(c.vAfter) + "%");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ImageControlUVTest,
+    testing::Values(UVCase{"VAboveTheTopOfUIsHeldThere", 100, 100, 1,
+                           [](ImageControlModel& m) { m.HScrollSatV.SetValue(230); },
+                           Calls(3, "Set_Saturation(1, 511, 431)"), 201, 201},
+                    UVCase{"CheckingPullsVToU", 150, 90, 0,
+                           [](ImageControlModel& m) { m.chkUV.Toggle(); },
+                           Calls{"Set_Saturation(1, 381, 322)"}, 150, 150},
+                    UVCase{"UncheckingChangesNothing", 120, 120, 1,
+                           [](ImageControlModel& m) { m.chkUV.Toggle(); }, Calls{}, 120, 120},
+                    UVCase{"MovingUTakesVAlong", 100, 100, 1,
+                           [](ImageControlModel& m) { m.HScrollSatU.SetValue(120); },
+                           Calls(2, "Set_Saturation(1, 305, 257)"), 120, 120},
+                    UVCase{"MovingVTakesUAlong", 100, 100, 1,
+                           [](ImageControlModel& m) { m.HScrollSatV.SetValue(50); },
+                           Calls(2, "Set_Saturation(1, 127, 107)"), 50, 50},
+                    UVCase{"UncheckedSaturationsMoveAlone", 100, 100, 0,
+                           [](ImageControlModel& m) { m.HScrollSatU.SetValue(120); },
+                           Calls{"Set_Saturation(1, 305, 214)"}, 120, 100}),
+    [](const testing::TestParamInfo<UVCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImageControlModelTest, VAboveTheTopOfUShowsItsPositionBeforeBeingHeld) {
+  OpenWithGrabbers(1);
+  model.chkUV.SetValue(1);
+  std::vector<std::string> vCaptions;
+  model.labSatV.ViewChanged = [&] { vCaptions.push_back(model.labSatV.Caption()); };
+  model.HScrollSatV.SetValue(230);
+  EXPECT_EQ(vCaptions, (std::vector<std::string>{"230%", "201%"}));
+}
+
+// --- choosing another grabber ---
+
+TEST_F(ImageControlModelTest, ChoosingAnotherGrabberWithUEqualsVReadsAndSendsToIt) {
+  GiveStandardValues(2);
+  driver.Brightness[2] = 20;  // position 8
+  driver.SatU[2] = 127;       // position 50
+  driver.SatV[2] = 300;       // position 140
+  OpenWithGrabbers(2);
+  model.chkUV.SetValue(1);
+  log.Clear();
+
+  model.comboGrabberNumber.Pick(1);
+  EXPECT_EQ(log.Entries(),
+            (Calls{"Get_Brightness(2)", "Set_Brightness(2, 20)", "Get_Contrast(2)", "Get_Sat_U(2)",
+                   "Set_Saturation(2, 127, 107)", "Set_Saturation(2, 127, 107)", "Get_Sat_V(2)",
+                   "Set_Saturation(2, 356, 300)", "Set_Saturation(2, 356, 300)", "Get_HUE(2)"}));
+  EXPECT_EQ(model.SelectedGrabber, 2);
+  EXPECT_EQ(Positions(), (SliderPositions{8, 100, 140, 140, 0}));
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"8%", "100%", "140%", "140%", "0\u00B0"}));
+  EXPECT_EQ(model.OpeningPositions, (SliderPositions{0, 100, 100, 100, 0}));
+  EXPECT_EQ(model.chkUV.Value(), 1);
+  EXPECT_EQ(model.chkLuma.Value(), 1);
+}
+
+// --- Set Standard ---
+
+struct StandardCase {
+  double imageWidth;
+  int lumaBefore;
+  int lumaAfter;
+  Calls ldecCalls;
+};
+
+class ImageControlStandardTest : public ImageControlModelTest,
+                                 public testing::WithParamInterface<StandardCase> {};
+
+TEST_P(ImageControlStandardTest, LumaLowPassFollowsThePictureWidth) {
+  const StandardCase& c = GetParam();
+  settings.ImageWidth = c.imageWidth;
+  OpenWithGrabbers(1);
+  model.chkLuma.SetValue(c.lumaBefore);
+  log.Clear();
+
+  model.cmdStandard_Click();
+  EXPECT_EQ(model.chkLuma.Value(), c.lumaAfter);
+  EXPECT_EQ(log.Only({"Set_LDec"}), c.ldecCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ImageControlStandardTest,
+                         testing::Values(StandardCase{320, 1, 1, {}},
+                                         StandardCase{320, 0, 1, {"Set_LDec(1, 1, 0)"}},
+                                         StandardCase{360, 1, 0, {"Set_LDec(1, 0, 0)"}},
+                                         StandardCase{720, 1, 0, {"Set_LDec(1, 0, 0)"}},
+                                         StandardCase{720, 0, 0, {}},
+                                         StandardCase{0, 0, 1, {"Set_LDec(1, 1, 0)"}}));
+
+TEST_F(ImageControlModelTest, SetStandardMovesTheSlidersInOrderAndUnchecksUEqualsV) {
+  settings.ImageWidth = 320;
+  OpenWithGrabbers(1);
+  model.HScrollBrightness.SetValue(10);
+  model.HScrollContrast.SetValue(50);
+  model.chkUV.SetValue(1);
+  model.HScrollSatU.SetValue(150);
+  model.HScrollHue.SetValue(5);
+  log.Clear();
+
+  model.cmdStandard_Click();
+  EXPECT_EQ(log.Entries(),
+            (Calls{"Set_Brightness(1, 0)", "Set_Contrast(1, 216)", "Set_Saturation(1, 254, 214)",
+                   "Set_Saturation(1, 254, 214)", "Set_Hue(1, 0)"}));
+  EXPECT_EQ(Positions(), (SliderPositions{0, 100, 100, 100, 0}));
+  EXPECT_EQ(model.chkUV.Value(), 0);
+  EXPECT_EQ(closed, 0);
+}
+
+// --- OK and Cancel ---
+
+TEST_F(ImageControlModelTest, OkClosesAndLeavesTheValuesOnTheGrabber) {
+  OpenWithGrabbers(1);
+  model.HScrollContrast.SetValue(150);
+  log.Clear();
+  model.cmdOK_Click();
+  EXPECT_EQ(log.Entries(), Calls{});
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ImageControlModelTest, CancelAfterSwitchingGrabbersAppliesGrabberOnesPositionsToTheOther) {
+  GiveStandardValues(1);
+  driver.Brightness[1] = 10;  // position 4
+  OpenWithGrabbers(2);
+  model.comboGrabberNumber.Pick(1);
+  model.HScrollContrast.SetValue(150);
+  model.chkLuma.Toggle();
+  model.chkUV.Toggle();
+  log.Clear();
+
+  model.cmdCancel_Click();
+  EXPECT_EQ(log.Entries(), (Calls{"Set_Brightness(2, 10)", "Set_Contrast(2, 216)"}));
+  EXPECT_EQ(Positions(), (SliderPositions{4, 100, 100, 100, 0}));
+  EXPECT_EQ(model.chkLuma.Value(), 0) << "the filter is not restored";
+  EXPECT_EQ(model.chkUV.Value(), 1) << "U = V is not restored";
+  EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
