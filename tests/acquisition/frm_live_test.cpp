@@ -1,0 +1,142 @@
+#include "acquisition/frm_live.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <vector>
+
+#include "acquisition/live_window_handle.h"
+#include "driver/frame_display.h"
+#include "shell/menu_rules.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+// Frames of 5 x 3 pixels: an odd width, so every row carries padding.
+constexpr int kWidth = 5;
+constexpr int kHeight = 3;
+
+class FrmLiveTest : public testing::Test {
+ protected:
+  FrmLiveTest() {
+    window.SetPictureSize(QSize(kWidth, kHeight));
+    state.Settings.ImageWidth = kWidth;
+    state.Settings.ImageHeight = kHeight;
+  }
+
+  void Prepare(int16_t bitsPerPixel, std::vector<uint8_t> bits) {
+    state.Settings.BitsPerPixel = bitsPerPixel;
+    PrepareBitmapInfo(state);
+    frame = std::move(bits);
+    state.CurrentPictureBuffer = frame.data();
+  }
+
+  // Both paints of a grab cycle.
+  void Paint() {
+    handle.SetPersistentDrawing(false);
+    ShowFrame(*handle.DeviceContext(), state, platform);
+    handle.SetPersistentDrawing(true);
+    ShowFrame(*handle.DeviceContext(), state, platform);
+  }
+
+  // A grey frame whose rows are 10, 20, 30 from the bottom up, with the first pixel of
+  // each row one more; the padding bytes (5 to 7) are 0xEE and must never show.
+  static std::vector<uint8_t> GreyFrame() {
+    std::vector<uint8_t> bits;
+    for (uint8_t level : {10, 20, 30}) {
+      bits.push_back(static_cast<uint8_t>(level + 1));
+      bits.insert(bits.end(), kWidth - 1, level);
+      bits.insert(bits.end(), 3, 0xEE);
+    }
+    return bits;
+  }
+
+  // A colour frame whose bottom row is blue, middle row green and top row red; each row
+  // is 15 bytes and one byte of padding.
+  static std::vector<uint8_t> ColourFrame() {
+    std::vector<uint8_t> bits;
+    for (int row = 0; row < kHeight; ++row) {
+      for (int x = 0; x < kWidth; ++x) {
+        uint8_t bgr[3] = {0, 0, 0};
+        bgr[row] = static_cast<uint8_t>(200 + x);
+        bits.insert(bits.end(), bgr, bgr + 3);
+      }
+      bits.push_back(0xEE);
+    }
+    return bits;
+  }
+
+  ProgramState state;
+  MenuRules rules{state};
+  CallLog log;
+  FakePlatform platform{log};
+  frmLive window{rules};
+  LiveWindowHandle handle{&window};
+  std::vector<uint8_t> frame;
+};
+
+TEST_F(FrmLiveTest, KeepsAGreyFrameOfOddWidthTopRowFromTheBuffersLastRow) {
+  Prepare(8, GreyFrame());
+  Paint();
+  const KeptPicture& kept = window.PersistentImage();
+  ASSERT_EQ(kept.Image.size(), QSize(kWidth, kHeight));
+  EXPECT_TRUE(kept.Grey);
+  EXPECT_EQ(kept.Image.pixel(0, 0), qRgb(31, 31, 31));
+  EXPECT_EQ(kept.Image.pixel(4, 0), qRgb(30, 30, 30));
+  EXPECT_EQ(kept.Image.pixel(4, 1), qRgb(20, 20, 20));
+  EXPECT_EQ(kept.Image.pixel(0, 2), qRgb(11, 11, 11));
+  EXPECT_EQ(kept.Image.pixel(4, 2), qRgb(10, 10, 10));
+  EXPECT_TRUE(log.Entries().empty()) << "no paint failed";
+}
+
+TEST_F(FrmLiveTest, KeepsAColourFrameOfOddWidthStoredBlueGreenRed) {
+  Prepare(24, ColourFrame());
+  Paint();
+  const KeptPicture& kept = window.PersistentImage();
+  ASSERT_EQ(kept.Image.size(), QSize(kWidth, kHeight));
+  EXPECT_FALSE(kept.Grey);
+  EXPECT_EQ(kept.Image.pixel(0, 0), qRgb(200, 0, 0));
+  EXPECT_EQ(kept.Image.pixel(4, 0), qRgb(204, 0, 0));
+  EXPECT_EQ(kept.Image.pixel(2, 1), qRgb(0, 202, 0));
+  EXPECT_EQ(kept.Image.pixel(4, 2), qRgb(0, 0, 204));
+}
+
+TEST_F(FrmLiveTest, APaintOntoTheScreenLeavesTheKeptPictureAlone) {
+  Prepare(8, GreyFrame());
+  handle.SetPersistentDrawing(false);
+  ShowFrame(*handle.DeviceContext(), state, platform);
+  EXPECT_TRUE(window.PersistentImage().Image.isNull());
+  EXPECT_FALSE(window.PersistentDrawing());
+}
+
+TEST_F(FrmLiveTest, RepaintsItsKeptPictureWhenUncovered) {
+  Prepare(24, ColourFrame());
+  Paint();
+  const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, window.PersistentImage().Image);
+}
+
+TEST_F(FrmLiveTest, BeforeTheFirstFrameTheWindowShowsItsBackground) {
+  const QImage shown = window.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(kWidth - 1, kHeight - 1), window.palette().color(QPalette::Window));
+}
+
+TEST_F(FrmLiveTest, OpeningCountsTheWindowAndEnablesSnapshot) {
+  EXPECT_EQ(state.OpenWindowCount, 1);
+  EXPECT_TRUE(rules.Flags().ImageSnapshotEnabled);
+}
+
+TEST_F(FrmLiveTest, ClosingStopsTheDisplayOnceAndTheHandleLetsGoOfIt) {
+  frmLive other{rules};
+  rules.LiveStarted();
+  window.close();
+  window.close();
+  EXPECT_EQ(state.StopLive, -1);
+  EXPECT_EQ(state.OpenWindowCount, 1) << "the closing rules ran once";
+  EXPECT_FALSE(rules.Flags().ImageSnapshotEnabled);
+  EXPECT_TRUE(rules.Flags().FileCloseEnabled) << "another live window is open";
+  EXPECT_EQ(handle.DeviceContext(), nullptr);
+  EXPECT_EQ(handle.Window(), nullptr);
+}
+
+}  // namespace

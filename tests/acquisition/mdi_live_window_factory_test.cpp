@@ -1,0 +1,143 @@
+#include "acquisition/mdi_live_window_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <vector>
+
+#include "acquisition/frm_live.h"
+#include "acquisition/live_loop.h"
+#include "acquisition/live_window_handle.h"
+#include "shell/frm_main.h"
+#include "shell/menu_rules.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/recording_driver.h"
+
+namespace {
+
+class MdiLiveWindowFactoryTest : public testing::Test {
+ protected:
+  std::shared_ptr<LiveWindowPort> Open(const std::string& caption, int width, int height) {
+    return factory.OpenLiveWindow(caption, width, height);
+  }
+  static frmLive* WindowOf(const std::shared_ptr<LiveWindowPort>& port) {
+    return static_cast<LiveWindowHandle&>(*port).Window();
+  }
+  static QMdiSubWindow* FrameOf(const std::shared_ptr<LiveWindowPort>& port) {
+    return qobject_cast<QMdiSubWindow*>(WindowOf(port)->parentWidget());
+  }
+  // Lets Qt delete the windows that closed.
+  static void DeleteClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  CallLog log;
+  RecordingDriver driver{log};
+  FakePlatform platform{log};
+  ProgramState state;
+  MenuRules rules{state};
+  frmMain main{state, rules, driver};
+  MdiLiveWindowFactory factory{main, rules};
+};
+
+TEST_F(MdiLiveWindowFactoryTest, OpensAFixedChildWhoseClientAreaIsThePictureSize) {
+  main.show();
+  const auto port = Open("Grabber 3, channel 2", 101, 75);
+  frmLive* window = WindowOf(port);
+  ASSERT_NE(window, nullptr);
+  QMdiSubWindow* frame = FrameOf(port);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->mdiArea(), main.MdiArea());
+  EXPECT_EQ(window->windowTitle(), "Grabber 3, channel 2");
+  EXPECT_EQ(window->size(), QSize(101, 75));
+  EXPECT_EQ(window->geometry().size(), QSize(101, 75));
+  EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "a fixed border";
+  EXPECT_TRUE(frame->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(101, 75)) << "still, once laid out on the screen";
+  const Qt::WindowFlags flags = frame->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(frame->windowIcon().isNull());
+  EXPECT_EQ(state.OpenWindowCount, 1);
+  EXPECT_TRUE(main.mnuImageSnapshot->isEnabled());
+}
+
+TEST_F(MdiLiveWindowFactoryTest, TheActiveChildIsAPictureWindow) {
+  Open("Grabber 1, channel 1", 64, 48);
+  const auto second = Open("Grabber 1, channel 2", 64, 48);
+  auto* picture = dynamic_cast<PictureWindow*>(main.ActiveChild());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture, WindowOf(second));
+}
+
+TEST_F(MdiLiveWindowFactoryTest, ClosingTheFrameRunsTheClosingRulesOnceAndReleasesTheWindow) {
+  const auto first = Open("Grabber 2, channel 1", 64, 48);
+  const auto second = Open("Grabber 2, channel 4", 64, 48);
+  rules.LiveStarted();
+  FrameOf(first)->close();
+  EXPECT_EQ(first->DeviceContext(), nullptr) << "closed, though not yet deleted";
+  DeleteClosedWindows();
+  EXPECT_EQ(first->DeviceContext(), nullptr);
+  first->SetPersistentDrawing(true);  // a no-op on a window that is gone
+  EXPECT_EQ(state.OpenWindowCount, 1);
+  EXPECT_EQ(state.StopLive, -1);
+  EXPECT_FALSE(main.mnuImageSnapshot->isEnabled());
+  EXPECT_TRUE(main.mnuFileClose->isEnabled());
+  EXPECT_NE(second->DeviceContext(), nullptr);
+}
+
+TEST_F(MdiLiveWindowFactoryTest, ClosingTheMainWindowClosesEveryLiveWindowOnce) {
+  Open("Grabber 4, channel 1", 64, 48);
+  Open("Grabber 3, channel 1", 64, 48);
+  rules.LiveStarted();
+  main.close();
+  DeleteClosedWindows();
+  EXPECT_EQ(state.OpenWindowCount, 0);
+  EXPECT_FALSE(main.mnuFileClose->isEnabled());
+  EXPECT_FALSE(main.mnuFileSave->isEnabled());
+  EXPECT_FALSE(main.mnuFileSaveas->isEnabled());
+}
+
+TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepTheirLastFrame) {
+  state.Settings.ImageWidth = 6;
+  state.Settings.ImageHeight = 4;
+  state.Settings.BitsPerPixel = 8;
+  state.Settings.ReadyStatus1 = 13;
+  driver.DataPresentDefault = 13;
+  std::vector<uint8_t> buffer(8 * 4, 0);
+  LiveSelection selection;
+  selection.ForGrabber(2) = {2,
+                             buffer.data(),
+                             1,
+                             2,
+                             Open("Grabber 2, channel 1", 6, 4),
+                             Open("Grabber 2, channel 2", 6, 4)};
+  rules.LiveStarted();
+  int passes = 0;
+  platform.OnPumpEvents = [&] {
+    buffer.assign(buffer.size(), static_cast<uint8_t>(++passes * 50));
+    if (passes == 3) FrameOf(selection.ForGrabber(2).LiveWindow2)->close();
+    QCoreApplication::processEvents();
+  };
+  RunLiveLoop(selection, state, driver, platform);
+  DeleteClosedWindows();
+
+  EXPECT_EQ(passes, 3);
+  EXPECT_EQ(log.Count("Set_Channel"), 6) << "no grabber is served after the close";
+  frmLive* remaining = WindowOf(selection.ForGrabber(2).LiveWindow1);
+  ASSERT_NE(remaining, nullptr);
+  EXPECT_EQ(remaining->PersistentImage().Image.pixel(5, 3), qRgb(100, 100, 100))
+      << "the frame of the last pass";
+  EXPECT_TRUE(remaining->PersistentDrawing());
+  EXPECT_EQ(state.OpenWindowCount, 1);
+  EXPECT_FALSE(main.mnuImageSnapshot->isEnabled());
+  EXPECT_TRUE(main.mnuFileSave->isEnabled());
+}
+
+}  // namespace
