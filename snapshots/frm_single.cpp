@@ -10,9 +10,6 @@ frmSingle::frmSingle(SnapshotBook& book, int number, KeptPicture picture)
     : book_(book), number_(number), picture_(std::move(picture)) {
   setObjectName("frmSingle");
   setWindowTitle("Single Image");
-  // A fixed border with the close button only: no minimise, no maximise.
-  setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowIcon(ApplicationIcon());
   setFixedSize(picture_.Image.size());
   book_.Loaded();

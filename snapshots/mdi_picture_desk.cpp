@@ -1,5 +1,6 @@
 #include "snapshots/mdi_picture_desk.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "shell/frm_main.h"
@@ -18,8 +19,13 @@ frmSingle* MdiPictureDesk::CreateSnapshotWindow(int number, const std::string& c
 
 void MdiPictureDesk::ShowSnapshotWindow(frmSingle* window) {
   QMdiSubWindow* frame = main_.ShowChild(window);
-  // The frame fits the picture exactly and the operator cannot resize it.
+  // A fixed border with the close button only: no minimise, no maximise. Changing the
+  // flags hides the frame, so it is shown and activated again.
+  frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   frame->setFixedSize(frame->sizeHint());
+  frame->show();
+  main_.MdiArea()->setActiveSubWindow(frame);
 }
 
 std::optional<std::string> MdiPictureDesk::ChooseFileName(const std::string& startName) {

@@ -1,0 +1,77 @@
+#include "snapshots/bitmap_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "tests/snapshots/image_magick.h"
+#include "tests/snapshots/test_pictures.h"
+
+namespace {
+
+struct LayoutCase {
+  const char* name;
+  KeptPicture picture;
+  int bitsPerPixel;
+  const char* imageClass;
+  const char* colormapEntries;
+};
+
+class BitmapFileLayout : public testing::TestWithParam<LayoutCase> {
+ protected:
+  QTemporaryDir dir;
+};
+
+// Odd widths need padded rows; the 256-wide grey ramp holds every level once.
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BitmapFileLayout,
+    testing::Values(LayoutCase{"Grey7x5", GreyPicture(7, 5), 8, "PseudoClass", "256"},
+                    LayoutCase{"GreyRamp256x2", GreyPicture(256, 2), 8, "PseudoClass", "256"},
+                    LayoutCase{"Colour7x5", ColourPicture(7, 5), 24, "DirectClass", ""},
+                    LayoutCase{"Colour1x1", ColourPicture(1, 1), 24, "DirectClass", ""}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+TEST_P(BitmapFileLayout, IsAnUncompressedBmpThatReadsBackPixelForPixel) {
+  const LayoutCase& c = GetParam();
+  const QString fileName = dir.filePath("picture.bmp");
+  ASSERT_EQ(WriteBitmapFile(c.picture, fileName), std::nullopt);
+
+  const ReadBack file = ReadWithImageMagick(fileName);
+  EXPECT_EQ(file.Format.substr(0, 3), "BMP");
+  EXPECT_EQ(file.Geometry, QString("%1x%2+0+0")
+                               .arg(c.picture.Image.width())
+                               .arg(c.picture.Image.height())
+                               .toStdString());
+  EXPECT_EQ(file.Class, c.imageClass);
+  EXPECT_EQ(file.ColormapEntries, c.colormapEntries);
+  EXPECT_EQ(file.Depth, "8-bit");
+  EXPECT_EQ(file.Compression, "None");
+  EXPECT_EQ(file.Rgb, RgbBytes(c.picture.Image));
+
+  QFile raw(fileName);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray bytes = raw.readAll();
+  ASSERT_GE(bytes.size(), 54);
+  EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.bitsPerPixel);
+  EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), static_cast<quint32>(bytes.size()))
+      << "the size the header announces is on disk";
+}
+
+TEST(BitmapFile, AFolderThatIsNotThereIsReportedAndNothingIsWritten) {
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath("missing/picture.bmp");
+  const std::optional<QString> failure = WriteBitmapFile(ColourPicture(4, 4), fileName);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(*failure, "No such file or directory");
+  EXPECT_FALSE(QFile::exists(fileName));
+}
+
+TEST(BitmapFile, AWindowWithoutAPictureIsReported) {
+  QTemporaryDir dir;
+  EXPECT_TRUE(WriteBitmapFile(KeptPicture{}, dir.filePath("empty.bmp")).has_value());
+  EXPECT_FALSE(QFile::exists(dir.filePath("empty.bmp")));
+}
+
+}  // namespace
