@@ -2,10 +2,18 @@
 
 #include "shell/application_icon.h"
 #include "shell/frm_main.h"
+#include "snapshots/mdi_picture_desk.h"
+#include "snapshots/picture_commands.h"
+#include "snapshots/save_image_dialog.h"
 
 Application::Application(std::unique_ptr<GrabberDriver> driver)
     : driver_(std::move(driver)), main_(std::make_unique<frmMain>(state_, rules_, *driver_)) {
   main_->setWindowIcon(ApplicationIcon());
+  pictureDesk_ = std::make_unique<MdiPictureDesk>(
+      *main_, snapshots_,
+      [this](const std::string& start) { return ChooseSaveImageFile(main_.get(), start); });
+  pictureCommands_ = std::make_unique<PictureCommands>(snapshots_, *pictureDesk_, platform_,
+                                                       main_->CommonDialog1FileName);
   WireCommands();
 }
 
@@ -13,5 +21,8 @@ Application::~Application() = default;
 
 void Application::WireCommands() {
   frmMain::Commands commands;
+  commands.Snapshot = [this] { pictureCommands_->Snapshot(); };
+  commands.Save = [this] { pictureCommands_->Save(); };
+  commands.SaveAs = [this] { pictureCommands_->SaveAs(); };
   main_->SetCommands(std::move(commands));
 }

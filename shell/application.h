@@ -6,7 +6,10 @@
 #include "shell/menu_rules.h"
 #include "shell/program_state.h"
 #include "shell/qt_platform.h"
+#include "snapshots/snapshot_book.h"
 
+class MdiPictureDesk;
+class PictureCommands;
 class frmMain;
 
 // The composition root: creates the program-wide state, the platform and the main
@@ -25,5 +28,9 @@ class Application {
   std::unique_ptr<GrabberDriver> driver_;
   QtPlatform platform_;
   MenuRules rules_{state_};
+  // Outlives the main window: snapshot windows clear their entries as they are destroyed.
+  SnapshotBook snapshots_{state_, rules_};
   std::unique_ptr<frmMain> main_;
+  std::unique_ptr<MdiPictureDesk> pictureDesk_;
+  std::unique_ptr<PictureCommands> pictureCommands_;
 };
