@@ -1,0 +1,80 @@
+#include "acquisition/image_options_command.h"
+
+#include <QWidget>
+#include <memory>
+
+#include "acquisition/frm_image_options.h"
+#include "acquisition/image_options_model.h"
+#include "acquisition/settings_commit.h"
+#include "shell/program_state.h"
+
+ImageOptionsCommand::ImageOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
+                                         Platform& platform)
+    : owner_(owner), state_(state), driver_(driver), platform_(platform) {}
+
+ImageOptionsCommand::~ImageOptionsCommand() {
+  delete dialog_.data();
+}
+
+frmImageOptions* ImageOptionsCommand::Dialog() const {
+  return dialog_ && dialog_->isVisible() ? dialog_.data() : nullptr;
+}
+
+bool ImageOptionsCommand::BringForward() const {
+  frmImageOptions* open = Dialog();
+  if (!open) return false;
+  open->raise();
+  open->activateWindow();
+  return true;
+}
+
+// Every opening starts from fresh controls; the model's opening restores the memory.
+frmImageOptions* ImageOptionsCommand::Create() {
+  auto model = std::make_shared<ImageOptionsModel>(state_.Settings, memory_);
+  model->Load();
+  dialog_ = new frmImageOptions(owner_, std::move(model));
+  return dialog_;
+}
+
+void ImageOptionsCommand::Commit(frmImageOptions& dialog) {
+  CommitImageOptions(dialog.Model(), state_.Settings, memory_, driver_, platform_);
+}
+
+void ImageOptionsCommand::OpenModal() {
+  if (BringForward()) return;
+  frmImageOptions* dialog = Create();
+  dialog->OnOK = [this, dialog] {
+    Commit(*dialog);
+    dialog->done(QDialog::Accepted);
+  };
+  dialog->OnCancel = [dialog] { dialog->done(QDialog::Rejected); };
+  const int result = dialog->exec();
+  // The dialog's event loop has ended and its click handler has returned: the Multi
+  // options dialog, whose OK runs the live loop, must not run inside either.
+  delete dialog;
+  if (result == QDialog::Accepted && OpenMultiOptions) OpenMultiOptions();
+}
+
+void ImageOptionsCommand::OpenModeless() {
+  if (BringForward()) return;
+  frmImageOptions* dialog = Create();
+  dialog->OnOK = [this, dialog] {
+    Commit(*dialog);
+    CloseModeless(dialog);
+    QMetaObject::invokeMethod(
+        &queue_,
+        [this] {
+          if (OpenMultiOptions) OpenMultiOptions();
+        },
+        Qt::QueuedConnection);
+  };
+  dialog->OnCancel = [this, dialog] { CloseModeless(dialog); };
+  dialog->setModal(false);
+  dialog->show();
+}
+
+// Called from the dialog's own click handler, so the dialog goes once that has returned.
+void ImageOptionsCommand::CloseModeless(frmImageOptions* dialog) {
+  dialog->hide();
+  dialog->deleteLater();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "acquisition/image_options_memory.h"
+
+class GrabberDriver;
+class Platform;
+class QWidget;
+class frmImageOptions;
+struct ProgramState;
+
+// Opens the Image options dialog, at most one at a time, and runs its OK: the settings
+// commit, closing the dialog, then OpenMultiOptions. The dialog's memory lives here, as
+// long as the program.
+class ImageOptionsCommand {
+ public:
+  ImageOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
+                      Platform& platform);
+  ~ImageOptionsCommand();
+  ImageOptionsCommand(const ImageOptionsCommand&) = delete;
+  ImageOptionsCommand& operator=(const ImageOptionsCommand&) = delete;
+
+  // From "&Live Images...": returns when the dialog is closed. After an OK the Multi
+  // options dialog opens once this dialog's own event loop has ended.
+  void OpenModal();
+  // From the Multi options dialog's Cancel: shows the dialog and returns at once.
+  void OpenModeless();
+
+  // The commit's last step; the application points it at the Multi options dialog.
+  std::function<void()> OpenMultiOptions;
+
+  const ImageOptionsMemory& Memory() const { return memory_; }
+  // The open dialog, or null.
+  frmImageOptions* Dialog() const;
+
+ private:
+  bool BringForward() const;
+  frmImageOptions* Create();
+  void Commit(frmImageOptions& dialog);
+  void CloseModeless(frmImageOptions* dialog);
+
+  QWidget* owner_;
+  ProgramState& state_;
+  GrabberDriver& driver_;
+  Platform& platform_;
+  ImageOptionsMemory memory_;
+  QPointer<frmImageOptions> dialog_;
+  // Context of the queued opening of the Multi options dialog: it dies with the command.
+  QObject queue_;
+};
