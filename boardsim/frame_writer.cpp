@@ -1,0 +1,175 @@
+#include "boardsim/frame_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kLastColumn = FieldSource::kSourceWidth - 1;
+// How far the luma low-pass reaches to either side.
+constexpr int kFilterReach = 2;
+}  // namespace
+
+void FrameWriter::SetGeometry(const ImageGeometry& geometry) {
+  geometry_ = geometry;
+  ++geometryVersion_;
+  for (int f = 0; f < 2; ++f) {
+    const ImageGeometry::Field& field = geometry.FieldAt(f);
+    FieldColumns& map = fields_[static_cast<size_t>(f)];
+    map.columns.clear();
+    if (!field.grabbed) continue;
+    const int visible = std::clamp(field.resX - field.posX, 0, field.sizeX);
+    map.columns.resize(static_cast<size_t>(visible));
+    for (int x = 0; x < visible; ++x)
+      map.columns[static_cast<size_t>(x)] =
+          static_cast<int16_t>((field.posX + x) * FieldSource::kSourceWidth / field.resX);
+    map.contiguous = field.resX == FieldSource::kSourceWidth;
+  }
+}
+
+int FrameWriter::RowsIn(size_t size) const {
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  if (rowBytes == 0) return 0;
+  return static_cast<int>(std::min(static_cast<size_t>(geometry_.Height()), size / rowBytes));
+}
+
+int FrameWriter::SourceLine(const FieldSource& source, int field, int windowRow) const {
+  const ImageGeometry::Field& f = geometry_.FieldAt(field);
+  if (!f.grabbed || windowRow >= f.sizeY) return -1;
+  const int scaledRow = f.posY + windowRow;
+  if (scaledRow >= f.resY) return -1;
+  const int fieldLines = source.Lines() / 2;
+  return 2 * (scaledRow * fieldLines / f.resY) + field;
+}
+
+const PixelIndex* FrameWriter::Filtered(const PixelIndex* line, FieldSource::Span span) {
+  // A 1-4-6-4-1 binomial low-pass along the line on luma alone; chroma stays sharp.
+  auto smooth = [line](int x, auto luma) {
+    const int level =
+        (luma(x - 2) + 4 * luma(x - 1) + 6 * luma(x) + 4 * luma(x + 1) + luma(x + 2) + 8) >> 4;
+    return static_cast<PixelIndex>((line[x] & 0xFF00) | level);
+  };
+  auto inside = [line](int x) { return line[x] & 0xFF; };
+  auto clamped = [line](int x) { return line[std::clamp(x, 0, kLastColumn)] & 0xFF; };
+  const int begin = std::max(span.begin, 0);
+  const int end = std::min(span.end, kLastColumn + 1);
+  const int innerBegin = std::max(begin, kFilterReach);
+  const int innerEnd = std::min(end, kLastColumn + 1 - kFilterReach);
+  PixelIndex* out = filtered_.data();
+  for (int x = begin; x < end; ++x) {
+    if (x == innerBegin && innerBegin < innerEnd) {
+      for (; x < innerEnd; ++x) out[x] = smooth(x, inside);
+      if (x == end) break;
+    }
+    out[x] = smooth(x, clamped);
+  }
+  return out;
+}
+
+void FrameWriter::WriteColumns(const PixelIndex* line, const FieldColumns& map,
+                               const VideoPalette& palette, int begin, int end,
+                               uint8_t* row) const {
+  if (end <= begin) return;
+  const int16_t* columns = map.columns.data();
+  const PixelIndex* first = line + columns[0];
+  if (geometry_.BytesPerPixel() == 3) {
+    const uint32_t* colour = palette.Colour();
+    // Four bytes per pixel written three apart: the fourth is overwritten by the next
+    // pixel, and the last pixel is written byte by byte so nothing passes its end.
+    if (map.contiguous) {
+      for (int x = begin; x + 1 < end; ++x) std::memcpy(row + 3 * x, &colour[first[x]], 4);
+    } else {
+      for (int x = begin; x + 1 < end; ++x) std::memcpy(row + 3 * x, &colour[line[columns[x]]], 4);
+    }
+    const uint32_t last = colour[line[columns[end - 1]]];
+    row[3 * end - 3] = static_cast<uint8_t>(last);
+    row[3 * end - 2] = static_cast<uint8_t>(last >> 8);
+    row[3 * end - 1] = static_cast<uint8_t>(last >> 16);
+  } else {
+    const uint8_t* grey = palette.Grey();
+    if (map.contiguous) {
+      for (int x = begin; x < end; ++x) row[x] = grey[first[x]];
+    } else {
+      for (int x = begin; x < end; ++x) row[x] = grey[line[columns[x]]];
+    }
+  }
+}
+
+void FrameWriter::WriteRow(const FieldSource& source, const VideoPalette& palette, bool lumaLowPass,
+                           int pictureRow, uint8_t* row) {
+  const int rowBytes = geometry_.RowBytes();
+  const auto [field, windowRow] = geometry_.Origin(pictureRow);
+  const int y = SourceLine(source, field, windowRow);
+  int written = 0;
+  if (y >= 0) {
+    const PixelIndex* line = source.Line(y);
+    const FieldColumns& map = fields_[static_cast<size_t>(field)];
+    const int visible = static_cast<int>(map.columns.size());
+    if (lumaLowPass && visible > 0)
+      line = Filtered(line, {map.columns.front(), map.columns.back() + 1});
+    WriteColumns(line, map, palette, 0, visible, row);
+    written = visible * geometry_.BytesPerPixel();
+  }
+  std::memset(row + written, 0, static_cast<size_t>(rowBytes - written));
+}
+
+void FrameWriter::Write(const FieldSource& source, const VideoPalette& palette, bool lumaLowPass,
+                        uint8_t* buffer, size_t size) {
+  if (!buffer) return;
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  const int rows = RowsIn(size);
+  for (int r = 0; r < rows; ++r)
+    WriteRow(source, palette, lumaLowPass, r,
+             buffer + static_cast<size_t>(rows - 1 - r) * rowBytes);
+}
+
+void FrameWriter::UpdateChanged(const FieldSource& source, const VideoPalette& palette,
+                                bool lumaLowPass, uint8_t* rows) {
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  const int reach = lumaLowPass ? kFilterReach : 0;
+  for (int r = 0; r < geometry_.Height(); ++r) {
+    const auto [field, windowRow] = geometry_.Origin(r);
+    const int y = SourceLine(source, field, windowRow);
+    if (y < 0) continue;
+    const FieldSource::Span changed = source.Changed(y);
+    if (changed.Empty()) continue;
+    const FieldColumns& map = fields_[static_cast<size_t>(field)];
+    const auto begin =
+        std::lower_bound(map.columns.begin(), map.columns.end(), changed.begin - reach);
+    const auto end = std::lower_bound(begin, map.columns.end(), changed.end + reach);
+    if (begin == end) continue;
+    const PixelIndex* line = source.Line(y);
+    if (lumaLowPass) line = Filtered(line, {*begin, *(end - 1) + 1});
+    WriteColumns(line, map, palette, static_cast<int>(begin - map.columns.begin()),
+                 static_cast<int>(end - map.columns.begin()),
+                 rows + static_cast<size_t>(r) * rowBytes);
+  }
+}
+
+void FrameWriter::Write(const FieldSource& source, const VideoPalette& palette, bool lumaLowPass,
+                        ConvertedFrame& converted, uint8_t* buffer, size_t size) {
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  const size_t bytes = rowBytes * static_cast<size_t>(geometry_.Height());
+  const bool sameSetting = converted.source == &source && converted.rows.size() == bytes &&
+                           converted.geometryVersion == geometryVersion_ &&
+                           converted.paletteVersion == palette.Version() &&
+                           converted.lumaLowPass == lumaLowPass;
+  if (sameSetting && converted.serial + 1 == source.Serial()) {
+    UpdateChanged(source, palette, lumaLowPass, converted.rows.data());
+  } else if (!sameSetting || converted.serial != source.Serial()) {
+    converted.rows.resize(bytes);
+    for (int r = 0; r < geometry_.Height(); ++r)
+      WriteRow(source, palette, lumaLowPass, r,
+               converted.rows.data() + static_cast<size_t>(r) * rowBytes);
+  }
+  converted.source = &source;
+  converted.serial = source.Serial();
+  converted.geometryVersion = geometryVersion_;
+  converted.paletteVersion = palette.Version();
+  converted.lumaLowPass = lumaLowPass;
+
+  if (!buffer) return;
+  const int rows = RowsIn(size);
+  for (int r = 0; r < rows; ++r)
+    std::memcpy(buffer + static_cast<size_t>(rows - 1 - r) * rowBytes,
+                converted.rows.data() + static_cast<size_t>(r) * rowBytes, rowBytes);
+}

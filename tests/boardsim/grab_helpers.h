@@ -1,0 +1,115 @@
+#pragma once
+
+// Loading the simulated boards through the program's own binding and grabbing pictures
+// from them as the live loop does.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/library_driver.h"
+
+namespace boardsim_test {
+
+constexpr int16_t kGrey8 = 6;
+constexpr int16_t kRgb24 = 1;
+constexpr int16_t kNtsc = 0;
+constexpr int16_t kPal = 1;
+constexpr int16_t kFieldReady = 13;
+constexpr int16_t kFrameReady = 15;
+
+inline std::unique_ptr<LibraryDriver> LoadSimulatedBoards() {
+  std::string error;
+  auto driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
+  EXPECT_NE(driver, nullptr) << error;
+  return driver;
+}
+
+// Puts the boards back to their start settings: the library stays loaded between the
+// tests of one process, and so does what a test set.
+inline void ResetBoards(GrabberDriver& driver) {
+  for (int16_t grabber = 1; grabber <= driver.Max_Device_Number(); ++grabber) {
+    driver.Set_ColorBars(grabber, 0);
+    driver.Set_LDec(grabber, 0, 0);
+    driver.Set_Brightness(grabber, 0);
+    driver.Set_Contrast(grabber, 216);
+    driver.Set_Saturation(grabber, 254, 214);
+    driver.Set_Hue(grabber, 0);
+    driver.Set_Color_System(grabber, kPal);
+  }
+  driver.Get_Error();
+}
+
+// One field's seven Set_Image values.
+struct FieldValues {
+  int16_t posX = 0, posY = 0, sizeX = 0, sizeY = 0, resX = 0, resY = 0, pixelFormat = kGrey8;
+};
+
+inline FieldValues Window(int16_t sizeX, int16_t sizeY, int16_t resX, int16_t resY,
+                          int16_t pixelFormat) {
+  return {0, 0, sizeX, sizeY, resX, resY, pixelFormat};
+}
+// The unused field as the program sends it in the field modes: six zeros.
+inline FieldValues Unused(int16_t pixelFormat) {
+  return {0, 0, 0, 0, 0, 0, pixelFormat};
+}
+
+inline int16_t SetImage(GrabberDriver& driver, int16_t grabber, FieldValues f1, FieldValues f2,
+                        int16_t colorSystem = kPal, int16_t fullFrame = 0) {
+  return driver.Set_Image(grabber, f1.posX, f1.posY, f1.sizeX, f1.sizeY, f1.resX, f1.resY,
+                          f1.pixelFormat, f2.posX, f2.posY, f2.sizeX, f2.sizeY, f2.resX, f2.resY,
+                          f2.pixelFormat, colorSystem, fullFrame, 1);
+}
+
+// A delivered picture in the buffer's own layout: rows bottom-up, padded to 4 bytes.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int bytesPerPixel = 1;
+  std::vector<uint8_t> bytes;
+
+  int RowBytes() const { return (width * bytesPerPixel + 3) / 4 * 4; }
+  // Row `y` counted from the top of the picture, as a viewer sees it.
+  const uint8_t* TopRow(int y) const {
+    return bytes.data() + static_cast<size_t>(height - 1 - y) * RowBytes();
+  }
+  // Blue, green, red (or grey three times) of the pixel at (x, y) from the top left.
+  std::array<int, 3> Bgr(int x, int y) const {
+    const uint8_t* p = TopRow(y) + x * bytesPerPixel;
+    if (bytesPerPixel == 1) return {p[0], p[0], p[0]};
+    return {p[0], p[1], p[2]};
+  }
+  double MeanLevel() const {
+    double sum = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width * bytesPerPixel; ++x) sum += TopRow(y)[x];
+    return sum / (static_cast<double>(width) * height * bytesPerPixel);
+  }
+};
+
+// Starts the grabber, polls Data_Present every 2 ms until it reports `ready` (1 s at
+// most), copies the picture and stops the grabber.
+inline Picture Grab(GrabberDriver& driver, int16_t grabber, int width, int height,
+                    int bytesPerPixel, int16_t ready = kFieldReady) {
+  Picture picture{width, height, bytesPerPixel, {}};
+  const size_t size = static_cast<size_t>(picture.RowBytes()) * height;
+  uint8_t* buffer = driver.GetPictureBufferAddress(grabber, static_cast<int32_t>(size));
+  EXPECT_NE(buffer, nullptr);
+  if (!buffer) return picture;
+  driver.Start_Grabber(grabber);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (driver.Data_Present(grabber) != ready && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(driver.Data_Present(grabber), ready);
+  picture.bytes.assign(buffer, buffer + size);
+  driver.Stop_Grabber(grabber);
+  return picture;
+}
+
+}  // namespace boardsim_test
