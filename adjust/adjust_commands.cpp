@@ -16,6 +16,10 @@ void AdjustCommands::ShowImageControl() {
   image_control_->activateWindow();
 }
 
+frmImageControl* AdjustCommands::ImageControl() const {
+  return image_control_;
+}
+
 void AdjustCommands::ShowBasicSettings() {
   frmBasicSettings dialog(owner_, settings_);
   dialog.exec();

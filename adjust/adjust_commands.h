@@ -20,7 +20,7 @@ class AdjustCommands {
   void ShowBasicSettings();
 
   // The open Image control dialog, or null.
-  frmImageControl* ImageControl() const { return image_control_; }
+  frmImageControl* ImageControl() const;
 
  private:
   QWidget* owner_;

@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "adjust/adjust_commands.h"
 #include "shell/application_icon.h"
 #include "shell/frm_main.h"
 #include "snapshots/mdi_picture_desk.h"
@@ -9,6 +10,7 @@
 Application::Application(std::unique_ptr<GrabberDriver> driver)
     : driver_(std::move(driver)), main_(std::make_unique<frmMain>(state_, rules_, *driver_)) {
   main_->setWindowIcon(ApplicationIcon());
+  adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, state_.Settings);
   pictureDesk_ = std::make_unique<MdiPictureDesk>(
       *main_, snapshots_,
       [this](const std::string& start) { return ChooseSaveImageFile(main_.get(), start); });
@@ -21,6 +23,8 @@ Application::~Application() = default;
 
 void Application::WireCommands() {
   frmMain::Commands commands;
+  commands.ImageControl = [this] { adjust_->ShowImageControl(); };
+  commands.BasicSettings = [this] { adjust_->ShowBasicSettings(); };
   commands.Snapshot = [this] { pictureCommands_->Snapshot(); };
   commands.Save = [this] { pictureCommands_->Save(); };
   commands.SaveAs = [this] { pictureCommands_->SaveAs(); };

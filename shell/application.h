@@ -8,6 +8,7 @@
 #include "shell/qt_platform.h"
 #include "snapshots/snapshot_book.h"
 
+class AdjustCommands;
 class MdiPictureDesk;
 class PictureCommands;
 class frmMain;
@@ -33,4 +34,5 @@ class Application {
   std::unique_ptr<frmMain> main_;
   std::unique_ptr<MdiPictureDesk> pictureDesk_;
   std::unique_ptr<PictureCommands> pictureCommands_;
+  std::unique_ptr<AdjustCommands> adjust_;
 };
