@@ -29,6 +29,8 @@ MultiOptionsCommand::MultiOptionsCommand(QWidget* owner, ProgramState& state, Gr
 
 MultiOptionsCommand::~MultiOptionsCommand() = default;
 
+frmMultiOptions* MultiOptionsCommand::Dialog() const { return dialog_; }
+
 void MultiOptionsCommand::Open() {
   if (!dialog_) {
     auto model = std::make_unique<MultiOptionsModel>(driver_, platform_);

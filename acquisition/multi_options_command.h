@@ -28,7 +28,7 @@ class MultiOptionsCommand {
   std::function<void()> ShowImageOptionsModeless;
 
   // The open dialog, or null.
-  frmMultiOptions* Dialog() const { return dialog_; }
+  frmMultiOptions* Dialog() const;
 
  private:
   void StartLive();

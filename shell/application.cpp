@@ -1,5 +1,8 @@
 #include "shell/application.h"
 
+#include "acquisition/live_loop.h"
+#include "acquisition/mdi_live_window_factory.h"
+#include "acquisition/multi_options_command.h"
 #include "adjust/adjust_commands.h"
 #include "shell/application_icon.h"
 #include "shell/frm_main.h"
@@ -11,6 +14,12 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
     : driver_(std::move(driver)), main_(std::make_unique<frmMain>(state_, rules_, *driver_)) {
   main_->setWindowIcon(ApplicationIcon());
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, state_.Settings);
+  liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
+  multiOptions_ = std::make_unique<MultiOptionsCommand>(
+      main_.get(), state_, *driver_, platform_, *liveWindows_, rules_,
+      [this](const LiveSelection& selection) {
+        RunLiveLoop(selection, state_, *driver_, platform_);
+      });
   pictureDesk_ = std::make_unique<MdiPictureDesk>(
       *main_, snapshots_,
       [this](const std::string& start) { return ChooseSaveImageFile(main_.get(), start); });

@@ -9,6 +9,8 @@
 #include "snapshots/snapshot_book.h"
 
 class AdjustCommands;
+class LiveWindowFactory;
+class MultiOptionsCommand;
 class MdiPictureDesk;
 class PictureCommands;
 class frmMain;
@@ -35,4 +37,6 @@ class Application {
   std::unique_ptr<MdiPictureDesk> pictureDesk_;
   std::unique_ptr<PictureCommands> pictureCommands_;
   std::unique_ptr<AdjustCommands> adjust_;
+  std::unique_ptr<LiveWindowFactory> liveWindows_;
+  std::unique_ptr<MultiOptionsCommand> multiOptions_;
 };
