@@ -29,7 +29,9 @@ MultiOptionsCommand::MultiOptionsCommand(QWidget* owner, ProgramState& state, Gr
 
 MultiOptionsCommand::~MultiOptionsCommand() = default;
 
-frmMultiOptions* MultiOptionsCommand::Dialog() const { return dialog_; }
+frmMultiOptions* MultiOptionsCommand::Dialog() const {
+  return dialog_;
+}
 
 void MultiOptionsCommand::Open() {
   if (!dialog_) {
