@@ -52,20 +52,24 @@ class FocusOutFilter : public QObject {
 
 void BindScrollBar(QScrollBar* widget, ScrollBarModel& model) {
   widget->setTracking(false);
-  if (widget->orientation() == Qt::Vertical) {
-    widget->setInvertedAppearance(true);
-    widget->setInvertedControls(false);
-  }
-  Follow<QScrollBar>(widget, model, [&model](QScrollBar* bar) {
-    bar->setRange(model.RangeMin(), model.RangeMax());
+  // Qt's top arrow and the groove above the thumb always lower a scroll bar's value, even
+  // with an inverted appearance. A vertical bar therefore holds the negated value: its top
+  // shows the upper bound, and the up arrow, the groove above the thumb, the Up key and the
+  // wheel turned up all raise the model's value, like a spinner's.
+  const int sign = widget->orientation() == Qt::Vertical ? -1 : 1;
+  Follow<QScrollBar>(widget, model, [&model, sign](QScrollBar* bar) {
+    if (sign < 0) {
+      bar->setRange(-model.RangeMax(), -model.RangeMin());
+    } else {
+      bar->setRange(model.RangeMin(), model.RangeMax());
+    }
     bar->setSingleStep(model.SmallChange());
     bar->setPageStep(model.LargeChange());
-    bar->setValue(model.Value());
+    bar->setValue(sign * model.Value());
     bar->setEnabled(model.Enabled());
   });
-  QObject::connect(widget, &QScrollBar::valueChanged, [&model](int value) {
-    model.SetValue(value);
-  });
+  QObject::connect(widget, &QScrollBar::valueChanged,
+                   [&model, sign](int value) { model.SetValue(sign * value); });
   // A drag released where it started emits no valueChanged; nothing to do then.
 }
 

@@ -24,7 +24,8 @@ class TextBoxModel;
 // widget's binding, which ends when the widget is destroyed.
 
 // A scroll bar: arrows, clicks beside the thumb and a released drag. Vertical bars show
-// their upper bound at the top, so the up arrow raises the value like a spinner's.
+// their upper bound at the top, so the up arrow raises the value like a spinner's (the
+// widget then holds the negated value).
 void BindScrollBar(QScrollBar* widget, ScrollBarModel& model);
 void BindCheckBox(QCheckBox* widget, CheckBoxModel& model);
 void BindOptionButton(QRadioButton* widget, OptionButtonModel& model);

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -20,21 +24,72 @@
 
 namespace {
 
-TEST(ControlBindingsTest, ScrollBarFollowsTheModelAndItsArrowsCallIt) {
-  ScrollBarModel model(256, 60, 720, 4, 4);
-  QScrollBar bar(Qt::Vertical);
-  BindScrollBar(&bar, model);
-  EXPECT_EQ(bar.value(), 256);
-  EXPECT_EQ(bar.minimum(), 60);
-  EXPECT_EQ(bar.maximum(), 720);
-  EXPECT_TRUE(bar.invertedAppearance()) << "the upper bound shows at the top";
+// Presses and releases the mouse in the middle of one part of a scroll bar.
+void ClickOn(QScrollBar& bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.orientation = bar.orientation();
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.sliderPosition = bar.sliderPosition();
+  option.sliderValue = bar.value();
+  option.singleStep = bar.singleStep();
+  option.pageStep = bar.pageStep();
+  option.upsideDown = bar.invertedAppearance();
+  const QPoint point =
+      bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, point, bar.mapToGlobal(point), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&bar, &event);
+  }
+}
 
-  bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(model.Value(), 260);
-  model.SetValue(400);
-  EXPECT_EQ(bar.value(), 400);
+void Press(QScrollBar& bar, Qt::Key key) {
+  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(&bar, &event);
+}
+
+TEST(ControlBindingsTest, AVerticalScrollBarIsASpinnerWhoseTopRaisesTheValue) {
+  ScrollBarModel model(256, 60, 720, 4, 8);
+  QScrollBar bar(Qt::Vertical);
+  bar.resize(17, 200);
+  BindScrollBar(&bar, model);
+
+  ClickOn(bar, QStyle::SC_ScrollBarSubLine);
+  EXPECT_EQ(model.Value(), 260) << "the up arrow";
+  ClickOn(bar, QStyle::SC_ScrollBarAddLine);
+  EXPECT_EQ(model.Value(), 256) << "the down arrow";
+  ClickOn(bar, QStyle::SC_ScrollBarSubPage);
+  EXPECT_EQ(model.Value(), 264) << "the groove above the thumb";
+  ClickOn(bar, QStyle::SC_ScrollBarAddPage);
+  EXPECT_EQ(model.Value(), 256) << "the groove below the thumb";
+  Press(bar, Qt::Key_Up);
+  EXPECT_EQ(model.Value(), 260) << "the Up key";
+
+  const int lowThumb = bar.sliderPosition();
+  model.SetValue(700);
+  EXPECT_LT(bar.sliderPosition(), lowThumb) << "a higher value shows nearer the top";
+  bar.setSliderPosition(bar.minimum());
+  bar.triggerAction(QAbstractSlider::SliderMove);
+  EXPECT_EQ(model.Value(), 720) << "a thumb dragged to the top";
+  model.SetUpper(100);
+  EXPECT_EQ(model.Value(), 100);
   model.SetEnabled(false);
   EXPECT_FALSE(bar.isEnabled());
+}
+
+TEST(ControlBindingsTest, AHorizontalScrollBarHoldsTheValueAsItIs) {
+  ScrollBarModel model(0, -255, 255, 1, 10);
+  QScrollBar bar(Qt::Horizontal);
+  BindScrollBar(&bar, model);
+  EXPECT_EQ(bar.minimum(), -255);
+  EXPECT_EQ(bar.maximum(), 255);
+  bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(model.Value(), 1);
+  model.SetValue(-40);
+  EXPECT_EQ(bar.value(), -40);
 }
 
 TEST(ControlBindingsTest, ModelReactionsThatChangeTheSameControlDoNotEcho) {
