@@ -82,20 +82,21 @@ TEST_F(ImageOptionsViewTest, ShowsItsRowsInOrderWithNamedCaptionedControls) {
 
 TEST_F(ImageOptionsViewTest, WidgetsFollowTheRulesBothWays) {
   frmImageOptions& d = OpenModeless();
-  EXPECT_EQ(d.txtResX->text(), "256");
+  EXPECT_EQ(d.txtResX->text().toStdString(), "256");
   EXPECT_FALSE(d.txtResY->isEnabled());
   EXPECT_TRUE(d.optField2->isChecked());
 
-  d.VScrollResX->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(d.txtResX->text(), "260");
-  EXPECT_EQ(d.txtResY->text(), "195") << "TV-Format: 3/4 of 260";
-  EXPECT_EQ(d.txtSizeX->text(), "260");
+  QTest::keyClick(d.VScrollResX, Qt::Key_Up);
+  EXPECT_EQ(d.txtResX->text().toStdString(), "260");
+  EXPECT_EQ(d.txtResY->text().toStdString(), "195") << "TV-Format: 3/4 of 260";
+  EXPECT_EQ(d.txtSizeX->text().toStdString(), "260");
 
   d.chkImageWindow->click();
   EXPECT_TRUE(d.txtSizeX->isEnabled());
   EXPECT_TRUE(d.VScrollPosY->isEnabled());
   d.optFreeDefined->click();
-  d.VScrollResY->setValue(400);
+  QTest::keyClick(d.VScrollResY, Qt::Key_Home);
+  EXPECT_EQ(d.txtResY->text().toStdString(), "576") << "Home goes to the top, the upper bound";
   EXPECT_TRUE(d.optFullFrame->isChecked());
   EXPECT_FALSE(d.optField1->isEnabled());
 }
@@ -123,7 +124,7 @@ TEST_F(ImageOptionsViewTest, PointerOverFreeSpaceTakesTheFocusToOKAndValidates) 
   QApplication::sendEvent(&d, &move);
   QApplication::processEvents();
   EXPECT_TRUE(d.cmdOK->hasFocus());
-  EXPECT_EQ(d.txtResX->text(), "256");
+  EXPECT_EQ(d.txtResX->text().toStdString(), "256");
 }
 
 TEST_F(ImageOptionsViewTest, CancelAndEscapeCloseWithoutEffect) {
