@@ -7,8 +7,7 @@
 #include "shell/application_icon.h"
 #include "shell/menu_rules.h"
 
-frmLive::frmLive(MenuRules& rules, QWidget* parent)
-    : QWidget(parent), rules_(rules), screen_surface_(screen_, [this] { repaint(); }) {
+frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(rules) {
   setObjectName("frmLive");
   setWindowTitle("Live Image");
   setWindowIcon(ApplicationIcon());
@@ -18,7 +17,18 @@ frmLive::frmLive(MenuRules& rules, QWidget* parent)
 }
 
 DrawingSurface& frmLive::DeviceContext() {
-  return persistent_drawing_ ? kept_surface_ : screen_surface_;
+  if (persistent_drawing_) return kept_surface_;
+  return screen_surface_;
+}
+
+// Drawing onto the screen shows the frame at once, as a device context would.
+int frmLive::ScreenSurface::DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits,
+                                       int width, int height) {
+  const int lines = window_.pictures_.DrawOnScreen(info, bits, width, height);
+  if (lines != 0)
+    window_.repaint(0, 0, window_.pictures_.Screen().Image.width(),
+                    window_.pictures_.Screen().Image.height());
+  return lines;
 }
 
 void frmLive::SetPictureSize(QSize size) {

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-#include "driver/kept_picture_surface.h"
+#include "driver/drawing_surface.h"
+#include "driver/live_pictures.h"
 #include "shell/picture_window.h"
 
 class MenuRules;
@@ -22,7 +23,7 @@ class frmLive : public QWidget, public PictureWindow {
   bool PersistentDrawing() const { return persistent_drawing_; }
   DrawingSurface& DeviceContext();
 
-  const KeptPicture& PersistentImage() const override { return kept_; }
+  const KeptPicture& PersistentImage() const override { return pictures_.Kept(); }
   // True once the window's closing rules have run; it is deleted soon after.
   bool Closed() const { return closed_; }
 
@@ -35,15 +36,37 @@ class frmLive : public QWidget, public PictureWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  const KeptPicture& Shown() const { return persistent_drawing_ ? kept_ : screen_; }
+  // The window's two device contexts.
+  class ScreenSurface final : public DrawingSurface {
+   public:
+    explicit ScreenSurface(frmLive& window) : window_(window) {}
+    int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                   int height) override;
+
+   private:
+    frmLive& window_;
+  };
+  class KeptSurface final : public DrawingSurface {
+   public:
+    explicit KeptSurface(LivePictures& pictures) : pictures_(pictures) {}
+    int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                   int height) override {
+      return pictures_.DrawIntoKept(info, bits, width, height);
+    }
+
+   private:
+    LivePictures& pictures_;
+  };
+
+  const KeptPicture& Shown() const {
+    return persistent_drawing_ ? pictures_.Kept() : pictures_.Screen();
+  }
 
   MenuRules& rules_;
   QSize picture_size_;
   bool persistent_drawing_ = false;
   bool closed_ = false;
-  KeptPicture kept_;
-  // What the screen shows while PersistentDrawing is off.
-  KeptPicture screen_;
-  KeptPictureSurface kept_surface_{kept_};
-  KeptPictureSurface screen_surface_;
+  LivePictures pictures_;
+  ScreenSurface screen_surface_{*this};
+  KeptSurface kept_surface_{pictures_};
 };

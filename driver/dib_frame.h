@@ -24,3 +24,11 @@ FrameExtent PaintedExtent(const DisplayBitmapInfo& info, int width, int height);
 // `dest` holds extent.Height rows of `destStrideBytes` bytes.
 void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,
                         uint8_t* dest, ptrdiff_t destStrideBytes);
+
+// The conversion picks the widest vector instructions the processor has. Tests and
+// benchmarks can ask for a narrower set; a set the processor lacks falls back to the
+// widest one it has below it.
+enum class VectorSet { Portable, Ssse3, Avx2 };
+VectorSet WidestVectorSet();
+void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,
+                        uint8_t* dest, ptrdiff_t destStrideBytes, VectorSet vectors);

@@ -1,4 +1,4 @@
-#include "driver/kept_picture_surface.h"
+#include "driver/kept_picture_frame.h"
 
 #include "driver/dib_frame.h"
 #include "shell/display_bitmap_info.h"
@@ -14,11 +14,4 @@ int DrawFrame(KeptPicture& picture, const DisplayBitmapInfo& info, const uint8_t
   ConvertDibToXrgb32(info, bits, extent, picture.Image.bits(), picture.Image.bytesPerLine());
   picture.Grey = info.bmiHeader.biBitCount == 8;
   return extent.Height;
-}
-
-int KeptPictureSurface::DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                                   int height) {
-  const int lines = DrawFrame(picture_, info, bits, width, height);
-  if (lines != 0 && drawn_) drawn_();
-  return lines;
 }

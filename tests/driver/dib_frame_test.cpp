@@ -90,4 +90,53 @@ TEST(DibFrameTest, AShorterPaintStartsAtTheBitmapsBottomRow) {
             (std::vector<uint32_t>{0xff020202, 0xff010101}));
 }
 
+// Rows wide enough for every vector loop and its tail, through each instruction set,
+// against a pixel-by-pixel reading of the bitmap.
+struct WideRowCase {
+  VectorSet vectors;
+  int bit_count;
+  int width;
+};
+
+class WideRowTest : public testing::TestWithParam<WideRowCase> {};
+
+TEST_P(WideRowTest, EveryPixelMatchesTheBitmap) {
+  const auto [vectors, bitCount, width] = GetParam();
+  constexpr int kHeight = 3;
+  const int stride = DibRowBytes(width, bitCount);
+  std::vector<uint8_t> bits(static_cast<size_t>(stride * kHeight));
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 37 + 11);
+  const DisplayBitmapInfo info = Header(width, kHeight, bitCount);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width * kHeight));
+  ConvertDibToXrgb32(info, bits.data(), {width, kHeight}, reinterpret_cast<uint8_t*>(pixels.data()),
+                     width * 4, vectors);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* row = bits.data() + (kHeight - 1 - y) * stride;
+      uint32_t expected;
+      if (bitCount == 8)
+        expected = 0xff000000u | row[x] * 0x010101u;
+      else
+        expected = 0xff000000u | uint32_t{row[3 * x + 2]} << 16 | uint32_t{row[3 * x + 1]} << 8 |
+                   row[3 * x];
+      ASSERT_EQ(pixels[static_cast<size_t>(y * width + x)], expected) << "at " << x << "," << y;
+    }
+}
+
+std::vector<WideRowCase> WideRowCases() {
+  std::vector<WideRowCase> cases;
+  for (VectorSet vectors : {VectorSet::Portable, VectorSet::Ssse3, VectorSet::Avx2})
+    for (int bitCount : {8, 24})
+      for (int width : {1, 5, 9, 10, 11, 37, 720}) cases.push_back({vectors, bitCount, width});
+  return cases;
+}
+
+std::string WideRowName(const testing::TestParamInfo<WideRowCase>& info) {
+  static const char* const kSets[] = {"Portable", "Ssse3", "Avx2"};
+  return std::string(kSets[static_cast<int>(info.param.vectors)]) + "_" +
+         std::to_string(info.param.bit_count) + "bit_" + std::to_string(info.param.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WideRowTest, testing::ValuesIn(WideRowCases()), WideRowName);
+
 }  // namespace

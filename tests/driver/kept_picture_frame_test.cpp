@@ -1,4 +1,4 @@
-#include "driver/kept_picture_surface.h"
+#include "driver/kept_picture_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-class KeptPictureSurfaceTest : public testing::Test {
+class KeptPictureFrameTest : public testing::Test {
  protected:
   void Prepare(int width, int height, int bits) {
     state.Settings.ImageWidth = width;
@@ -20,31 +20,28 @@ class KeptPictureSurfaceTest : public testing::Test {
     frame.assign(static_cast<size_t>(height * ((width * bits / 8 + 3) / 4 * 4)), 0x40);
   }
   int Draw(int width, int height, const uint8_t* bits) {
-    return surface.DrawBitmap(state.DisplayBitmap, bits, width, height);
+    return DrawFrame(picture, state.DisplayBitmap, bits, width, height);
   }
 
   ProgramState state;
   std::vector<uint8_t> frame;
   KeptPicture picture;
-  int drawn = 0;
-  KeptPictureSurface surface{picture, [this] { ++drawn; }};
 };
 
-TEST_F(KeptPictureSurfaceTest, KeepsA32BitPictureOfTheFrameAndItsDepth) {
+TEST_F(KeptPictureFrameTest, KeepsA32BitPictureOfTheFrameAndItsDepth) {
   Prepare(7, 3, 24);
   EXPECT_EQ(Draw(7, 3, frame.data()), 3);
   EXPECT_EQ(picture.Image.size(), QSize(7, 3));
   EXPECT_EQ(picture.Image.format(), QImage::Format_RGB32);
   EXPECT_EQ(picture.Image.pixel(6, 2), 0xff404040u);
   EXPECT_FALSE(picture.Grey);
-  EXPECT_EQ(drawn, 1);
 
   Prepare(7, 3, 8);
   Draw(7, 3, frame.data());
   EXPECT_TRUE(picture.Grey);
 }
 
-TEST_F(KeptPictureSurfaceTest, ReusesThePictureUntilTheSizeChanges) {
+TEST_F(KeptPictureFrameTest, ReusesThePictureUntilTheSizeChanges) {
   Prepare(9, 5, 8);
   Draw(9, 5, frame.data());
   const uchar* pixels = picture.Image.constBits();
@@ -55,14 +52,23 @@ TEST_F(KeptPictureSurfaceTest, ReusesThePictureUntilTheSizeChanges) {
   EXPECT_EQ(picture.Image.size(), QSize(10, 5));
 }
 
-TEST_F(KeptPictureSurfaceTest, APaintThatCannotDrawCopiesNoLinesAndKeepsThePicture) {
+TEST_F(KeptPictureFrameTest, ACopyTakenOfThePictureKeepsItsPixels) {
+  Prepare(4, 2, 8);
+  Draw(4, 2, frame.data());
+  const QImage snapshot = picture.Image;
+  frame.assign(frame.size(), 0x90);
+  Draw(4, 2, frame.data());
+  EXPECT_EQ(snapshot.pixel(0, 0), 0xff404040u);
+  EXPECT_EQ(picture.Image.pixel(0, 0), 0xff909090u);
+}
+
+TEST_F(KeptPictureFrameTest, APaintThatCannotDrawCopiesNoLinesAndKeepsThePicture) {
   Prepare(4, 4, 8);
   Draw(4, 4, frame.data());
   const QImage before = picture.Image;
   EXPECT_EQ(Draw(4, 4, nullptr), 0);
   EXPECT_EQ(Draw(0, 4, frame.data()), 0);
   EXPECT_EQ(picture.Image, before);
-  EXPECT_EQ(drawn, 1);
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// Run: build/bench/live_bench  (offscreen unless QT_QPA_PLATFORM says otherwise)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "acquisition/live_loop.h"
+#include "acquisition/mdi_live_window_factory.h"
+#include "driver/frame_display.h"
+#include "driver/kept_picture_frame.h"
+#include "shell/frm_main.h"
+#include "shell/menu_rules.h"
+#include "shell/picture_window.h"
+#include "shell/qt_platform.h"
+#include "tests/acquisition/allocation_counter.h"
+#include "tests/acquisition/ready_driver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The time this thread has run: other programs on a busy machine do not count in it.
+std::chrono::nanoseconds ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+constexpr int kWidth = 720;
+constexpr int kHeight = 576;
+
+double Seconds(std::chrono::nanoseconds d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// The program's main window with live windows at 720 x 576 and settings to match.
+struct LiveDesk {
+  explicit LiveDesk(int16_t bitsPerPixel) {
+    state.Settings.ImageWidth = kWidth;
+    state.Settings.ImageHeight = kHeight;
+    state.Settings.BitsPerPixel = bitsPerPixel;
+    state.Settings.Field1.PixelFormat = bitsPerPixel == 24 ? kRgb24 : kGrey8;
+    state.Settings.ReadyStatus1 = 13;
+    main.show();
+    frame.resize(static_cast<size_t>(PictureBufferBytes(state.Settings)));
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7);
+    QApplication::processEvents();
+  }
+
+  ProgramState state;
+  MenuRules rules{state};
+  ReadyDriver driver{state, 0};
+  QtPlatform platform;
+  frmMain main{state, rules, driver};
+  MdiLiveWindowFactory factory{main, rules};
+  std::vector<uint8_t> frame;
+};
+
+// Both paints of a grab cycle (onto the screen, into the kept picture) against a memcpy
+// of the kept picture's bytes, timed in turn in the same run.
+void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
+  LiveDesk desk(bitsPerPixel);
+  const auto window = desk.factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
+  QApplication::processEvents();
+  PrepareBitmapInfo(desk.state);
+  desk.state.CurrentPictureBuffer = desk.frame.data();
+  std::vector<uint8_t> source(size_t{kWidth} * kHeight * 4, 1), target(source.size());
+
+  auto paint = [&](bool persistent) {
+    window->SetPersistentDrawing(persistent);
+    ShowFrame(*window->DeviceContext(), desk.state, desk.platform);
+  };
+  paint(false);
+  paint(true);  // the pictures are allocated once, before the steady state
+
+  std::chrono::nanoseconds copy{}, screen{}, kept{};
+  long frames = 0;
+  allocation_counter::Start();
+  for (auto _ : bench) {
+    const auto t0 = ThreadTime();
+    std::memcpy(target.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(target.data());
+    const auto t1 = ThreadTime();
+    paint(false);
+    const auto t2 = ThreadTime();
+    paint(true);
+    const auto t3 = ThreadTime();
+    copy += t1 - t0;
+    screen += t2 - t1;
+    kept += t3 - t2;
+    ++frames;
+  }
+  const long allocations = allocation_counter::Stop();
+  bench.counters["frame_vs_memcpy"] = Seconds(screen + kept) / Seconds(copy);
+  bench.counters["screen_vs_memcpy"] = Seconds(screen) / Seconds(copy);
+  bench.counters["kept_vs_memcpy"] = Seconds(kept) / Seconds(copy);
+  bench.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+  bench.counters["memcpy_us"] = Seconds(copy) * 1e6 / frames;
+}
+BENCHMARK_CAPTURE(BM_ShowFrame, grey, int16_t{8})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShowFrame, colour, int16_t{24})->Unit(benchmark::kMicrosecond);
+
+// The conversion alone: one frame flipped and turned into the 32-bit picture.
+void BM_ConvertFrame(benchmark::State& bench, int16_t bitsPerPixel) {
+  LiveDesk desk(bitsPerPixel);
+  PrepareBitmapInfo(desk.state);
+  KeptPicture picture;
+  DrawFrame(picture, desk.state.DisplayBitmap, desk.frame.data(), kWidth, kHeight);
+  std::vector<uint8_t> source(size_t{kWidth} * kHeight * 4, 1), target(source.size());
+  std::chrono::nanoseconds copy{}, convert{};
+  for (auto _ : bench) {
+    const auto t0 = ThreadTime();
+    std::memcpy(target.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(target.data());
+    const auto t1 = ThreadTime();
+    DrawFrame(picture, desk.state.DisplayBitmap, desk.frame.data(), kWidth, kHeight);
+    benchmark::DoNotOptimize(picture.Image.constBits());
+    const auto t2 = ThreadTime();
+    copy += t1 - t0;
+    convert += t2 - t1;
+  }
+  bench.counters["convert_vs_memcpy"] = Seconds(convert) / Seconds(copy);
+}
+BENCHMARK_CAPTURE(BM_ConvertFrame, grey, int16_t{8})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertFrame, colour, int16_t{24})->Unit(benchmark::kMicrosecond);
+
+// Four boards with two windows each, every frame ready at the first poll, no delay:
+// frames per second against the floor the design's own sleeps set (10 ms ready wait and
+// one 5 ms poll per grab cycle).
+void BM_LiveLoop(benchmark::State& bench) {
+  LiveDesk desk(24);
+  LiveSelection selection;
+  for (const int16_t grabber : LiveSelection::kServeOrder) {
+    const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
+    selection.ForGrabber(grabber) = {2,
+                                     desk.frame.data(),
+                                     1,
+                                     2,
+                                     desk.factory.OpenLiveWindow(prefix + "1", kWidth, kHeight),
+                                     desk.factory.OpenLiveWindow(prefix + "2", kWidth, kHeight)};
+  }
+  QApplication::processEvents();
+  constexpr long kPasses = 10;
+  constexpr double kFloorSecondsPerFrame = 0.015;
+
+  desk.driver.CyclesLeft = 8;  // one pass to settle the windows' pictures
+  RunLiveLoop(selection, desk.state, desk.driver, desk.platform);
+
+  long frames = 0;
+  Clock::duration elapsed{};
+  std::chrono::nanoseconds working{};
+  long allocations = 0;
+  for (auto _ : bench) {
+    desk.driver.CyclesLeft = kPasses * 8;
+    desk.driver.Cycles = 0;
+    allocation_counter::Start();
+    const auto start = Clock::now();
+    const auto startWorking = ThreadTime();
+    RunLiveLoop(selection, desk.state, desk.driver, desk.platform);
+    working += ThreadTime() - startWorking;
+    elapsed += Clock::now() - start;
+    allocations += allocation_counter::Stop();
+    frames += desk.driver.Cycles;
+  }
+  const double fps = frames / Seconds(elapsed);
+  bench.counters["fps"] = fps;
+  bench.counters["of_floor"] = fps * kFloorSecondsPerFrame;
+  // The loop's own work per frame, which a busy machine cannot stretch the way it
+  // stretches sleeps: the rate it alone would allow beside the floor.
+  const double workPerFrame = Seconds(working) / frames;
+  bench.counters["work_ms_per_frame"] = workPerFrame * 1e3;
+  bench.counters["of_floor_by_work"] =
+      kFloorSecondsPerFrame / (kFloorSecondsPerFrame + workPerFrame);
+  bench.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+}
+BENCHMARK(BM_LiveLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
