@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "acquisition/image_options_command.h"
 #include "acquisition/live_loop.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "acquisition/multi_options_command.h"
@@ -20,6 +21,9 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
       [this](const LiveSelection& selection) {
         RunLiveLoop(selection, state_, *driver_, platform_);
       });
+  imageOptions_ = std::make_unique<ImageOptionsCommand>(main_.get(), state_, *driver_, platform_);
+  imageOptions_->OpenMultiOptions = [this] { multiOptions_->Open(); };
+  multiOptions_->ShowImageOptionsModeless = [this] { imageOptions_->OpenModeless(); };
   pictureDesk_ = std::make_unique<MdiPictureDesk>(
       *main_, snapshots_,
       [this](const std::string& start) { return ChooseSaveImageFile(main_.get(), start); });
@@ -32,6 +36,7 @@ Application::~Application() = default;
 
 void Application::WireCommands() {
   frmMain::Commands commands;
+  commands.LiveImages = [this] { imageOptions_->OpenModal(); };
   commands.ImageControl = [this] { adjust_->ShowImageControl(); };
   commands.BasicSettings = [this] { adjust_->ShowBasicSettings(); };
   commands.Snapshot = [this] { pictureCommands_->Snapshot(); };

@@ -9,6 +9,7 @@
 #include "snapshots/snapshot_book.h"
 
 class AdjustCommands;
+class ImageOptionsCommand;
 class LiveWindowFactory;
 class MultiOptionsCommand;
 class MdiPictureDesk;
@@ -39,4 +40,5 @@ class Application {
   std::unique_ptr<AdjustCommands> adjust_;
   std::unique_ptr<LiveWindowFactory> liveWindows_;
   std::unique_ptr<MultiOptionsCommand> multiOptions_;
+  std::unique_ptr<ImageOptionsCommand> imageOptions_;
 };
