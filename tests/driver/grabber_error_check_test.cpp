@@ -78,4 +78,14 @@ TEST_F(GrabberErrorCheckTest, AFailedSetImageOnGrabberThreeStopsGrabberOneOnly) 
   EXPECT_EQ(log.Only({"Message"}), (Calls{"Message(unknown parameter)"}));
 }
 
+TEST_F(GrabberErrorCheckTest, AFailedSetColorSystemEndsTheProgramAfterTheImageWasSent) {
+  driver.FailOn("Set_Color_System", 2, 4);
+  EXPECT_THROW(ApplyImageSettings(2, FullFrameSettings(480), driver, platform), ProgramEnded);
+  EXPECT_EQ(
+      log.Entries(),
+      (Calls{"Set_Image(2, 8, 4, 640, 240, 720, 288, 1, 8, 4, 640, 240, 720, 288, 1, 5, 1, 1)",
+             "Get_Error()", "Set_Color_System(2, 5)", "Get_Error()", "Message(can't find grabber)",
+             "Stop_Grabber(1)", "EndProgram(3)"}));
+}
+
 }  // namespace
