@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     d.Read_Local_DWord(1, 4, &value);
                   },
                   2},
+        ErrorCase{"BufferOfNoSize", [](auto& d) { d.GetPictureBufferAddress(1, 0); }, 5},
         ErrorCase{"ReadyRegisterWrite", [](auto& d) { d.Write_Local_DWord(1, 0, 253); }, 0},
         ErrorCase{"FieldOneWithFieldTwoUnused",
                   [](auto& d) { SetImage(d, 1, kField, Unused(kGrey8)); }, 0},

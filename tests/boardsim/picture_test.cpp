@@ -136,6 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PictureTest, AnEarlierBufferStaysUsableWhenALargerOneIsHandedOut) {
+  uint8_t* small = driver_->GetPictureBufferAddress(2, 64);
+  uint8_t* large = driver_->GetPictureBufferAddress(2, 720 * 576 * 3 + 8192);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_NE(small, large);
+  std::fill(small, small + 64, uint8_t{1});
+  EXPECT_EQ(driver_->GetPictureBufferAddress(2, 64), large) << "a smaller size reuses the buffer";
+}
+
 TEST_F(PictureTest, ColourBarsAreTheEightStandardBarsLeftToRight) {
   const Picture picture = Bars(kRgb24);
   // White, yellow, cyan, green, magenta, red, blue, black at 75 %: which of red, green
