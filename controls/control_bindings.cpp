@@ -30,22 +30,26 @@ void Follow(Widget* widget, ControlModel& model, std::function<void(Widget*)> up
     const QSignalBlocker blocker(guard.data());
     update(guard.data());
   };
-  QObject::connect(widget, &QObject::destroyed, [&model] { model.ViewChanged = nullptr; });
+  QObject::connect(widget, &QObject::destroyed, [&model, alive = model.Lifetime()] {
+    if (!alive.expired()) model.ViewChanged = nullptr;
+  });
   model.ViewChanged();
 }
 
 class FocusOutFilter : public QObject {
  public:
-  FocusOutFilter(QObject* parent, TextBoxModel& model) : QObject(parent), model_(model) {}
+  FocusOutFilter(QObject* parent, TextBoxModel& model)
+      : QObject(parent), model_(model), alive_(model.Lifetime()) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) model_.LoseFocus();
+    if (event->type() == QEvent::FocusOut && !alive_.expired()) model_.LoseFocus();
     return QObject::eventFilter(watched, event);
   }
 
  private:
   TextBoxModel& model_;
+  std::weak_ptr<const void> alive_;
 };
 
 }  // namespace
@@ -57,6 +61,9 @@ void BindScrollBar(QScrollBar* widget, ScrollBarModel& model) {
   // shows the upper bound, and the up arrow, the groove above the thumb, the Up key and the
   // wheel turned up all raise the model's value, like a spinner's.
   const int sign = widget->orientation() == Qt::Vertical ? -1 : 1;
+  // Qt scroll bars invert their keys and wheel by default; a horizontal bar's Right and
+  // Page Up keys raise the value here, like a slider's.
+  if (sign > 0) widget->setInvertedControls(false);
   Follow<QScrollBar>(widget, model, [&model, sign](QScrollBar* bar) {
     if (sign < 0) {
       bar->setRange(-model.RangeMax(), -model.RangeMin());
@@ -69,7 +76,9 @@ void BindScrollBar(QScrollBar* widget, ScrollBarModel& model) {
     bar->setEnabled(model.Enabled());
   });
   QObject::connect(widget, &QScrollBar::valueChanged,
-                   [&model, sign](int value) { model.SetValue(sign * value); });
+                   [&model, sign, alive = model.Lifetime()](int value) {
+                     if (!alive.expired()) model.SetValue(sign * value);
+                   });
   // A drag released where it started emits no valueChanged; nothing to do then.
 }
 
@@ -78,8 +87,9 @@ void BindCheckBox(QCheckBox* widget, CheckBoxModel& model) {
     box->setChecked(model.Checked());
     box->setEnabled(model.Enabled());
   });
-  QObject::connect(widget, &QCheckBox::toggled,
-                   [&model](bool checked) { model.SetValue(checked ? 1 : 0); });
+  QObject::connect(widget, &QCheckBox::toggled, [&model, alive = model.Lifetime()](bool checked) {
+    if (!alive.expired()) model.SetValue(checked ? 1 : 0);
+  });
 }
 
 void BindOptionButton(QRadioButton* widget, OptionButtonModel& model) {
@@ -88,15 +98,17 @@ void BindOptionButton(QRadioButton* widget, OptionButtonModel& model) {
     button->setChecked(model.Selected());
     button->setEnabled(model.Enabled());
   });
-  QObject::connect(widget, &QRadioButton::toggled, [widget, &model](bool checked) {
-    if (checked) {
-      model.Select();
-    } else if (model.Selected()) {
-      // An option button cannot be unselected by clicking it again.
-      const QSignalBlocker blocker(widget);
-      widget->setChecked(true);
-    }
-  });
+  QObject::connect(widget, &QRadioButton::toggled,
+                   [widget, &model, alive = model.Lifetime()](bool checked) {
+                     if (alive.expired()) return;
+                     if (checked) {
+                       model.Select();
+                     } else if (model.Selected()) {
+                       // An option button cannot be unselected by clicking it again.
+                       const QSignalBlocker blocker(widget);
+                       widget->setChecked(true);
+                     }
+                   });
 }
 
 void BindTextBox(QLineEdit* widget, TextBoxModel& model) {
@@ -106,7 +118,9 @@ void BindTextBox(QLineEdit* widget, TextBoxModel& model) {
     edit->setEnabled(model.Enabled());
   });
   QObject::connect(widget, &QLineEdit::textEdited,
-                   [&model](const QString& text) { model.Type(text.toStdString()); });
+                   [&model, alive = model.Lifetime()](const QString& text) {
+                     if (!alive.expired()) model.Type(text.toStdString());
+                   });
   widget->installEventFilter(new FocusOutFilter(widget, model));
 }
 
@@ -121,7 +135,9 @@ void BindComboList(QComboBox* widget, ComboListModel& model) {
     combo->setCurrentIndex(model.SelectedIndex());
     combo->setEnabled(model.Enabled());
   });
-  QObject::connect(widget, &QComboBox::activated, [&model](int index) { model.Pick(index); });
+  QObject::connect(widget, &QComboBox::activated, [&model, alive = model.Lifetime()](int index) {
+    if (!alive.expired()) model.Pick(index);
+  });
 }
 
 void BindLabel(QLabel* widget, LabelModel& model) {

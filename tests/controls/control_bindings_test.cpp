@@ -170,4 +170,42 @@ TEST(ControlBindingsTest, AButtonTakesTheFocusSoTheEditedTextValidatesFirst) {
   EXPECT_EQ(order, (std::vector<std::string>{"validate 300", "ok"}));
 }
 
+TEST(ControlBindingsTest, WidgetsThatOutliveTheirModelsNoLongerCallThem) {
+  // A dialog holding its models as members destroys them before its child widgets.
+  QWidget dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* edit = new QLineEdit(&dialog);
+  auto* bar = new QScrollBar(Qt::Horizontal, &dialog);
+  auto* box = new QCheckBox(&dialog);
+  layout->addWidget(edit);
+  layout->addWidget(bar);
+  layout->addWidget(box);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  {
+    TextBoxModel text("1");
+    ScrollBarModel value(0, 0, 10, 1, 5);
+    CheckBoxModel check(0);
+    BindTextBox(edit, text);
+    BindScrollBar(bar, value);
+    BindCheckBox(box, check);
+    edit->setFocus();
+    QApplication::processEvents();
+  }
+  bar->setValue(5);
+  box->click();
+  bar->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), 5) << "the widget still works on its own";
+}
+
+TEST(ControlBindingsTest, HorizontalBarKeysRaiseTheValueToTheRight) {
+  ScrollBarModel model(50, 0, 100, 1, 5);
+  QScrollBar bar(Qt::Horizontal);
+  BindScrollBar(&bar, model);
+  bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(model.Value(), 55);
+  EXPECT_FALSE(bar.invertedControls());
+}
+
 }  // namespace
