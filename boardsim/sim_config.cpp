@@ -1,6 +1,7 @@
 #include "boardsim/sim_config.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 

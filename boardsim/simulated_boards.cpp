@@ -1,9 +1,9 @@
 #include "boardsim/simulated_boards.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "boardsim/color_bar_source.h"
 
