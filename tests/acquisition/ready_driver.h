@@ -9,8 +9,9 @@
 // window would.
 class ReadyDriver final : public GrabberDriver {
  public:
-  ReadyDriver(ProgramState& state, long cycles) : state_(state), CyclesLeft(cycles) {}
+  ReadyDriver(ProgramState& state, long cycles) : CyclesLeft(cycles), state_(state) {}
 
+  long CyclesLeft;
   long Cycles = 0;
 
   int16_t Max_Device_Number() override { return 4; }
@@ -52,7 +53,4 @@ class ReadyDriver final : public GrabberDriver {
 
  private:
   ProgramState& state_;
-
- public:
-  long CyclesLeft;
 };
