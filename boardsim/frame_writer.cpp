@@ -173,3 +173,56 @@ void FrameWriter::Write(const FieldSource& source, const VideoPalette& palette, 
     std::memcpy(buffer + static_cast<size_t>(rows - 1 - r) * rowBytes,
                 converted.rows.data() + static_cast<size_t>(r) * rowBytes, rowBytes);
 }
+
+void FrameWriter::WriteSnow(const SnowSource& snow, const VideoPalette& palette, bool lumaLowPass,
+                            ConvertedSnow& converted, uint8_t* buffer, size_t size) {
+  if (!fields_[0].contiguous && !fields_[1].contiguous) {
+    Write(snow, palette, lumaLowPass, buffer, size);
+    return;
+  }
+  const int bytesPerPixel = geometry_.BytesPerPixel();
+  const std::vector<PixelIndex>& pool = snow.Pool();
+  if (converted.paletteVersion != palette.Version() || converted.lumaLowPass != lumaLowPass ||
+      converted.bytesPerPixel != bytesPerPixel) {
+    converted.bytes.resize(pool.size() * static_cast<size_t>(bytesPerPixel));
+    converted.paletteVersion = palette.Version();
+    converted.lumaLowPass = lumaLowPass;
+    converted.bytesPerPixel = bytesPerPixel;
+    for (size_t i = 0; i < pool.size(); ++i) {
+      int luma = pool[i] & 0xFF;
+      if (lumaLowPass && i >= kFilterReach && i + kFilterReach < pool.size())
+        luma = ((pool[i - 2] & 0xFF) + 4 * (pool[i - 1] & 0xFF) + 6 * luma +
+                4 * (pool[i + 1] & 0xFF) + (pool[i + 2] & 0xFF) + 8) >>
+               4;
+      const auto index = static_cast<PixelIndex>((pool[i] & 0xFF00) | luma);
+      uint8_t* pixel = converted.bytes.data() + i * static_cast<size_t>(bytesPerPixel);
+      if (bytesPerPixel == 1) {
+        *pixel = palette.Grey()[index];
+      } else {
+        const uint32_t colour = palette.Colour()[index];
+        pixel[0] = static_cast<uint8_t>(colour);
+        pixel[1] = static_cast<uint8_t>(colour >> 8);
+        pixel[2] = static_cast<uint8_t>(colour >> 16);
+      }
+    }
+  }
+
+  if (!buffer) return;
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  const int rows = RowsIn(size);
+  for (int r = 0; r < rows; ++r) {
+    uint8_t* row = buffer + static_cast<size_t>(rows - 1 - r) * rowBytes;
+    const auto [field, windowRow] = geometry_.Origin(r);
+    const FieldColumns& map = fields_[static_cast<size_t>(field)];
+    const int y = SourceLine(snow, field, windowRow);
+    if (y < 0 || !map.contiguous) {
+      WriteRow(snow, palette, lumaLowPass, r, row);
+      continue;
+    }
+    const size_t start = static_cast<size_t>(snow.Line(y) - pool.data()) +
+                         static_cast<size_t>(map.columns.empty() ? 0 : map.columns[0]);
+    const size_t bytes = map.columns.size() * static_cast<size_t>(bytesPerPixel);
+    std::memcpy(row, converted.bytes.data() + start * static_cast<size_t>(bytesPerPixel), bytes);
+    std::memset(row + bytes, 0, rowBytes - bytes);
+  }
+}

@@ -7,6 +7,7 @@
 
 #include "boardsim/field_source.h"
 #include "boardsim/image_geometry.h"
+#include "boardsim/snow_source.h"
 #include "boardsim/video_palette.h"
 
 // A source's picture as last delivered, top row first, so that the next frame of the
@@ -18,6 +19,14 @@ struct ConvertedFrame {
   uint64_t geometryVersion = 0;
   uint64_t paletteVersion = 0;
   bool lumaLowPass = false;
+};
+
+// A snow pool converted with one palette and filter setting.
+struct ConvertedSnow {
+  std::vector<uint8_t> bytes;
+  uint64_t paletteVersion = 0;
+  bool lumaLowPass = false;
+  int bytesPerPixel = 0;
 };
 
 // Delivers a source frame into a picture buffer as the geometry asks: each field from
@@ -38,6 +47,11 @@ class FrameWriter {
   // into the buffer. `converted` allocates when the picture's size changes only.
   void Write(const FieldSource& source, const VideoPalette& palette, bool lumaLowPass,
              ConvertedFrame& converted, uint8_t* buffer, size_t size);
+  // Snow changes everywhere in every frame, but each of its lines is a stretch of one
+  // pool: `converted` keeps the pool converted, and a field at full width copies its
+  // lines from there. Other geometries convert pixel by pixel.
+  void WriteSnow(const SnowSource& snow, const VideoPalette& palette, bool lumaLowPass,
+                 ConvertedSnow& converted, uint8_t* buffer, size_t size);
 
  private:
   struct FieldColumns {

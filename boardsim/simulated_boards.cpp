@@ -265,9 +265,9 @@ void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros) {
     board.writer.Write(*scene, board.palette, board.lumaLowPass, board.sceneFrames[index], buffer,
                        board.bufferSize);
   } else {
-    // Snow changes everywhere in every frame: nothing to keep.
     if (!snow_) snow_ = std::make_unique<SnowSource>();
     snow_->NextFrame(lines);
-    board.writer.Write(*snow_, board.palette, board.lumaLowPass, buffer, board.bufferSize);
+    board.writer.WriteSnow(*snow_, board.palette, board.lumaLowPass, board.snow, buffer,
+                           board.bufferSize);
   }
 }

@@ -92,6 +92,7 @@ class SimulatedBoards {
     std::array<std::unique_ptr<ChannelScene>, SimConfig::kChannels> scenes;
     std::array<ConvertedFrame, SimConfig::kChannels> sceneFrames;
     ConvertedFrame barFrame;
+    ConvertedSnow snow;
   };
 
   // The board for a call of `operation`, or null with the error set: a configured

@@ -19,6 +19,10 @@ class SnowSource final : public FieldSource {
   const PixelIndex* Line(int y) const override;
   uint64_t Serial() const override { return frame_; }
 
+  // The whole pool, of which every line is a stretch: converted once per setting, each
+  // line is then a copy (see FrameWriter::WriteSnow).
+  const std::vector<PixelIndex>& Pool() const { return pool_; }
+
  private:
   std::vector<PixelIndex> pool_;
   int lines_ = 576;
