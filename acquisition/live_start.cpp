@@ -7,6 +7,7 @@
 #include "acquisition/multi_options_model.h"
 #include "controls/number_text.h"
 #include "driver/grabber_driver.h"
+#include "driver/frame_display.h"
 #include "driver/grabber_error_check.h"
 #include "shell/menu_rules.h"
 #include "shell/program_state.h"
@@ -15,15 +16,6 @@
 namespace {
 
 constexpr int16_t kLongestDelay = 32767;
-
-// The driver lays the picture out in rows padded to whole 4-byte words, so the buffer
-// asked for holds padded rows: painting then never reads past its end.
-int32_t PictureBufferSize(const AcquisitionSettings& settings) {
-  const int64_t bytesPerPixel = settings.Field1.PixelFormat == kRgb24 ? 3 : 1;
-  const int64_t rowBytes = RoundHalfEven32(settings.ImageWidth) * bytesPerPixel;
-  const int64_t paddedRowBytes = (rowBytes + 3) / 4 * 4;
-  return static_cast<int32_t>(paddedRowBytes * RoundHalfEven32(settings.ImageHeight));
-}
 
 // An empty or non-numeric text means no delay. A number is kept within what a 16-bit
 // millisecond count can hold: a negative one would reach the sleep as a huge wait.
@@ -72,7 +64,7 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
   const int height = RoundHalfEven32(settings.ImageHeight);
 
   driver_.Initialize(grabber);
-  board.PictureBuffer = driver_.GetPictureBufferAddress(grabber, PictureBufferSize(settings));
+  board.PictureBuffer = driver_.GetPictureBufferAddress(grabber, PictureBufferBytes(settings));
 
   const std::string channel1 = panel.comboChannel1.Text();
   board.WindowCount = 1;
