@@ -57,11 +57,7 @@ frmMultiOptions::frmMultiOptions(std::unique_ptr<MultiOptionsModel> model, QWidg
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-frmMultiOptions::~frmMultiOptions() {
-  // The bindings reach into the model until their widgets are gone, so the widgets go
-  // before the model does.
-  qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-}
+frmMultiOptions::~frmMultiOptions() = default;
 
 QWidget* frmMultiOptions::BuildPanel(int grabber) {
   MultiOptionsModel::Panel& panel = model_->PanelOf(static_cast<int16_t>(grabber));

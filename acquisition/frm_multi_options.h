@@ -17,8 +17,8 @@ class frmMultiOptions : public QDialog {
 
  public:
   frmMultiOptions(std::unique_ptr<MultiOptionsModel> model, QWidget* owner);
-  ~frmMultiOptions() override;
 
+  ~frmMultiOptions() override;
   MultiOptionsModel& Model() { return *model_; }
 
   // The buttons' commands, run after the delay box has lost the focus.

@@ -36,12 +36,6 @@ frmBasicSettings::frmBasicSettings(QWidget* owner, AcquisitionSettings& settings
   BindControls();
 }
 
-frmBasicSettings::~frmBasicSettings() {
-  // The controls' bindings refer to the model, a member that dies before QWidget's
-  // destructor deletes the children: the controls go first.
-  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-}
-
 void frmBasicSettings::CreateControls() {
   fraColorSystem = new QGroupBox("Color System", this);
   fraColorSystem->setObjectName("fraColorSystem");

@@ -17,7 +17,6 @@ class frmBasicSettings : public QDialog {
  public:
   frmBasicSettings(QWidget* owner, AcquisitionSettings& settings);
 
-  ~frmBasicSettings() override;
 
   BasicSettingsModel& Model() { return model_; }
 

@@ -38,9 +38,6 @@ void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& 
   spec.slider->setObjectName(spec.sliderName);
   spec.slider->setAccessibleName(spec.words);
   spec.slider->setFocusPolicy(Qt::StrongFocus);
-  // A scroll bar inverts its keys by default; on a slider the right arrow and Page Up
-  // raise the value.
-  spec.slider->setInvertedControls(false);
   spec.slider->setMinimumWidth(260);
   left->setBuddy(spec.slider);
   QLabel* right = StaticLabel(parent, spec.rightName, spec.rightCaption);
@@ -74,12 +71,6 @@ frmImageControl::frmImageControl(QWidget* owner, GrabberDriver& driver,
   model_.Form_Load();
   CreateControls();
   BindControls();
-}
-
-frmImageControl::~frmImageControl() {
-  // The controls' bindings refer to the model, a member that dies before QWidget's
-  // destructor deletes the children: the controls go first.
-  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void frmImageControl::CreateControls() {

@@ -19,7 +19,6 @@ class frmImageControl : public QDialog {
  public:
   frmImageControl(QWidget* owner, GrabberDriver& driver, const AcquisitionSettings& settings);
 
-  ~frmImageControl() override;
 
   ImageControlModel& Model() { return model_; }
 
