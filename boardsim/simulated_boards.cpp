@@ -118,11 +118,17 @@ int16_t SimulatedBoards::Set_Color_System(int16_t grabber, int16_t code) {
   return kOk;
 }
 
+bool SimulatedBoards::TakesInputSettingWithoutBoard(SimOperation operation, int16_t grabber) const {
+  return config_.boardCount == 0 && grabber == 1 && !config_.FailureCode(operation, grabber);
+}
+
 int16_t SimulatedBoards::Set_Composite(int16_t grabber) {
+  if (TakesInputSettingWithoutBoard(SimOperation::Set_Composite, grabber)) return kOk;
   return Enter(SimOperation::Set_Composite, grabber) ? kOk : kFailed;
 }
 
 int16_t SimulatedBoards::Set_LDec(int16_t grabber, int16_t on) {
+  if (TakesInputSettingWithoutBoard(SimOperation::Set_LDec, grabber)) return kOk;
   Board* board = Enter(SimOperation::Set_LDec, grabber);
   if (!board) return kFailed;
   board->lumaLowPass = on != 0;

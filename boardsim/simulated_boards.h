@@ -98,6 +98,10 @@ class SimulatedBoards {
   // The board for a call of `operation`, or null with the error set: a configured
   // failure, or a grabber that does not exist.
   Board* Enter(SimOperation operation, int16_t grabber);
+  // Grabber 1's input type and luma filter are set before the program asks how many
+  // boards there are. With none fitted the driver takes them and keeps nothing, so the
+  // program goes on to find that there is no board instead of failing on its first call.
+  bool TakesInputSettingWithoutBoard(SimOperation operation, int16_t grabber) const;
   int64_t FieldMicros(const Board& board) const;
   int16_t Fail(int16_t code);
   void FinishCapture(Board& board);

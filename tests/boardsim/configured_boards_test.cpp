@@ -85,8 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                           ""},
         ConfigurationCase{"NoBoards", "0", nullptr, nullptr,
                           [](GrabberDriver& d) {
+                            d.Set_Composite(1);
+                            d.Set_LDec(1, 1, 0);
+                            EXPECT_EQ(d.Get_Error(), 0) << "grabber 1's input settings are taken";
                             EXPECT_EQ(d.Max_Device_Number(), 0);
                             d.Set_Channel(1, 1);
+                            EXPECT_EQ(d.Get_Error(), 4);
+                            d.Set_LDec(2, 1, 0);
                             EXPECT_EQ(d.Get_Error(), 4);
                             d.Initialize(1);
                             EXPECT_EQ(d.Get_Error(), 3);

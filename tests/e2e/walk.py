@@ -14,11 +14,30 @@ import time
 
 import pyatspi
 
-EXE, WALK, ARTIFACTS, WORKDIR = sys.argv[1:5]
+EXE, WALK, ARTIFACTS, WORKDIR = (os.path.abspath(arg) if i != 1 else arg
+                                 for i, arg in enumerate(sys.argv[1:5]))
 
 
 class StepFailed(Exception):
     pass
+
+
+LEAF_ROLES = {"menu bar", "menu", "popup menu", "combo box", "list", "push button",
+              "check box", "radio button", "text", "scroll bar", "slider", "spin button",
+              "filler"}
+
+
+class View:
+    def __init__(self, pairs):
+        self.pairs = pairs
+
+    def has_window(self, caption):
+        return any(name == caption and role in ("frame", "dialog", "window", "internal frame",
+                                                "alert")
+                   for role, name in self.pairs)
+
+    def has_text(self, text):
+        return any(text in name for _, name in self.pairs)
 
 
 class Program:
@@ -42,15 +61,25 @@ class Program:
                 continue
         return None
 
-    def names(self):
-        """Every accessible name in the program's windows, with its role."""
+    def view(self):
+        """The showing windows and their texts, as (role, name) pairs.
+
+        Each accessibility query waits for the program's next turn of its event loop,
+        which comes once per live-display pass, so the walk stays out of menus, lists and
+        hidden windows.
+        """
         found = []
 
         def walk(node, depth):
-            if node is None or depth > 12:
+            if node is None or depth > 8:
                 return
             try:
-                found.append((node.getRoleName(), node.name or ""))
+                role = node.getRoleName()
+                if depth > 0 and not node.getState().contains(pyatspi.STATE_SHOWING):
+                    return
+                found.append((role, node.name or ""))
+                if role in LEAF_ROLES:
+                    return
                 count = node.childCount
             except Exception:
                 return
@@ -61,14 +90,7 @@ class Program:
                     pass
 
         walk(self._application(), 0)
-        return found
-
-    def has_window(self, caption):
-        return any(name == caption and role in ("frame", "dialog", "window", "internal frame")
-                   for role, name in self.names())
-
-    def has_text(self, text):
-        return any(text in name for _, name in self.names())
+        return View(found)
 
     # --- acting ---------------------------------------------------------------------
     def keys(self, *keys):
@@ -86,13 +108,11 @@ class Program:
         self.step = step
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if condition():
+            if condition(self.view()):
                 return
             if self.process.poll() is not None:
                 break
             time.sleep(0.2)
-        if condition():
-            return
         shot = self.screenshot(step.replace(" ", "_"))
         raise StepFailed(f"step '{step}': expected {what} within {timeout:.0f} s; "
                          f"screenshot {shot}")
@@ -117,7 +137,7 @@ class Program:
 
 def saved(name):
     path = os.path.join(WORKDIR, name)
-    return lambda: os.path.exists(path) and os.path.getsize(path) > 54
+    return lambda view: os.path.exists(path) and os.path.getsize(path) > 54
 
 
 def same_pixels(first, second):
@@ -125,11 +145,19 @@ def same_pixels(first, second):
                        shallow=False)
 
 
+def window(caption):
+    return lambda view: view.has_window(caption)
+
+
+def text(words):
+    return lambda view: view.has_text(words)
+
+
 def open_image_options(program):
-    program.expect("main window", lambda: program.has_window("Grabber-Demo"),
+    program.expect("main window", window("Grabber-Demo"),
                    'the main window "Grabber-Demo"')
     program.keys("ctrl+l")
-    program.expect("Ctrl+L", lambda: program.has_window("Image Options"),
+    program.expect("Ctrl+L", window("Image Options"),
                    'the dialog "Image Options"')
 
 
@@ -139,12 +167,12 @@ def live_road():
     try:
         open_image_options(program)
         program.keys("alt+o")
-        program.expect("OK in Image Options", lambda: program.has_window("Multi Options"),
+        program.expect("OK in Image Options", window("Multi Options"),
                        'the dialog "Multi Options"', timeout=30)
         program.keys("alt+o")
         program.expect("OK in Multi Options",
-                       lambda: all(program.has_window(c) for c in live)
-                       and not program.has_window("Multi Options"),
+                       lambda view: all(view.has_window(c) for c in live)
+                       and not view.has_window("Multi Options"),
                        "the live windows " + ", ".join(f'"{c}"' for c in live))
         program.screenshot("live")
         time.sleep(1.0)
@@ -153,16 +181,16 @@ def live_road():
         time.sleep(0.6)
         program.keys("ctrl+v")
         program.expect("second Ctrl+V", saved("Grab2.BMP"), "Grab2.BMP in the working folder")
-        program.expect("moving scene", lambda: not same_pixels("Grab1.BMP", "Grab2.BMP"),
+        program.expect("moving scene", lambda view: not same_pixels("Grab1.BMP", "Grab2.BMP"),
                        "Grab1.BMP and Grab2.BMP to hold different pictures", timeout=1)
         program.keys("ctrl+h")
-        program.expect("Ctrl+H", lambda: program.has_window("#1"), 'the snapshot window "#1"')
+        program.expect("Ctrl+H", window("#1"), 'the snapshot window "#1"')
         program.keys("Delete")
-        program.expect("Del on the snapshot", lambda: not program.has_window("#1"),
+        program.expect("Del on the snapshot", lambda view: not view.has_window("#1"),
                        'the snapshot window "#1" to close')
         program.keys("Delete")
         program.expect("Del on a live window",
-                       lambda: sum(program.has_window(c) for c in live) == 2,
+                       lambda view: sum(view.has_window(c) for c in live) == 2,
                        "one live window fewer")
         # With the live display stopped, the active window keeps its last frame.
         time.sleep(0.5)
@@ -171,7 +199,7 @@ def live_road():
         time.sleep(0.6)
         program.keys("ctrl+v")
         program.expect("Ctrl+V again after the stop", saved("Grab4.BMP"), "Grab4.BMP")
-        program.expect("live display stopped", lambda: same_pixels("Grab3.BMP", "Grab4.BMP"),
+        program.expect("live display stopped", lambda view: same_pixels("Grab3.BMP", "Grab4.BMP"),
                        "the same picture twice once live display has stopped", timeout=1)
         program.keys("ctrl+x")
         program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
@@ -184,7 +212,7 @@ def driver_error():
     try:
         open_image_options(program)
         program.keys("alt+o")
-        program.expect("OK in Image Options", lambda: program.has_text("register non-existent"),
+        program.expect("OK in Image Options", text("register non-existent"),
                        'the message "register non-existent"')
         program.screenshot("message")
         program.keys("Return")
@@ -199,20 +227,20 @@ def no_boards():
     try:
         open_image_options(program)
         program.keys("alt+o")
-        program.expect("OK in Image Options", lambda: program.has_text("can't find framegrabber!"),
+        program.expect("OK in Image Options", text("can't find framegrabber!"),
                        "the message \"can't find framegrabber!\"")
         program.screenshot("message")
         program.keys("Return")
         program.expect("confirming the message",
-                       lambda: not program.has_text("can't find framegrabber!")
-                       and not program.has_window("Multi Options")
-                       and not program.has_window("Image Options"),
+                       lambda view: not view.has_text("can't find framegrabber!")
+                       and not view.has_window("Multi Options")
+                       and not view.has_window("Image Options"),
                        "no dialog left open")
         program.keys("ctrl+l")
-        program.expect("main window usable", lambda: program.has_window("Image Options"),
+        program.expect("main window usable", window("Image Options"),
                        'the dialog "Image Options" again')
         program.keys("alt+c")
-        program.expect("Cancel", lambda: not program.has_window("Image Options"),
+        program.expect("Cancel", lambda view: not view.has_window("Image Options"),
                        'the dialog "Image Options" to close')
         program.keys("ctrl+x")
         program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
