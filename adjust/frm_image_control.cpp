@@ -32,24 +32,24 @@ struct SliderRow {
   const char* rightCaption;
 };
 
-void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& spec) {
-  QLabel* left = StaticLabel(parent, spec.leftName, spec.leftCaption);
-  spec.slider = new QScrollBar(Qt::Horizontal, parent);
-  spec.slider->setObjectName(spec.sliderName);
-  spec.slider->setAccessibleName(spec.words);
-  spec.slider->setFocusPolicy(Qt::StrongFocus);
-  spec.slider->setMinimumWidth(260);
-  left->setBuddy(spec.slider);
-  QLabel* right = StaticLabel(parent, spec.rightName, spec.rightCaption);
-  spec.value = new QLabel(parent);
-  spec.value->setObjectName(spec.valueName);
-  spec.value->setTextFormat(Qt::PlainText);
-  spec.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  spec.value->setMinimumWidth(spec.value->fontMetrics().horizontalAdvance("-888%"));
+void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& sliderRow) {
+  QLabel* left = StaticLabel(parent, sliderRow.leftName, sliderRow.leftCaption);
+  sliderRow.slider = new QScrollBar(Qt::Horizontal, parent);
+  sliderRow.slider->setObjectName(sliderRow.sliderName);
+  sliderRow.slider->setAccessibleName(sliderRow.words);
+  sliderRow.slider->setFocusPolicy(Qt::StrongFocus);
+  sliderRow.slider->setMinimumWidth(260);
+  left->setBuddy(sliderRow.slider);
+  QLabel* right = StaticLabel(parent, sliderRow.rightName, sliderRow.rightCaption);
+  sliderRow.value = new QLabel(parent);
+  sliderRow.value->setObjectName(sliderRow.valueName);
+  sliderRow.value->setTextFormat(Qt::PlainText);
+  sliderRow.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  sliderRow.value->setMinimumWidth(sliderRow.value->fontMetrics().horizontalAdvance("-888%"));
   grid->addWidget(left, row, 0);
-  grid->addWidget(spec.slider, row, 1);
+  grid->addWidget(sliderRow.slider, row, 1);
   grid->addWidget(right, row, 2);
-  grid->addWidget(spec.value, row, 3);
+  grid->addWidget(sliderRow.value, row, 3);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
@@ -88,9 +88,9 @@ void frmImageControl::CreateControls() {
        "Hue:                      -90\u00B0", "Label10", "  90\u00B0"},
   };
   int row = 0;
-  for (const SliderRow& spec : rows) {
-    AddSliderRow(this, grid, row++, spec);
-    if (spec.slider == HScrollSatV) {
+  for (const SliderRow& sliderRow : rows) {
+    AddSliderRow(this, grid, row++, sliderRow);
+    if (sliderRow.slider == HScrollSatV) {
       chkUV = new QCheckBox("U = V", this);
       chkUV->setObjectName("chkUV");
       grid->addWidget(chkUV, row++, 1);
