@@ -12,6 +12,7 @@
 
 #include "acquisition/image_options_model.h"
 #include "controls/control_bindings.h"
+#include "controls/named_widget.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ QScrollBar* Spinner(QWidget* parent, const char* name, const QString& accessible
   bar->setFocusPolicy(Qt::StrongFocus);
   bar->setFixedHeight(48);
   return bar;
-}
-
-template <typename Button>
-Button* Captioned(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new Button(caption, parent);
-  button->setObjectName(name);
-  return button;
 }
 
 // The borderless frame that makes its option buttons one group.
@@ -86,27 +80,27 @@ void frmImageOptions::CreateControls() {
   VScrollResX = Spinner(this, "VScrollResX", "Image Resolution pixel");
   txtResY = NumberBox(this, "txtResY", "Image Resolution lines");
   VScrollResY = Spinner(this, "VScrollResY", "Image Resolution lines");
-  optFreeDefined = Captioned<QRadioButton>(this, "optFreeDefined", "free defined");
-  optTVFormat = Captioned<QRadioButton>(this, "optTVFormat", "TV-Format");
+  optFreeDefined = Named<QRadioButton>(this, "optFreeDefined", "free defined");
+  optTVFormat = Named<QRadioButton>(this, "optTVFormat", "TV-Format");
   txtSizeX = NumberBox(this, "txtSizeX", "Window Size X pixel");
   VScrollSizeX = Spinner(this, "VScrollSizeX", "Window Size X pixel");
   txtSizeY = NumberBox(this, "txtSizeY", "Window Size Y pixel");
   VScrollSizeY = Spinner(this, "VScrollSizeY", "Window Size Y pixel");
-  chkImageWindow = Captioned<QCheckBox>(this, "chkImageWindow", "Image = Window");
-  optField1 = Captioned<QRadioButton>(this, "optField1", "field 1");
-  optField2 = Captioned<QRadioButton>(this, "optField2", "field 2");
-  optFullFrame = Captioned<QRadioButton>(this, "optFullFrame", "full frame");
-  chkLuma = Captioned<QCheckBox>(this, "chkLuma", "Luma Low Pass");
+  chkImageWindow = Named<QCheckBox>(this, "chkImageWindow", "Image = Window");
+  optField1 = Named<QRadioButton>(this, "optField1", "field 1");
+  optField2 = Named<QRadioButton>(this, "optField2", "field 2");
+  optFullFrame = Named<QRadioButton>(this, "optFullFrame", "full frame");
+  chkLuma = Named<QCheckBox>(this, "chkLuma", "Luma Low Pass");
   txtPosX = NumberBox(this, "txtPosX", "Window Position X");
   VScrollPosX = Spinner(this, "VScrollPosX", "Window Position X");
   txtPosY = NumberBox(this, "txtPosY", "Window Position Y");
   VScrollPosY = Spinner(this, "VScrollPosY", "Window Position Y");
-  chkCenter = Captioned<QCheckBox>(this, "chkCenter", "center");
-  optMonochrome = Captioned<QRadioButton>(this, "optMonochrome", "monochrome");
-  optColor = Captioned<QRadioButton>(this, "optColor", "color");
-  cmdOK = Captioned<QPushButton>(this, "cmdOK", "&OK");
+  chkCenter = Named<QCheckBox>(this, "chkCenter", "center");
+  optMonochrome = Named<QRadioButton>(this, "optMonochrome", "monochrome");
+  optColor = Named<QRadioButton>(this, "optColor", "color");
+  cmdOK = Named<QPushButton>(this, "cmdOK", "&OK");
   cmdOK->setDefault(true);
-  cmdCancel = Captioned<QPushButton>(this, "cmdCancel", "&Cancel");
+  cmdCancel = Named<QPushButton>(this, "cmdCancel", "&Cancel");
 }
 
 void frmImageOptions::LayOutRows() {

@@ -8,23 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/control_bindings.h"
-
-namespace {
-
-QRadioButton* Option(QWidget* parent, const char* name, const char* caption) {
-  auto* option = new QRadioButton(caption, parent);
-  option->setObjectName(name);
-  return option;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
+#include "controls/named_widget.h"
 
 frmBasicSettings::frmBasicSettings(QWidget* owner, AcquisitionSettings& settings)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(settings) {
@@ -39,12 +23,12 @@ frmBasicSettings::frmBasicSettings(QWidget* owner, AcquisitionSettings& settings
 void frmBasicSettings::CreateControls() {
   fraColorSystem = new QGroupBox("Color System", this);
   fraColorSystem->setObjectName("fraColorSystem");
-  optNTSC_M = Option(fraColorSystem, "optNTSC_M", "NTSC_M");
-  optPAL_BDGHI = Option(fraColorSystem, "optPAL_BDGHI", "PAL_BDGHI");
-  optSECAM = Option(fraColorSystem, "optSECAM", "SECAM");
-  optPAL_M = Option(fraColorSystem, "optPAL_M", "PAL_M");
-  optPAL_N = Option(fraColorSystem, "optPAL_N", "PAL_N");
-  optAUTO = Option(fraColorSystem, "optAUTO", "AUTO");
+  optNTSC_M = Named<QRadioButton>(fraColorSystem, "optNTSC_M", "NTSC_M");
+  optPAL_BDGHI = Named<QRadioButton>(fraColorSystem, "optPAL_BDGHI", "PAL_BDGHI");
+  optSECAM = Named<QRadioButton>(fraColorSystem, "optSECAM", "SECAM");
+  optPAL_M = Named<QRadioButton>(fraColorSystem, "optPAL_M", "PAL_M");
+  optPAL_N = Named<QRadioButton>(fraColorSystem, "optPAL_N", "PAL_N");
+  optAUTO = Named<QRadioButton>(fraColorSystem, "optAUTO", "AUTO");
   auto* systems = new QGridLayout(fraColorSystem);
   systems->addWidget(optNTSC_M, 0, 0);
   systems->addWidget(optPAL_BDGHI, 0, 1);
@@ -56,15 +40,15 @@ void frmBasicSettings::CreateControls() {
   fraGrabbertype = new QGroupBox("Grabbertype", this);
   fraGrabbertype->setObjectName("fraGrabbertype");
   fraGrabbertype->setEnabled(false);
-  optKR210 = Option(fraGrabbertype, "optKR210", "KR-210");
-  optPB440 = Option(fraGrabbertype, "optPB440", "PB-440");
-  NT520 = Option(fraGrabbertype, "NT520", "NT-520");
-  NT520M3 = Option(fraGrabbertype, "NT520M3", "NT-520-M3");
+  optKR210 = Named<QRadioButton>(fraGrabbertype, "optKR210", "KR-210");
+  optPB440 = Named<QRadioButton>(fraGrabbertype, "optPB440", "PB-440");
+  NT520 = Named<QRadioButton>(fraGrabbertype, "NT520", "NT-520");
+  NT520M3 = Named<QRadioButton>(fraGrabbertype, "NT520M3", "NT-520-M3");
   auto* types = new QHBoxLayout(fraGrabbertype);
   for (QRadioButton* type : {optKR210, optPB440, NT520, NT520M3}) types->addWidget(type);
 
-  cmdOK = Button(this, "cmdOK", "&OK");
-  cmdCancel = Button(this, "cmdCancel", "&Cancel");
+  cmdOK = CommandButton(this, "cmdOK", "&OK");
+  cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(cmdOK);
   buttons->addStretch();

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "controls/control_bindings.h"
+#include "controls/named_widget.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& 
   grid->addWidget(sliderRow.slider, row, 1);
   grid->addWidget(right, row, 2);
   grid->addWidget(sliderRow.value, row, 3);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
 }
 
 }  // namespace
@@ -111,10 +105,10 @@ void frmImageControl::CreateControls() {
   choices->addWidget(grabberLabel);
   choices->addWidget(comboGrabberNumber);
 
-  cmdStandard = Button(this, "cmdStandard", "&Set Standard");
-  cmdOK = Button(this, "cmdOK", "&OK");
+  cmdStandard = CommandButton(this, "cmdStandard", "&Set Standard");
+  cmdOK = CommandButton(this, "cmdOK", "&OK");
   cmdOK->setDefault(true);
-  cmdCancel = Button(this, "cmdCancel", "&Cancel");
+  cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(cmdStandard);
   buttons->addStretch();

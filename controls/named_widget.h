@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+// A captioned widget carrying its control's established name as objectName, so tests,
+// accessibility tools and readers find it by that name.
+template <typename Widget>
+Widget* Named(QWidget* parent, const char* name, const QString& caption) {
+  auto* widget = new Widget(caption, parent);
+  widget->setObjectName(name);
+  return widget;
+}
+
+// A dialog's command button: Enter presses only the dialog's default button, never the
+// button that happens to hold the focus.
+inline QPushButton* CommandButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = Named<QPushButton>(parent, name, caption);
+  button->setAutoDefault(false);
+  return button;
+}
