@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/menu_flags.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
-
-MenuFlags Flags(bool fileCommands, bool snapshot) {
-  MenuFlags flags;
-  flags.FileCloseEnabled = flags.FileSaveEnabled = flags.FileSaveasEnabled = fileCommands;
-  flags.ImageSnapshotEnabled = snapshot;
-  return flags;
-}
 
 class MenuRulesTest : public testing::Test {
  protected:

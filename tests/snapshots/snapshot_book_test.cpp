@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/support/menu_flags.h"
 
-MenuFlags Flags(bool fileCommands, bool snapshot) {
-  MenuFlags flags;
-  flags.FileCloseEnabled = flags.FileSaveEnabled = flags.FileSaveasEnabled = fileCommands;
-  flags.ImageSnapshotEnabled = snapshot;
-  return flags;
-}
+namespace {
 
 class SnapshotBookTest : public testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "tests/snapshots/image_magick.h"
 #include "tests/snapshots/test_pictures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/menu_flags.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
@@ -144,13 +145,6 @@ struct ClosingCase {
   bool snapshotFirst;
   MenuFlags afterFirst;
 };
-
-MenuFlags Flags(bool fileCommands, bool snapshot) {
-  MenuFlags flags;
-  flags.FileCloseEnabled = flags.FileSaveEnabled = flags.FileSaveasEnabled = fileCommands;
-  flags.ImageSnapshotEnabled = snapshot;
-  return flags;
-}
 
 class ClosingChildWindows : public SnapshotWindowsTest,
                             public testing::WithParamInterface<ClosingCase> {};
