@@ -23,7 +23,7 @@ ensure_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -q </dev/null
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+  "${sudo[@]}" apt-get install -y -q "${missing[@]}" </dev/null
 }
 
 # Configures and builds into $1 with any further cmake arguments.
