@@ -30,7 +30,7 @@ void WriteGeometry(const ImageOptionsModel& d, AcquisitionSettings& s) {
     s.Field1 = {posX, posY, sizeX, sizeY / 2, resX, resY / 2, 0};
     s.Field2 = s.Field1;
     s.FullFrame = 1;
-    s.ReadyStatus1 = 15;
+    s.ReadyStatus1 = kFrameReady;
     s.ReadyStatus2 = 12;
   } else {
     const FieldGeometry chosen{posX, posY, sizeX, sizeY, resX, resY, 0};
@@ -38,7 +38,7 @@ void WriteGeometry(const ImageOptionsModel& d, AcquisitionSettings& s) {
     s.Field1 = field1 ? chosen : none;
     s.Field2 = field1 ? none : chosen;
     s.FullFrame = 0;
-    s.ReadyStatus1 = 13;
+    s.ReadyStatus1 = kFieldReady;
     s.ReadyStatus2 = 14;
   }
   s.ImageWidth = sizeX;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "driver/morvane_abi.h"
+
+using morvane::kGrey8;
+using morvane::kRgb24;
+
 std::optional<ImageGeometry> ImageGeometry::FromDriverValues(const std::array<int16_t, 14>& values,
                                                              int16_t fullFrame) {
   ImageGeometry geometry;

@@ -9,8 +9,6 @@
 // interleaved.
 class ImageGeometry {
  public:
-  static constexpr int16_t kGrey8 = 6;
-  static constexpr int16_t kRgb24 = 1;
   static constexpr int kMaxResX = 720;
   static constexpr int kMaxResY = 576;
 

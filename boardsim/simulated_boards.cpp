@@ -6,27 +6,33 @@
 #include <utility>
 
 #include "boardsim/color_bar_source.h"
+#include "driver/morvane_abi.h"
 
 namespace {
 
+using morvane::kAUTO;
+using morvane::kCantFindGrabber;
+using morvane::kFieldReady;
+using morvane::kFrameReady;
+using morvane::kInitialisationFailed;
+using morvane::kNTSC_M;
+using morvane::kPAL_BDGHI;
+using morvane::kRegisterNonExistent;
+using morvane::kUnknownParameter;
+
 constexpr int16_t kOk = 0;
 constexpr int16_t kFailed = -1;
-constexpr int16_t kNtsc = 0;
-constexpr int16_t kPal = 1;
-constexpr int16_t kAuto = 5;
 constexpr uint32_t kBusyBit = 2;
 
 // Data_Present while a capture runs, after its first field of a frame, and when done.
 constexpr int16_t kCapturing = 1;
 constexpr int16_t kFirstFieldDone = 9;
-constexpr int16_t kFieldReady = 13;
-constexpr int16_t kFrameReady = 15;
 
 bool KnownColorSystem(int16_t code) {
-  return code == kNtsc || code == kPal || code == kAuto;
+  return code == kNTSC_M || code == kPAL_BDGHI || code == kAUTO;
 }
 int SourceLines(int16_t colorSystem) {
-  return colorSystem == kNtsc ? 480 : 576;
+  return colorSystem == kNTSC_M ? 480 : 576;
 }
 
 // The time of day shown in the scenes, "HH:MM:SS.cc".
@@ -70,7 +76,7 @@ SimulatedBoards::Board* SimulatedBoards::Enter(SimOperation operation, int16_t g
 }
 
 int64_t SimulatedBoards::FieldMicros(const Board& board) const {
-  return board.colorSystem == kNtsc ? 16'683 : 20'000;
+  return board.colorSystem == kNTSC_M ? 16'683 : 20'000;
 }
 
 int16_t SimulatedBoards::Initialize(int16_t grabber) {

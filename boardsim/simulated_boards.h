@@ -24,11 +24,6 @@ class SimulatedBoards {
   // Microseconds on a clock that never goes back.
   using Clock = int64_t (*)();
 
-  static constexpr int16_t kRegisterNonExistent = 2;
-  static constexpr int16_t kInitialisationFailed = 3;
-  static constexpr int16_t kCantFindGrabber = 4;
-  static constexpr int16_t kUnknownParameter = 5;
-
   SimulatedBoards(SimConfig config, Clock clock);
 
   int16_t Max_Device_Number() const { return static_cast<int16_t>(config_.boardCount); }

@@ -32,3 +32,31 @@ typedef int16_t(MORVANE_CALL* Morvane_Write_Local_DWord)(int16_t grabber, int16_
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// The codes both sides of the interface agree on.
+namespace morvane {
+
+// Colour systems (Set_Image's fifteenth value, Set_Color_System).
+inline constexpr int16_t kNTSC_M = 0;
+inline constexpr int16_t kPAL_BDGHI = 1;
+inline constexpr int16_t kAUTO = 5;
+
+// Pixel formats (Set_Image's seventh and fourteenth values).
+inline constexpr int16_t kRgb24 = 1;
+inline constexpr int16_t kGrey8 = 6;
+
+// Data_Present once a frame is in the buffer: one field, or both fields of a full frame.
+inline constexpr int16_t kFieldReady = 13;
+inline constexpr int16_t kFrameReady = 15;
+
+// Get_Error codes.
+inline constexpr int16_t kNoError = 0;
+inline constexpr int16_t kCantFindDeviceNumber = 1;
+inline constexpr int16_t kRegisterNonExistent = 2;
+inline constexpr int16_t kInitialisationFailed = 3;
+inline constexpr int16_t kCantFindGrabber = 4;
+inline constexpr int16_t kUnknownParameter = 5;
+
+}  // namespace morvane
+#endif

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
-// Pixel format codes of the driver.
-constexpr int16_t kGrey8 = 6;
-constexpr int16_t kRgb24 = 1;
+#include "driver/morvane_abi.h"
 
-// Colour system codes of the driver.
-constexpr int16_t kNTSC_M = 0;
-constexpr int16_t kPAL_BDGHI = 1;
-constexpr int16_t kAUTO = 5;
+// The driver's pixel formats, colour systems and frame-ready values.
+using morvane::kAUTO;
+using morvane::kFieldReady;
+using morvane::kFrameReady;
+using morvane::kGrey8;
+using morvane::kNTSC_M;
+using morvane::kPAL_BDGHI;
+using morvane::kRgb24;
 
 // One video field as the driver receives it, members in the order they are sent.
 // Geometry is kept as double: full-frame heights are exact halves (287.5) and typed

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "boardsim/simulated_boards.h"
+#include "driver/morvane_abi.h"
 
 namespace {
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 576;
 constexpr size_t kFrameBytes = size_t{kWidth} * kHeight * 3;
-constexpr int16_t kRgb24 = 1;
-constexpr int16_t kGrey8 = 6;
+using morvane::kGrey8;
+using morvane::kRgb24;
 
 int64_t g_now = 0;
 int64_t FakeClock() {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FullFrame",
                   [](auto& d) {
                     const FieldValues half = Window(720, 288, 720, 288, kRgb24);
-                    SetImage(d, 1, half, half, kPal, 1);
+                    SetImage(d, 1, half, half, kPAL_BDGHI, 1);
                   },
                   0},
         ErrorCase{
@@ -214,11 +214,11 @@ TEST_P(BoardTimingTest, DataPresentReachesTheReadyValueWithinTwoFieldTimes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, BoardTimingTest,
-    ::testing::Values(TimingCase{"PalField", kPal, 0, kFieldReady, microseconds(20'000)},
-                      TimingCase{"PalFullFrame", kPal, 1, kFrameReady, microseconds(20'000)},
+    ::testing::Values(TimingCase{"PalField", kPAL_BDGHI, 0, kFieldReady, microseconds(20'000)},
+                      TimingCase{"PalFullFrame", kPAL_BDGHI, 1, kFrameReady, microseconds(20'000)},
                       TimingCase{"AutoField", 5, 0, kFieldReady, microseconds(20'000)},
-                      TimingCase{"NtscField", kNtsc, 0, kFieldReady, microseconds(16'684)},
-                      TimingCase{"NtscFullFrame", kNtsc, 1, kFrameReady, microseconds(16'684)}),
+                      TimingCase{"NtscField", kNTSC_M, 0, kFieldReady, microseconds(16'684)},
+                      TimingCase{"NtscFullFrame", kNTSC_M, 1, kFrameReady, microseconds(16'684)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "driver/library_driver.h"
+#include "driver/morvane_abi.h"
 
 namespace boardsim_test {
 
-constexpr int16_t kGrey8 = 6;
-constexpr int16_t kRgb24 = 1;
-constexpr int16_t kNtsc = 0;
-constexpr int16_t kPal = 1;
-constexpr int16_t kFieldReady = 13;
-constexpr int16_t kFrameReady = 15;
+using morvane::kFieldReady;
+using morvane::kFrameReady;
+using morvane::kGrey8;
+using morvane::kNTSC_M;
+using morvane::kPAL_BDGHI;
+using morvane::kRgb24;
 
 inline std::unique_ptr<LibraryDriver> LoadSimulatedBoards() {
   std::string error;
@@ -41,7 +42,7 @@ inline void ResetBoards(GrabberDriver& driver) {
     driver.Set_Contrast(grabber, 216);
     driver.Set_Saturation(grabber, 254, 214);
     driver.Set_Hue(grabber, 0);
-    driver.Set_Color_System(grabber, kPal);
+    driver.Set_Color_System(grabber, kPAL_BDGHI);
   }
   driver.Get_Error();
 }
@@ -61,7 +62,7 @@ inline FieldValues Unused(int16_t pixelFormat) {
 }
 
 inline int16_t SetImage(GrabberDriver& driver, int16_t grabber, FieldValues f1, FieldValues f2,
-                        int16_t colorSystem = kPal, int16_t fullFrame = 0) {
+                        int16_t colorSystem = kPAL_BDGHI, int16_t fullFrame = 0) {
   return driver.Set_Image(grabber, f1.posX, f1.posY, f1.sizeX, f1.sizeY, f1.resX, f1.resY,
                           f1.pixelFormat, f2.posX, f2.posY, f2.sizeX, f2.sizeY, f2.resX, f2.resY,
                           f2.pixelFormat, colorSystem, fullFrame, 1);

@@ -99,7 +99,7 @@ TEST_P(BufferLimitTest, NeverWritesPastTheSizeAskedFor) {
   std::fill(roomy, roomy + kRoom, uint8_t{0xA5});
   uint8_t* buffer = driver_->GetPictureBufferAddress(1, c.size);
   ASSERT_EQ(buffer, roomy);
-  SetImage(*driver_, 1, c.f1, c.f2, kPal, c.fullFrame);
+  SetImage(*driver_, 1, c.f1, c.f2, kPAL_BDGHI, c.fullFrame);
   ASSERT_EQ(driver_->Get_Error(), 0);
 
   driver_->Start_Grabber(1);
@@ -261,7 +261,7 @@ TEST_F(PictureTest, FieldTwoAndFullFrameDeliverTheRequestedSizeAndFormat) {
   EXPECT_NEAR(field2.Bgr(359, 239)[0], 0, 0);
 
   const FieldValues half = Window(360, 240, 360, 240, kRgb24);
-  SetImage(*driver_, 1, half, half, kPal, 1);
+  SetImage(*driver_, 1, half, half, kPAL_BDGHI, 1);
   const Picture frame = Grab(*driver_, 1, 360, 480, 3, kFrameReady);
   for (int y : {0, 1, 238, 479}) EXPECT_EQ(frame.Bgr(50, y), field2.Bgr(50, 0)) << "row " << y;
 }
