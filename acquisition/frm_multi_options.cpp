@@ -15,6 +15,7 @@
 
 #include "acquisition/multi_options_model.h"
 #include "controls/control_bindings.h"
+#include "controls/named_widget.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ QString Name(const char* pattern, int grabber) {
 int LabelIndex(int grabber) {
   static constexpr int kIndex[] = {0, 2, 1, 3};
   return kIndex[grabber - 1];
+}
+
+QRadioButton* BoundOption(QWidget* frame, const QString& name, const char* caption,
+                          OptionButtonModel& model) {
+  auto* option = Named<QRadioButton>(frame, name, caption);
+  BindOptionButton(option, model);
+  return option;
+}
+
+// A grabber's channel list for its first or second window.
+QComboBox* ChannelList(QWidget* panel, int grabber, int window, ComboListModel& model) {
+  auto* list = new QComboBox(panel);
+  list->setObjectName(QString("comboGrabber%1channel%2").arg(grabber).arg(window));
+  list->setAccessibleName(QString("Grabber %1 channel, window %2").arg(grabber).arg(window));
+  BindComboList(list, model);
+  return list;
 }
 
 }  // namespace
@@ -70,36 +87,22 @@ QWidget* frmMultiOptions::BuildPanel(int grabber) {
 
   auto* windows = new QGroupBox("Windows", box);
   windows->setObjectName(Name("fraGrabber%1Windows", grabber));
-  auto* window1 = new QRadioButton("1", windows);
-  window1->setObjectName(Name("optGrabber%1Window1", grabber));
-  auto* window2 = new QRadioButton("2", windows);
-  window2->setObjectName(Name("optGrabber%1Window2", grabber));
-  BindOptionButton(window1, panel.optWindow1);
-  BindOptionButton(window2, panel.optWindow2);
+  auto* window1 = BoundOption(windows, Name("optGrabber%1Window1", grabber), "1", panel.optWindow1);
+  auto* window2 = BoundOption(windows, Name("optGrabber%1Window2", grabber), "2", panel.optWindow2);
   auto* windowsLayout = new QHBoxLayout(windows);
   windowsLayout->addWidget(window1);
   windowsLayout->addWidget(window2);
 
   auto* label = new QLabel("channel:", box);
   label->setObjectName(QString("Label1(%1)").arg(LabelIndex(grabber)));
-  auto* channel1 = new QComboBox(box);
-  channel1->setObjectName(Name("comboGrabber%1channel1", grabber));
-  channel1->setAccessibleName(Name("Grabber %1 channel, window 1", grabber));
-  auto* channel2 = new QComboBox(box);
-  channel2->setObjectName(Name("comboGrabber%1channel2", grabber));
-  channel2->setAccessibleName(Name("Grabber %1 channel, window 2", grabber));
-  BindComboList(channel1, panel.comboChannel1);
-  BindComboList(channel2, panel.comboChannel2);
+  auto* channel1 = ChannelList(box, grabber, 1, panel.comboChannel1);
+  auto* channel2 = ChannelList(box, grabber, 2, panel.comboChannel2);
   label->setBuddy(channel1);
 
   auto* boardModel = new QWidget(box);
   boardModel->setObjectName(Name("fraGrabber%1Model", grabber));
-  auto* kr = new QRadioButton("KR-210", boardModel);
-  kr->setObjectName(Name("opt%1KR", grabber));
-  auto* krm = new QRadioButton("KR-210-M3", boardModel);
-  krm->setObjectName(Name("opt%1KRM", grabber));
-  BindOptionButton(kr, panel.optKR);
-  BindOptionButton(krm, panel.optKRM);
+  auto* kr = BoundOption(boardModel, Name("opt%1KR", grabber), "KR-210", panel.optKR);
+  auto* krm = BoundOption(boardModel, Name("opt%1KRM", grabber), "KR-210-M3", panel.optKRM);
   auto* modelLayout = new QVBoxLayout(boardModel);
   modelLayout->setContentsMargins(0, 0, 0, 0);
   modelLayout->addWidget(kr);

@@ -7,7 +7,7 @@
 // A captioned widget carrying its control's established name as objectName, so tests,
 // accessibility tools and readers find it by that name.
 template <typename Widget>
-Widget* Named(QWidget* parent, const char* name, const QString& caption) {
+Widget* Named(QWidget* parent, const QString& name, const QString& caption) {
   auto* widget = new Widget(caption, parent);
   widget->setObjectName(name);
   return widget;
