@@ -1,0 +1,220 @@
+#include "boards/common/frame_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kLastColumn = FieldSource::kSourceWidth - 1;
+// How far the luma low-pass reaches to either side.
+constexpr int kFilterReach = 2;
+}  // namespace
+
+void FrameWriter::SetGeometry(const ImageGeometry& geometry) {
+  geometry_ = geometry;
+  ++geometryVersion_;
+  for (int f = 0; f < 2; ++f) {
+    const ImageGeometry::Field& field = geometry.FieldAt(f);
+    FieldColumns& map = fields_[static_cast<size_t>(f)];
+    map.columns.clear();
+    if (!field.grabbed) continue;
+    const int visible = std::clamp(field.resX - field.posX, 0, field.sizeX);
+    map.columns.resize(static_cast<size_t>(visible));
+    for (int x = 0; x < visible; ++x)
+      map.columns[static_cast<size_t>(x)] =
+          static_cast<int16_t>((field.posX + x) * FieldSource::kSourceWidth / field.resX);
+    map.contiguous = field.resX == FieldSource::kSourceWidth;
+  }
+}
+
+DibRows FrameWriter::RowsOf(uint8_t* buffer, size_t size) const {
+  return {buffer, size, geometry_.RowBytes(), geometry_.Height()};
+}
+
+int FrameWriter::SourceLine(const FieldSource& source, int field, int windowRow) const {
+  const ImageGeometry::Field& f = geometry_.FieldAt(field);
+  if (!f.grabbed || windowRow >= f.sizeY) return -1;
+  const int scaledRow = f.posY + windowRow;
+  if (scaledRow >= f.resY) return -1;
+  const int fieldLines = source.Lines() / 2;
+  return 2 * (scaledRow * fieldLines / f.resY) + field;
+}
+
+const PixelIndex* FrameWriter::Filtered(const PixelIndex* line, FieldSource::Span span) {
+  // A 1-4-6-4-1 binomial low-pass along the line on luma alone; chroma stays sharp.
+  auto smooth = [line](int x, auto luma) {
+    const int level =
+        (luma(x - 2) + 4 * luma(x - 1) + 6 * luma(x) + 4 * luma(x + 1) + luma(x + 2) + 8) >> 4;
+    return static_cast<PixelIndex>((line[x] & 0xFF00) | level);
+  };
+  auto inside = [line](int x) { return line[x] & 0xFF; };
+  auto clamped = [line](int x) { return line[std::clamp(x, 0, kLastColumn)] & 0xFF; };
+  const int begin = std::max(span.begin, 0);
+  const int end = std::min(span.end, kLastColumn + 1);
+  const int innerBegin = std::max(begin, kFilterReach);
+  const int innerEnd = std::min(end, kLastColumn + 1 - kFilterReach);
+  PixelIndex* out = filtered_.data();
+  for (int x = begin; x < end; ++x) {
+    if (x == innerBegin && innerBegin < innerEnd) {
+      for (; x < innerEnd; ++x) out[x] = smooth(x, inside);
+      if (x == end) break;
+    }
+    out[x] = smooth(x, clamped);
+  }
+  return out;
+}
+
+void FrameWriter::WriteColumns(const PixelIndex* line, const FieldColumns& map,
+                               const VideoPalette& palette, int begin, int end,
+                               uint8_t* row) const {
+  if (end <= begin) return;
+  const int16_t* columns = map.columns.data();
+  const PixelIndex* first = line + columns[0];
+  if (geometry_.BytesPerPixel() == 3) {
+    const uint32_t* colour = palette.Colour();
+    // Four bytes per pixel written three apart: the fourth is overwritten by the next
+    // pixel, and the last pixel is written byte by byte so nothing passes its end.
+    if (map.contiguous) {
+      for (int x = begin; x + 1 < end; ++x) std::memcpy(row + 3 * x, &colour[first[x]], 4);
+    } else {
+      for (int x = begin; x + 1 < end; ++x) std::memcpy(row + 3 * x, &colour[line[columns[x]]], 4);
+    }
+    const uint32_t last = colour[line[columns[end - 1]]];
+    row[3 * end - 3] = static_cast<uint8_t>(last);
+    row[3 * end - 2] = static_cast<uint8_t>(last >> 8);
+    row[3 * end - 1] = static_cast<uint8_t>(last >> 16);
+  } else {
+    const uint8_t* grey = palette.Grey();
+    if (map.contiguous) {
+      for (int x = begin; x < end; ++x) row[x] = grey[first[x]];
+    } else {
+      for (int x = begin; x < end; ++x) row[x] = grey[line[columns[x]]];
+    }
+  }
+}
+
+void FrameWriter::WriteRow(const FieldSource& source, const VideoPalette& palette, bool lumaLowPass,
+                           int pictureRow, uint8_t* row) {
+  const int rowBytes = geometry_.RowBytes();
+  const auto [field, windowRow] = geometry_.Origin(pictureRow);
+  const int y = SourceLine(source, field, windowRow);
+  int written = 0;
+  if (y >= 0) {
+    const PixelIndex* line = source.Line(y);
+    const FieldColumns& map = fields_[static_cast<size_t>(field)];
+    const int visible = static_cast<int>(map.columns.size());
+    if (lumaLowPass && visible > 0)
+      line = Filtered(line, {map.columns.front(), map.columns.back() + 1});
+    WriteColumns(line, map, palette, 0, visible, row);
+    written = visible * geometry_.BytesPerPixel();
+  }
+  std::memset(row + written, 0, static_cast<size_t>(rowBytes - written));
+}
+
+void FrameWriter::Write(const FieldSource& source, const VideoPalette& palette, bool lumaLowPass,
+                        uint8_t* buffer, size_t size) {
+  const DibRows rows = RowsOf(buffer, size);
+  for (int r = 0; r < rows.Count(); ++r) WriteRow(source, palette, lumaLowPass, r, rows.TopRow(r));
+}
+
+void FrameWriter::UpdateChanged(const FieldSource& source, const VideoPalette& palette,
+                                bool lumaLowPass, uint8_t* rows) {
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  const int reach = lumaLowPass ? kFilterReach : 0;
+  for (int r = 0; r < geometry_.Height(); ++r) {
+    const auto [field, windowRow] = geometry_.Origin(r);
+    const int y = SourceLine(source, field, windowRow);
+    if (y < 0) continue;
+    const FieldSource::Span changed = source.Changed(y);
+    if (changed.Empty()) continue;
+    const FieldColumns& map = fields_[static_cast<size_t>(field)];
+    const auto begin =
+        std::lower_bound(map.columns.begin(), map.columns.end(), changed.begin - reach);
+    const auto end = std::lower_bound(begin, map.columns.end(), changed.end + reach);
+    if (begin == end) continue;
+    const PixelIndex* line = source.Line(y);
+    if (lumaLowPass) line = Filtered(line, {*begin, *(end - 1) + 1});
+    WriteColumns(line, map, palette, static_cast<int>(begin - map.columns.begin()),
+                 static_cast<int>(end - map.columns.begin()),
+                 rows + static_cast<size_t>(r) * rowBytes);
+  }
+}
+
+void FrameWriter::Write(const FieldSource& source, const VideoPalette& palette, bool lumaLowPass,
+                        ConvertedFrame& converted, uint8_t* buffer, size_t size) {
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  const size_t bytes = rowBytes * static_cast<size_t>(geometry_.Height());
+  const bool sameSetting = converted.source == &source && converted.rows.size() == bytes &&
+                           converted.geometryVersion == geometryVersion_ &&
+                           converted.paletteVersion == palette.Version() &&
+                           converted.lumaLowPass == lumaLowPass;
+  if (sameSetting && converted.serial + 1 == source.Serial()) {
+    UpdateChanged(source, palette, lumaLowPass, converted.rows.data());
+  } else if (!sameSetting || converted.serial != source.Serial()) {
+    converted.rows.resize(bytes);
+    for (int r = 0; r < geometry_.Height(); ++r)
+      WriteRow(source, palette, lumaLowPass, r,
+               converted.rows.data() + static_cast<size_t>(r) * rowBytes);
+  }
+  converted.source = &source;
+  converted.serial = source.Serial();
+  converted.geometryVersion = geometryVersion_;
+  converted.paletteVersion = palette.Version();
+  converted.lumaLowPass = lumaLowPass;
+
+  const DibRows rows = RowsOf(buffer, size);
+  for (int r = 0; r < rows.Count(); ++r)
+    std::memcpy(rows.TopRow(r), converted.rows.data() + static_cast<size_t>(r) * rowBytes,
+                rowBytes);
+}
+
+void FrameWriter::WriteSnow(const SnowSource& snow, const VideoPalette& palette, bool lumaLowPass,
+                            ConvertedSnow& converted, uint8_t* buffer, size_t size) {
+  if (!fields_[0].contiguous && !fields_[1].contiguous) {
+    Write(snow, palette, lumaLowPass, buffer, size);
+    return;
+  }
+  const int bytesPerPixel = geometry_.BytesPerPixel();
+  const std::vector<PixelIndex>& pool = snow.Pool();
+  if (converted.paletteVersion != palette.Version() || converted.lumaLowPass != lumaLowPass ||
+      converted.bytesPerPixel != bytesPerPixel) {
+    converted.bytes.resize(pool.size() * static_cast<size_t>(bytesPerPixel));
+    converted.paletteVersion = palette.Version();
+    converted.lumaLowPass = lumaLowPass;
+    converted.bytesPerPixel = bytesPerPixel;
+    for (size_t i = 0; i < pool.size(); ++i) {
+      int luma = pool[i] & 0xFF;
+      if (lumaLowPass && i >= kFilterReach && i + kFilterReach < pool.size())
+        luma = ((pool[i - 2] & 0xFF) + 4 * (pool[i - 1] & 0xFF) + 6 * luma +
+                4 * (pool[i + 1] & 0xFF) + (pool[i + 2] & 0xFF) + 8) >>
+               4;
+      const auto index = static_cast<PixelIndex>((pool[i] & 0xFF00) | luma);
+      uint8_t* pixel = converted.bytes.data() + i * static_cast<size_t>(bytesPerPixel);
+      if (bytesPerPixel == 1) {
+        *pixel = palette.Grey()[index];
+      } else {
+        const uint32_t colour = palette.Colour()[index];
+        pixel[0] = static_cast<uint8_t>(colour);
+        pixel[1] = static_cast<uint8_t>(colour >> 8);
+        pixel[2] = static_cast<uint8_t>(colour >> 16);
+      }
+    }
+  }
+
+  const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
+  const DibRows rows = RowsOf(buffer, size);
+  for (int r = 0; r < rows.Count(); ++r) {
+    uint8_t* row = rows.TopRow(r);
+    const auto [field, windowRow] = geometry_.Origin(r);
+    const FieldColumns& map = fields_[static_cast<size_t>(field)];
+    const int y = SourceLine(snow, field, windowRow);
+    if (y < 0 || !map.contiguous) {
+      WriteRow(snow, palette, lumaLowPass, r, row);
+      continue;
+    }
+    const size_t start = static_cast<size_t>(snow.Line(y) - pool.data()) +
+                         static_cast<size_t>(map.columns.empty() ? 0 : map.columns[0]);
+    const size_t bytes = map.columns.size() * static_cast<size_t>(bytesPerPixel);
+    std::memcpy(row, converted.bytes.data() + start * static_cast<size_t>(bytesPerPixel), bytes);
+    std::memset(row + bytes, 0, rowBytes - bytes);
+  }
+}

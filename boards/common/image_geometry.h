@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "boards/common/dib_rows.h"
+
+// What Set_Image asks for: per field the window of SizeX x SizeY taken at (PosX, PosY)
+// from the field scaled to ResX x ResY, the pixel format, and one field or both
+// interleaved.
+class ImageGeometry {
+ public:
+  static constexpr int kMaxResX = 720;
+  static constexpr int kMaxResY = 576;
+
+  struct Field {
+    int posX = 0;
+    int posY = 0;
+    int sizeX = 0;
+    int sizeY = 0;
+    int resX = 0;
+    int resY = 0;
+    int16_t pixelFormat = 0;
+    bool grabbed = false;
+  };
+
+  // The geometry of Set_Image's fourteen field values (seven per field) and its
+  // full-frame flag, or nothing when it cannot be delivered: both fields empty (six
+  // zeros: the program names the field it wants that way), a negative value, a
+  // resolution outside 1..720 x 1..576 or a pixel format other than 6 and 1 for a
+  // grabbed field. In the field modes the first non-empty field is grabbed.
+  static std::optional<ImageGeometry> FromDriverValues(const std::array<int16_t, 14>& values,
+                                                       int16_t fullFrame);
+
+  const Field& FieldAt(int index) const { return fields_[static_cast<size_t>(index)]; }
+  bool FullFrame() const { return fullFrame_; }
+  int BytesPerPixel() const { return bytesPerPixel_; }
+  // The delivered picture: the widest grabbed window; in full-frame mode twice the
+  // taller window's lines.
+  int Width() const;
+  int Height() const;
+  // A picture row's bytes, padded to a multiple of 4.
+  int RowBytes() const { return DibRows::PaddedRowBytes(Width(), bytesPerPixel_); }
+  // Which field row `row` of the picture comes from, as (field index, window row).
+  std::array<int, 2> Origin(int row) const;
+
+ private:
+  std::array<Field, 2> fields_;
+  bool fullFrame_ = false;
+  int bytesPerPixel_ = 1;
+};

@@ -1,0 +1,116 @@
+#include "boards/sim/sim_config.h"
+
+#include <charconv>
+#include <utility>
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// Calls `each` with every part of `text` between `separator`s, trimmed; stops and
+// answers false as soon as `each` does.
+template <typename Each>
+bool ForEachPart(std::string_view text, char separator, Each each) {
+  while (true) {
+    const auto end = text.find(separator);
+    if (!each(Trimmed(text.substr(0, end)))) return false;
+    if (end == std::string_view::npos) return true;
+    text.remove_prefix(end + 1);
+  }
+}
+
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+SimConfig::SignalMap SimConfig::DefaultSignals() {
+  SignalMap signals{};
+  signals[0] = (1u << 1) | (1u << 3);
+  signals[1] = (1u << 2) | (1u << 5);
+  return signals;
+}
+
+bool SimConfig::HasSignal(int board, int channel) const {
+  if (board < 1 || board > kMaxBoards || channel < 1 || channel > kChannels) return false;
+  return (signals[static_cast<size_t>(board - 1)] >> channel) & 1u;
+}
+
+int16_t SimConfig::FailureCode(SimOperation operation, int16_t grabber) const {
+  for (const Failure& failure : failures)
+    if (failure.operation == operation && failure.grabber == grabber) return failure.code;
+  return 0;
+}
+
+std::optional<int> SimConfig::ParseBoardCount(std::string_view text) {
+  return WholeNumber(Trimmed(text), 0, kMaxBoards);
+}
+
+std::optional<SimConfig::SignalMap> SimConfig::ParseSignals(std::string_view text) {
+  SignalMap signals{};
+  if (Trimmed(text).empty()) return signals;
+  const bool wellFormed = ForEachPart(text, ';', [&](std::string_view entry) {
+    const auto colon = entry.find(':');
+    if (colon == std::string_view::npos) return false;
+    const auto board = WholeNumber(Trimmed(entry.substr(0, colon)), 1, kMaxBoards);
+    if (!board) return false;
+    uint16_t& channels = signals[static_cast<size_t>(*board - 1)];
+    return ForEachPart(entry.substr(colon + 1), ',', [&](std::string_view item) {
+      const auto channel = WholeNumber(item, 1, kChannels);
+      if (channel) channels |= static_cast<uint16_t>(1u << *channel);
+      return channel.has_value();
+    });
+  });
+  if (!wellFormed) return std::nullopt;
+  return signals;
+}
+
+std::optional<std::vector<SimConfig::Failure>> SimConfig::ParseFailures(std::string_view text) {
+  std::vector<Failure> failures;
+  if (Trimmed(text).empty()) return failures;
+  const bool wellFormed = ForEachPart(text, ';', [&](std::string_view entry) {
+    const auto first = entry.find(':');
+    const auto second = entry.rfind(':');
+    if (first == std::string_view::npos || first == second) return false;
+    const auto operation = SimOperationNamed(Trimmed(entry.substr(0, first)));
+    const auto grabber =
+        WholeNumber(Trimmed(entry.substr(first + 1, second - first - 1)), 1, INT16_MAX);
+    const auto code = WholeNumber(Trimmed(entry.substr(second + 1)), INT16_MIN, INT16_MAX);
+    if (!operation || !grabber || !code || *code == 0) return false;
+    failures.push_back({*operation, static_cast<int16_t>(*grabber), static_cast<int16_t>(*code)});
+    return true;
+  });
+  if (!wellFormed) return std::nullopt;
+  return failures;
+}
+
+SimConfig SimConfig::Read(const char* (*lookup)(const char* name), std::ostream& errors) {
+  SimConfig config;
+  auto read = [&](const char* name, auto parse, auto& member, const char* expected) {
+    const char* text = lookup(name);
+    if (!text) return;
+    if (auto value = parse(text)) {
+      member = std::move(*value);
+      return;
+    }
+    errors << "libmorvane (simulated boards): " << name << "=\"" << text
+           << "\" is malformed (expected " << expected << "); using the default.\n";
+  };
+  read("MORVANE_SIM_BOARDS", ParseBoardCount, config.boardCount, "a number of boards, 0 to 4");
+  read("MORVANE_SIM_SIGNALS", ParseSignals, config.signals,
+       "board:channel,channel;... with boards 1 to 4 and channels 1 to 9, e.g. 1:1,3;2:2");
+  read("MORVANE_SIM_FAIL", ParseFailures, config.failures,
+       "Operation:grabber:code;... with a non-zero code, e.g. Set_Image:3:5");
+  return config;
+}
