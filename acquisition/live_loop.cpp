@@ -4,6 +4,7 @@
 
 #include "driver/frame_display.h"
 #include "driver/grabber_driver.h"
+#include "driver/grabber_error_check.h"
 #include "shell/platform.h"
 #include "shell/program_state.h"
 
@@ -20,16 +21,28 @@ constexpr std::chrono::milliseconds kFrameTimeLimit{400};
 // device context; it has already stopped the display, so it is simply not painted.
 void PaintInto(LiveWindowPort& window, bool persistent, LiveContext& live) {
   window.SetPersistentDrawing(persistent);
-  if (DrawingSurface* hDC = window.DeviceContext()) ShowFrame(*hDC, live.state, live.platform);
+  if (DrawingSurface* hDC = window.DeviceContext())
+    ShowFrame(*hDC, live.DisplayBitmap, live.state, live.platform);
+}
+
+void CheckDriver(LiveContext& live) {
+  CheckGrabberError(live.driver, live.platform);
 }
 
 }  // namespace
 
+LiveContext::LiveContext(ProgramState& state, GrabberDriver& driver, Platform& platform)
+    : state(state),
+      driver(driver),
+      platform(platform),
+      ReadyStatus1(state.Settings.ReadyStatus1),
+      DisplayBitmap(state.DisplayBitmap) {}
+
 void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDriver& driver,
                  Platform& platform) {
-  LiveContext live{state, driver, platform};
   state.StopLive = 0;
   PrepareBitmapInfo(state);
+  LiveContext live{state, driver, platform};
   for (;;) {
     for (const int16_t grabber : LiveSelection::kServeOrder) {
       const LiveBoard& board = selection.ForGrabber(grabber);
@@ -51,23 +64,28 @@ void ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveCo
 void RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
                   LiveContext& live) {
   live.driver.Set_Channel(grabber, channel);
+  CheckDriver(live);
   WaitForBoardReady(grabber, live);
   live.platform.Sleep(delay);
   live.driver.Start_Grabber(grabber);
-  WaitForFrame(grabber, live.state.Settings.ReadyStatus1, live);
+  CheckDriver(live);
+  WaitForFrame(grabber, live.ReadyStatus1, live);
   if (window) {
     PaintInto(*window, false, live);
     PaintInto(*window, true, live);
   }
   live.driver.Stop_Grabber(grabber);
+  CheckDriver(live);
 }
 
 void WaitForBoardReady(int16_t grabber, LiveContext& live) {
   for (int repetition = 0; repetition < kReadyWaitRepetitions; ++repetition) {
     uint32_t RegisterValue = 0;
     live.driver.Read_Local_DWord(grabber, kLocalRegister0, &RegisterValue);
+    CheckDriver(live);
     const bool busy = (RegisterValue & kReadyBit) != 0;
     live.driver.Write_Local_DWord(grabber, kLocalRegister0, kReadyReset);
+    CheckDriver(live);
     live.platform.Sleep(kReadyPollMilliseconds);
     if (!busy) return;
   }
@@ -77,7 +95,9 @@ void WaitForFrame(int16_t grabber, int16_t readyStatus, LiveContext& live) {
   const Platform::Clock::time_point start = live.platform.Now();
   for (;;) {
     live.platform.Sleep(kFramePollMilliseconds);
-    if (live.driver.Data_Present(grabber) == readyStatus) return;
+    const int16_t status = live.driver.Data_Present(grabber);
+    CheckDriver(live);
+    if (status == readyStatus) return;
     if (live.platform.Now() - start >= kFrameTimeLimit) return;
   }
 }

@@ -3,20 +3,30 @@
 #include <cstdint>
 
 #include "acquisition/live_selection.h"
+#include "shell/display_bitmap_info.h"
 
 class GrabberDriver;
 class Platform;
 struct ProgramState;
 
-// What every step of the live display works with.
+// What every step of the live display works with. The frame-ready value and the display
+// header are copied from the program state when the display starts: a settings commit
+// made while it runs takes effect at the next live start, and every paint stays within
+// the picture buffers that live start asked for.
 struct LiveContext {
+  LiveContext(ProgramState& state, GrabberDriver& driver, Platform& platform);
+
   ProgramState& state;
   GrabberDriver& driver;
   Platform& platform;
+  const int16_t ReadyStatus1;
+  const DisplayBitmapInfo DisplayBitmap;
 };
 
 // The live display: passes over the chosen grabbers in the order 4, 3, 2, 1, one yield to
-// the event pump after each pass, until StopLive is -1 after a yield.
+// the event pump after each pass, until StopLive is -1 after a yield. Every driver call is
+// followed by the driver error check, so an error ends the program at the call that
+// caused it.
 void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDriver& driver,
                  Platform& platform);
 

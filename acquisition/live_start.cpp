@@ -6,10 +6,11 @@
 #include "acquisition/live_window_port.h"
 #include "acquisition/multi_options_model.h"
 #include "controls/number_text.h"
-#include "driver/grabber_driver.h"
 #include "driver/frame_display.h"
+#include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
 #include "shell/menu_rules.h"
+#include "shell/platform.h"
 #include "shell/program_state.h"
 #include "shell/round_half_even.h"
 
@@ -30,6 +31,12 @@ int16_t ChannelFrom(const std::string& text) {
   return number ? RoundHalfEven16(*number) : 0;
 }
 
+bool AnyGrabberChosen(const MultiOptionsModel& dialog) {
+  for (const int16_t grabber : LiveSelection::kServeOrder)
+    if (dialog.PanelOf(grabber).Chosen()) return true;
+  return false;
+}
+
 std::string Caption(int16_t grabber, const std::string& channel) {
   return "Grabber " + std::to_string(grabber) + ", channel " + channel;
 }
@@ -45,7 +52,12 @@ LiveStart::LiveStart(ProgramState& state, GrabberDriver& driver, Platform& platf
       rules_(rules),
       run_live_loop_(std::move(runLiveLoop)) {}
 
-void LiveStart::Run(const MultiOptionsModel& dialog, const std::function<void()>& closeDialog) {
+bool LiveStart::Run(const MultiOptionsModel& dialog, const std::function<void()>& closeDialog) {
+  if (!AnyGrabberChosen(dialog)) {
+    platform_.ShowMessage(kNoGrabberChosen, MultiOptionsModel::kMessageTitle);
+    return false;
+  }
+
   LiveSelection selection;
   for (const int16_t grabber : LiveSelection::kServeOrder)
     if (dialog.PanelOf(grabber).Chosen())
@@ -55,6 +67,7 @@ void LiveStart::Run(const MultiOptionsModel& dialog, const std::function<void()>
   if (closeDialog) closeDialog();
   rules_.LiveStarted();
   run_live_loop_(selection);
+  return true;
 }
 
 void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, LiveBoard& board) {

@@ -14,7 +14,9 @@ struct ProgramState;
 // What the Multi options dialog's OK does: turns the operator's choice into a running
 // live display. For every chosen grabber, 4 first, it initialises the board, gets its
 // picture buffer, opens its live windows and sends it the settings; then it closes the
-// dialog, enables the file commands and runs the live loop until the loop ends.
+// dialog, enables the file commands and runs the live loop until the loop ends. With no
+// grabber chosen it tells the operator so and starts nothing: a display without windows
+// would have nothing the operator could close to stop it.
 class LiveStart {
  public:
   using LiveLoopRunner = std::function<void(const LiveSelection&)>;
@@ -22,8 +24,11 @@ class LiveStart {
   LiveStart(ProgramState& state, GrabberDriver& driver, Platform& platform,
             LiveWindowFactory& windows, MenuRules& rules, LiveLoopRunner runLiveLoop);
 
+  static constexpr const char* kNoGrabberChosen = "no grabber chosen!";
+
   // Reads the dialog only before `closeDialog`, so the dialog may go once it is closed.
-  void Run(const MultiOptionsModel& dialog, const std::function<void()>& closeDialog);
+  // Answers false when nothing was chosen: the dialog is then left open, untouched.
+  bool Run(const MultiOptionsModel& dialog, const std::function<void()>& closeDialog);
 
  private:
   void StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, LiveBoard& board);

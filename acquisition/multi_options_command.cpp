@@ -50,10 +50,11 @@ void MultiOptionsCommand::Open() {
 void MultiOptionsCommand::StartLive() {
   // The live loop runs inside this click. The dialog, hidden, stays alive until the loop
   // ends, since the model and the clicked button are still in use; a live start reached
-  // from the loop's yield opens a dialog of its own.
+  // from the loop's yield opens a dialog of its own. With nothing chosen no loop starts,
+  // and the dialog stays open for another choice.
   const QPointer<frmMultiOptions> dialog = dialog_;
-  live_start_.Run(dialog->Model(), [this, dialog] { Close(dialog); });
-  if (dialog) dialog->deleteLater();
+  const bool started = live_start_.Run(dialog->Model(), [this, dialog] { Close(dialog); });
+  if (started && dialog) dialog->deleteLater();
 }
 
 void MultiOptionsCommand::Cancel() {

@@ -24,8 +24,6 @@ void MultiOptionsModel::WireBoardModelOptions(int16_t grabber) {
   panel.optKR.OnClick = [this, grabber] {
     if (grabber_count_ >= grabber) Probing([this, grabber] { ScanGrabberBase(grabber); });
   };
-  // Deliberately not bounded by the count: the driver's answer to the first channel
-  // switch decides what becomes of a grabber that is not installed.
   panel.optKRM.OnClick = [this, grabber] {
     Probing([this, grabber] { ScanGrabberExtended(grabber); });
   };
@@ -41,10 +39,19 @@ void MultiOptionsModel::Probing(const std::function<void()>& probes) {
 
 bool MultiOptionsModel::Load() {
   grabber_count_ = driver_.Max_Device_Number();
+  DisableAbsentBoardModels();
   Probing([this] { ScanInstalledGrabbers(); });
   if (grabber_count_ != 0) return true;
-  platform_.ShowMessage("can't find framegrabber!", "Error Multi Options");
+  platform_.ShowMessage("can't find framegrabber!", kMessageTitle);
   return false;
+}
+
+void MultiOptionsModel::DisableAbsentBoardModels() {
+  for (int16_t grabber = 1; grabber <= kGrabbers; ++grabber) {
+    if (grabber_count_ >= grabber) continue;
+    PanelOf(grabber).optKR.SetEnabled(false);
+    PanelOf(grabber).optKRM.SetEnabled(false);
+  }
 }
 
 void MultiOptionsModel::ScanInstalledGrabbers() {

@@ -40,13 +40,17 @@ class MultiOptionsModel {
 
   static constexpr int16_t kGrabbers = 4;
   static constexpr int kSettleMilliseconds = 200;
+  // The title of the dialog's message boxes.
+  static constexpr const char* kMessageTitle = "Error Multi Options";
 
   MultiOptionsModel(GrabberDriver& driver, Platform& platform);
   MultiOptionsModel(const MultiOptionsModel&) = delete;
   MultiOptionsModel& operator=(const MultiOptionsModel&) = delete;
 
   // The opening steps: counts the grabbers and scans each installed one, grabber 4 first.
-  // With no grabber installed it says so and answers false: the dialog is not to be shown.
+  // The panels of grabbers beyond the count stay disabled, their board model options
+  // too, since probing a board that is not there is a fatal driver error. With no
+  // grabber installed it says so and answers false: the dialog is not to be shown.
   bool Load();
 
   // Grabber 1 to 4.
@@ -77,6 +81,7 @@ class MultiOptionsModel {
   void Probing(const std::function<void()>& probes);
   void WireBoardModelOptions(int16_t grabber);
   void ScanInstalledGrabbers();
+  void DisableAbsentBoardModels();
   // Records a channel found: the first goes into the first list, the second into the
   // second list.
   void Keep(Panel& panel, int& found, int16_t channel);

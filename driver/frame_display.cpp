@@ -22,11 +22,11 @@ void PrepareBitmapInfo(ProgramState& state) {
   header.biBitCount = static_cast<uint16_t>(RoundHalfEven16(settings.BitsPerPixel));
 }
 
-void ShowFrame(DrawingSurface& hDC, ProgramState& state, Platform& platform) {
-  const int16_t w = RoundHalfEven16(state.Settings.ImageWidth);
-  const int16_t h = RoundHalfEven16(state.Settings.ImageHeight);
-  const auto lines =
-      static_cast<int16_t>(hDC.DrawBitmap(state.DisplayBitmap, state.CurrentPictureBuffer, w, h));
+void ShowFrame(DrawingSurface& hDC, const DisplayBitmapInfo& info, ProgramState& state,
+               Platform& platform) {
+  const BitmapInfoHeader& header = info.bmiHeader;
+  const auto lines = static_cast<int16_t>(
+      hDC.DrawBitmap(info, state.CurrentPictureBuffer, header.biWidth, header.biHeight));
   if (lines != 0) return;
   platform.ShowMessage(kPaintFailedMessage);
   state.StopLive = -1;

@@ -54,7 +54,8 @@ class frmMain : public QMainWindow {
   QAction* mnuInfoAboutGrabber;
 
  protected:
-  // Every child window closes first, running its closing reaction; then the program ends.
+  // Every child window closes first, running its closing reaction; a running live display
+  // is stopped; then the program ends with status 0.
   void closeEvent(QCloseEvent* event) override;
 
  private:

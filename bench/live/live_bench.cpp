@@ -71,7 +71,7 @@ void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
 
   auto paint = [&](bool persistent) {
     window->SetPersistentDrawing(persistent);
-    ShowFrame(*window->DeviceContext(), desk.state, desk.platform);
+    ShowFrame(*window->DeviceContext(), desk.state.DisplayBitmap, desk.state, desk.platform);
   };
   paint(false);
   paint(true);  // the pictures are allocated once, before the steady state

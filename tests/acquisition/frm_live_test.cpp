@@ -34,9 +34,9 @@ class FrmLiveTest : public testing::Test {
   // Both paints of a grab cycle.
   void Paint() {
     handle.SetPersistentDrawing(false);
-    ShowFrame(*handle.DeviceContext(), state, platform);
+    ShowFrame(*handle.DeviceContext(), state.DisplayBitmap, state, platform);
     handle.SetPersistentDrawing(true);
-    ShowFrame(*handle.DeviceContext(), state, platform);
+    ShowFrame(*handle.DeviceContext(), state.DisplayBitmap, state, platform);
   }
 
   // A grey frame whose rows are 10, 20, 30 from the bottom up, with the first pixel of
@@ -104,7 +104,7 @@ TEST_F(FrmLiveTest, KeepsAColourFrameOfOddWidthStoredBlueGreenRed) {
 TEST_F(FrmLiveTest, APaintOntoTheScreenLeavesTheKeptPictureAlone) {
   Prepare(8, GreyFrame());
   handle.SetPersistentDrawing(false);
-  ShowFrame(*handle.DeviceContext(), state, platform);
+  ShowFrame(*handle.DeviceContext(), state.DisplayBitmap, state, platform);
   EXPECT_TRUE(window.PersistentImage().Image.isNull());
   EXPECT_FALSE(window.PersistentDrawing());
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "acquisition/image_options_memory.h"
+#include "acquisition/image_options_model.h"
+#include "acquisition/settings_commit.h"
 #include "driver/frame_display.h"
 #include "shell/program_state.h"
 #include "tests/acquisition/fake_live_window.h"
@@ -72,10 +76,12 @@ TEST_F(LiveLoopTest, AGrabCycleSwitchesWaitsGrabsPaintsTwiceAndStops) {
   StopAfterPasses(1);
   Run();
   EXPECT_EQ(log.Entries(),
-            (Calls{"Set_Channel(2, 5)", "Read_Local_DWord(2, 0)", "Write_Local_DWord(2, 0, 253)",
-                   "Sleep(10)", "Sleep(40)", "Start_Grabber(2)", "Now()", "Sleep(5)",
-                   "Data_Present(2)", "Window 2.1: screen 16x8 of buffer 2",
-                   "Window 2.1: kept 16x8 of buffer 2", "Stop_Grabber(2)", "PumpEvents()"}));
+            (Calls{"Set_Channel(2, 5)", "Get_Error()", "Read_Local_DWord(2, 0)", "Get_Error()",
+                   "Write_Local_DWord(2, 0, 253)", "Get_Error()", "Sleep(10)", "Sleep(40)",
+                   "Start_Grabber(2)", "Get_Error()", "Now()", "Sleep(5)", "Data_Present(2)",
+                   "Get_Error()", "Window 2.1: screen 16x8 of buffer 2",
+                   "Window 2.1: kept 16x8 of buffer 2", "Stop_Grabber(2)", "Get_Error()",
+                   "PumpEvents()"}));
   EXPECT_TRUE(Window(2, 1)->PersistentDrawing()) << "the window is left drawing into its picture";
 }
 
@@ -182,6 +188,99 @@ TEST_F(LiveLoopTest, ANestedLiveStartEndsTheOuterLoopWhenItEnds) {
             (Calls{"Set_Channel(2, 1)", "PumpEvents()", "Set_Channel(1, 6)", "PumpEvents()"}));
 }
 
+TEST_F(LiveLoopTest, ACommitWhileTheDisplayRunsWaitsForTheNextLiveStart) {
+  Choose(1, 2);
+  AcquisitionSettings& settings = state.Settings;
+  ImageOptionsMemory memory;
+  ImageOptionsModel dialog(settings, memory);
+  dialog.Load();
+  dialog.optFullFrame.Select();
+  dialog.optColor.Select();
+  platform.OnPumpEvents = [&] {
+    if (++pumps == 1) {
+      log.Add("OK in Image Options");
+      CommitImageOptions(dialog, settings, memory, driver, platform);
+    } else {
+      state.StopLive = -1;
+    }
+  };
+  Run();
+
+  ASSERT_EQ(settings.ReadyStatus1, 15) << "the commit has written the settings";
+  ASSERT_EQ(settings.BitsPerPixel, 24);
+  const Calls pass{"Window 1.1: screen 16x8 of buffer 1", "Window 1.1: kept 16x8 of buffer 1",
+                   "PumpEvents()"};
+  const Calls commit{"OK in Image Options", "Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()"};
+  EXPECT_EQ(log.Only({"Window", "PumpEvents", "OK"}),
+            (Calls{pass[0], pass[1], pass[2], commit[0], pass[0], pass[1], pass[2]}));
+  const Calls& entries = log.Entries();
+  const auto ok = std::find(entries.begin(), entries.end(), commit[0]);
+  ASSERT_GE(std::distance(ok, entries.end()), 4);
+  EXPECT_EQ(Calls(ok, ok + 4), commit) << "the commit's driver calls still go out";
+  EXPECT_EQ(log.Count("Data_Present"), 2) << "both passes wait for the ready value they began with";
+
+  // The next live start takes the committed settings.
+  log.Clear();
+  pumps = 0;
+  StopAfterPasses(1);
+  driver.DataPresentDefault = 15;
+  Run();
+  const std::string size = std::to_string(static_cast<int>(settings.ImageWidth)) + "x" +
+                           std::to_string(static_cast<int>(settings.ImageHeight));
+  EXPECT_EQ(log.Only({"Window"}), (Calls{"Window 1.1: screen " + size + " of buffer 1",
+                                         "Window 1.1: kept " + size + " of buffer 1"}));
+  EXPECT_EQ(log.Count("Data_Present"), 1);
+  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biBitCount, 24);
+}
+
+// --- driver errors ---
+
+struct LiveFaultCase {
+  const char* name;
+  const char* operation;
+  int16_t code;
+  const char* call;  // the failing call as the log shows it
+  const char* message;
+};
+
+class LiveFaultTest : public LiveLoopTest, public testing::WithParamInterface<LiveFaultCase> {};
+
+// An error is reported right after the call that caused it, before any other driver call
+// or paint, and ends the program there; grabber 1 is stopped as after every driver error.
+TEST_P(LiveFaultTest, ShowsTheMessageAtTheFailingCallAndEndsTheProgram) {
+  Choose(4, 3);
+  Choose(3, 5);
+  driver.FailOn(GetParam().operation, 3, GetParam().code);
+  EXPECT_THROW(Run(), ProgramEnded);
+
+  const Calls& entries = log.Entries();
+  const auto failing = std::find(entries.begin(), entries.end(), GetParam().call);
+  ASSERT_NE(failing, entries.end());
+  EXPECT_EQ(
+      Calls(failing, entries.end()),
+      (Calls{GetParam().call, "Get_Error()", std::string("Message(") + GetParam().message + ")",
+             "Stop_Grabber(1)", "EndProgram(3)"}));
+  EXPECT_EQ(log.Count("Window 4.1"), 2) << "grabber 4 was served first";
+  EXPECT_EQ(log.Count("PumpEvents"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, LiveFaultTest,
+    testing::Values(
+        LiveFaultCase{"SetChannel", "Set_Channel", 4, "Set_Channel(3, 5)", "can't find grabber"},
+        LiveFaultCase{"ReadRegister", "Read_Local_DWord", 2, "Read_Local_DWord(3, 0)",
+                      "register non-existent"},
+        LiveFaultCase{"WriteRegister", "Write_Local_DWord", 2, "Write_Local_DWord(3, 0, 253)",
+                      "register non-existent"},
+        LiveFaultCase{"StartGrabber", "Start_Grabber", 3, "Start_Grabber(3)",
+                      "initialisation failed"},
+        LiveFaultCase{"DataPresent", "Data_Present", 5, "Data_Present(3)", "unknown parameter"},
+        LiveFaultCase{"StopGrabber", "Stop_Grabber", 1, "Stop_Grabber(3)",
+                      "can't find device number"},
+        LiveFaultCase{"UnknownCode", "Set_Channel", -1, "Set_Channel(3, 5)",
+                      "unexpected error...have fun!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the ready wait ---
 
 struct ReadyWaitCase {
@@ -200,8 +299,8 @@ TEST_P(ReadyWaitTest, ReadsWritesAndSleepsUntilBitOneReadsClear) {
   WaitForBoardReady(3, live);
   Calls expected;
   for (int i = 0; i < GetParam().repetitions; ++i)
-    expected.insert(expected.end(),
-                    {"Read_Local_DWord(3, 0)", "Write_Local_DWord(3, 0, 253)", "Sleep(10)"});
+    expected.insert(expected.end(), {"Read_Local_DWord(3, 0)", "Get_Error()",
+                                     "Write_Local_DWord(3, 0, 253)", "Get_Error()", "Sleep(10)"});
   EXPECT_EQ(log.Entries(), expected);
 }
 
@@ -230,15 +329,16 @@ TEST_F(LiveLoopTest, AFrameReadyAtTheFirstPollEndsTheWaitWithoutReadingTheClockA
   driver.DataPresentValues = {kReady};
   LiveContext live{state, driver, platform};
   WaitForFrame(4, kReady, live);
-  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)"}));
+  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()"}));
 }
 
 TEST_F(LiveLoopTest, TheTimeIsTestedAfterEveryPollThatDidNotMatch) {
   driver.DataPresentValues = {0, 14, kReady};
   LiveContext live{state, driver, platform};
   WaitForFrame(4, kReady, live);
-  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Now()", "Sleep(5)",
-                                  "Data_Present(4)", "Now()", "Sleep(5)", "Data_Present(4)"}));
+  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()",
+                                  "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()", "Sleep(5)",
+                                  "Data_Present(4)", "Get_Error()"}));
 }
 
 TEST_F(LiveLoopTest, NoFrameWithinFourTenthsOfASecondPaintsAnywayWithoutAMessage) {

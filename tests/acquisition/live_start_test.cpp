@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "acquisition/multi_options_model.h"
@@ -9,6 +10,7 @@
 #include "shell/program_state.h"
 #include "tests/acquisition/live_start_fakes.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/menu_flags.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
@@ -109,13 +111,14 @@ struct ChoiceCase {
 class ChoiceTest : public LiveStartTest, public testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(ChoiceTest, AGrabberTakesPartOnlyWhenItsBoxIsCheckedAndEnabled) {
+  Found(1, "4");
   Found(3, "2");
   dialog.PanelOf(3).chkGrabber.SetValue(GetParam().value);
   dialog.PanelOf(3).chkGrabber.SetEnabled(GetParam().enabled);
   PressOK();
 
-  EXPECT_EQ(log.Count("Initialize"), GetParam().chosen ? 1 : 0);
-  EXPECT_EQ(windows.Opened.size(), GetParam().chosen ? 1u : 0u);
+  EXPECT_EQ(log.Count("Initialize(3)"), GetParam().chosen ? 1 : 0);
+  EXPECT_EQ(windows.Opened.size(), GetParam().chosen ? 2u : 1u);
   ASSERT_TRUE(handedToLoop);
   EXPECT_EQ(handedToLoop->ForGrabber(3).WindowCount, GetParam().chosen ? 1 : 0);
 }
@@ -124,12 +127,42 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ChoiceTest,
                          testing::Values(ChoiceCase{1, true, true}, ChoiceCase{1, false, false},
                                          ChoiceCase{0, true, false}, ChoiceCase{0, false, false}));
 
-TEST_F(LiveStartTest, NoGrabberChosenStillEnablesTheFileCommandsAndRunsTheLoop) {
-  PressOK();
-  EXPECT_EQ(log.Entries(), (Calls{"CloseDialog()", "MenuFlagsChanged()", "RunLiveLoop()"}));
-  EXPECT_TRUE(flagsWhenLoopStarted.FileCloseEnabled);
-  for (const LiveBoard& board : handedToLoop->Boards) EXPECT_EQ(board.WindowCount, 0);
+struct NothingChosenCase {
+  const char* name;
+  std::function<void(MultiOptionsModel&)> leave;
+};
+
+class NothingChosenTest : public LiveStartTest,
+                          public testing::WithParamInterface<NothingChosenCase> {};
+
+// A display without windows would have nothing the operator could close to stop it.
+TEST_P(NothingChosenTest, TellsTheOperatorAndLeavesTheDialogOpenWithNothingStarted) {
+  GetParam().leave(dialog);
+  EXPECT_FALSE(start.Run(dialog, [this] { log.Add("CloseDialog()"); }));
+  EXPECT_EQ(log.Entries(), (Calls{"Message(no grabber chosen! | Error Multi Options)"}));
+  EXPECT_FALSE(handedToLoop);
+  EXPECT_EQ(rules.Flags(), Flags(false, false)) << "the file commands stay disabled";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, NothingChosenTest,
+    testing::Values(NothingChosenCase{"NoneInstalled", [](MultiOptionsModel&) {}},
+                    NothingChosenCase{"EveryBoxUnticked",
+                                      [](MultiOptionsModel& d) {
+                                        for (int16_t g = 1; g <= 4; ++g) {
+                                          d.PanelOf(g).chkGrabber.SetEnabled(true);
+                                          d.PanelOf(g).chkGrabber.SetValue(0);
+                                        }
+                                      }},
+                    // Checked but greyed, as a scan that found no signal leaves them.
+                    NothingChosenCase{"NoSignalAnywhere",
+                                      [](MultiOptionsModel& d) {
+                                        for (int16_t g = 1; g <= 4; ++g) {
+                                          d.PanelOf(g).chkGrabber.SetValue(1);
+                                          d.PanelOf(g).chkGrabber.SetEnabled(false);
+                                        }
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveStartTest, TwoWindowsOnChannelsTwoAndFiveShareTheGrabbersOneBuffer) {
   Found(3, "2", "5");
@@ -218,6 +251,7 @@ struct DelayCase {
 class DelayTest : public LiveStartTest, public testing::WithParamInterface<DelayCase> {};
 
 TEST_P(DelayTest, TheDelayIsARoundedNumberOfMillisecondsWithinZeroTo32767) {
+  Found(1, "1");
   dialog.txtDelay.Type(GetParam().text);
   PressOK();
   ASSERT_TRUE(handedToLoop);

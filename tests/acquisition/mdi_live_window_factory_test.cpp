@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <vector>
 
 #include "acquisition/frm_live.h"
@@ -139,5 +141,46 @@ TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepT
   EXPECT_FALSE(main.mnuImageSnapshot->isEnabled());
   EXPECT_TRUE(main.mnuFileSave->isEnabled());
 }
+
+struct ExitCase {
+  const char* name;
+  bool liveWindow;
+};
+
+class ExitTest : public MdiLiveWindowFactoryTest, public testing::WithParamInterface<ExitCase> {};
+
+// Exit is handled in the loop's yield. The loop ends at its test right after it, even
+// with no live window whose closing would stop it; the command that ran the loop returns
+// to the event loop, which ends with status 0.
+TEST_P(ExitTest, ExitStopsARunningLoopAndTheEventLoopEndsWithStatusZero) {
+  state.Settings.ImageWidth = 6;
+  state.Settings.ImageHeight = 4;
+  state.Settings.BitsPerPixel = 8;
+  std::vector<uint8_t> buffer(8 * 4, 0);
+  LiveSelection selection;
+  if (GetParam().liveWindow)
+    selection.ForGrabber(1) = {1, buffer.data(), 3, 0, Open("Grabber 1, channel 3", 6, 4), nullptr};
+  main.show();
+  int passes = 0;
+  platform.OnPumpEvents = [&] {
+    if (++passes == 2) main.mnuFileExit->trigger();
+    QCoreApplication::processEvents();
+    if (passes == 50) state.StopLive = -1;  // a loop that spins on fails the test, not hangs it
+  };
+  bool loopEnded = false;
+  QTimer::singleShot(0, &main, [&] {
+    RunLiveLoop(selection, state, driver, platform);
+    loopEnded = true;
+  });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(loopEnded);
+  EXPECT_EQ(passes, 2);
+  EXPECT_FALSE(main.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ExitTest,
+                         testing::Values(ExitCase{"WithoutLiveWindows", false},
+                                         ExitCase{"WithALiveWindow", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,4 +5,4 @@ grabber_test(multi_options_tests SOURCES
 
 grabber_test(multi_options_view_tests QT SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/multi_options_view_test.cpp
-  LIBS multi_options_views Qt6::Test)
+  LIBS multi_options_views shell_views Qt6::Test)

@@ -177,9 +177,24 @@ TEST_P(GrabberCountTest, TheInstalledGrabbersAreScannedFromTheHighestDown) {
   EXPECT_EQ(log.Count("Message"), 0);
 }
 
+// Probing a board that is not there is a fatal driver error, so a grabber beyond the
+// count offers no board model to click.
+TEST_P(GrabberCountTest, TheBoardModelOptionsOfGrabbersBeyondTheCountAreDisabled) {
+  driver.DeviceCount = GetParam().count;
+  model.Load();
+  for (int16_t grabber = 1; grabber <= 4; ++grabber) {
+    const MultiOptionsModel::Panel& panel = model.PanelOf(grabber);
+    const bool installed = grabber <= GetParam().count;
+    EXPECT_EQ(panel.optKR.Enabled(), installed) << "grabber " << grabber;
+    EXPECT_EQ(panel.optKRM.Enabled(), installed) << "grabber " << grabber;
+    EXPECT_TRUE(panel.optKR.Selected()) << "grabber " << grabber;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, GrabberCountTest,
-                         testing::Values(CountCase{1, {1}}, CountCase{3, {3, 2, 1}},
-                                         CountCase{4, {4, 3, 2, 1}}, CountCase{7, {4, 3, 2, 1}}));
+                         testing::Values(CountCase{1, {1}}, CountCase{2, {2, 1}},
+                                         CountCase{3, {3, 2, 1}}, CountCase{4, {4, 3, 2, 1}},
+                                         CountCase{7, {4, 3, 2, 1}}));
 
 TEST_F(MultiOptionsModelTest, NoGrabberGivesTheMessageAndNoDialog) {
   driver.DeviceCount = 0;
@@ -297,18 +312,6 @@ INSTANTIATE_TEST_SUITE_P(
                          Switches(1, {1, 2, 3, 5, 6, 7, 8, 9}),
                          {1, false, false, false, false, false, 1, "1", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(MultiOptionsModelTest, ExtendedOptionProbesAGrabberBeyondTheCountWhileBaseDoesNothing) {
-  OpenWith(1);
-  model.PanelOf(3).optKRM.Select();
-  EXPECT_EQ(log.Only({"Set_Channel"}), Switches(3, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(StateOf(model.PanelOf(3)), kUntouched);
-
-  log.Clear();
-  model.PanelOf(3).optKR.Select();
-  EXPECT_TRUE(model.PanelOf(3).optKR.Selected());
-  EXPECT_TRUE(log.Entries().empty());
-}
 
 TEST_F(MultiOptionsModelTest, EachBoardModelOptionActsOnItsOwnGrabberOnly) {
   OpenWith(4);

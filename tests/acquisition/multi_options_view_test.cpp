@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 #include "acquisition/frm_multi_options.h"
 #include "acquisition/multi_options_command.h"
 #include "acquisition/multi_options_model.h"
+#include "shell/frm_main.h"
 #include "shell/menu_rules.h"
 #include "shell/program_state.h"
 #include "tests/acquisition/live_start_fakes.h"
@@ -46,7 +48,7 @@ class MultiOptionsViewTest : public testing::Test {
   ProgramState state;
   MenuRules rules{state};
   FakeLiveWindowFactory windows{log};
-  QWidget owner;
+  frmMain owner{state, rules, driver};
   std::function<void(const LiveSelection&)> loop = [this](const LiveSelection& selection) {
     log.Add("RunLiveLoop()");
     handedToLoop = selection;
@@ -121,10 +123,23 @@ TEST_F(MultiOptionsViewTest, TheWidgetsFollowTheOpeningScanAndABoardModelClickRe
   EXPECT_FALSE(Find<QCheckBox>("chkGrabber3")->isChecked());
 
   log.Clear();
-  Find<QRadioButton>("opt3KRM")->click();
-  EXPECT_EQ(log.Count("Set_Channel(3"), 9);
-  EXPECT_TRUE(Find<QRadioButton>("opt3KRM")->isChecked());
-  EXPECT_FALSE(Find<QRadioButton>("opt3KR")->isChecked());
+  Find<QRadioButton>("opt2KRM")->click();
+  EXPECT_EQ(log.Count("Set_Channel(2"), 8) << "groups 1-4 (left at 3), 5-8 and 9";
+  EXPECT_TRUE(Find<QRadioButton>("opt2KRM")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>("opt2KR")->isChecked());
+}
+
+TEST_F(MultiOptionsViewTest, TheBoardModelsOfAGrabberThatIsNotInstalledCannotBeClicked) {
+  driver.DeviceCount = 2;
+  command.Open();
+  log.Clear();
+  for (const char* name : {"opt3KR", "opt3KRM", "opt4KR", "opt4KRM"}) {
+    auto* option = Find<QRadioButton>(name);
+    EXPECT_FALSE(option->isEnabled()) << name;
+    option->click();
+  }
+  EXPECT_TRUE(log.Entries().empty()) << "no probe of a board that is not there";
+  EXPECT_TRUE(Find<QRadioButton>("opt2KRM")->isEnabled());
 }
 
 TEST_F(MultiOptionsViewTest, ProbesRunUnderABusyCursorThatIsGoneForTheMessage) {
@@ -195,6 +210,7 @@ TEST_F(MultiOptionsViewTest, OKTakesTheTypedDelayAndRunsTheLoopWithTheDialogClos
 
 TEST_F(MultiOptionsViewTest, ALiveStartFromTheLoopsYieldOpensADialogOfItsOwn) {
   driver.DeviceCount = 1;
+  driver.SetSignal(1, 1, 2, 0);
   command.Open();
   const QPointer<frmMultiOptions> outer = command.Dialog();
   int depth = 0;
@@ -246,5 +262,49 @@ TEST_F(MultiOptionsViewTest, CancelWithoutImageOptionsLeavesJustTheMainWindow) {
   EXPECT_EQ(command.Dialog(), nullptr);
   EXPECT_EQ(log.Count("RunLiveLoop"), 0);
 }
+
+struct NothingChosenCase {
+  const char* name;
+  bool withSignals;
+};
+
+class NothingChosenTest : public MultiOptionsViewTest,
+                          public testing::WithParamInterface<NothingChosenCase> {};
+
+// Either the operator unticks every grabber, or no input has a signal and every panel is
+// greyed. OK then starts nothing, and Exit ends the program as in any other state.
+TEST_P(NothingChosenTest, OKSaysSoAndKeepsTheDialogOpenThenExitEndsWithStatusZero) {
+  driver.DeviceCount = 2;
+  if (GetParam().withSignals) {
+    driver.SetSignal(1, 1, 2, 0);
+    driver.SetSignal(2, 4, 2, 0);
+  }
+  owner.show();
+  command.Open();
+  const QPointer<frmMultiOptions> dialog = command.Dialog();
+  for (const char* name : {"chkGrabber1", "chkGrabber2"}) {
+    auto* box = Find<QCheckBox>(name);
+    ASSERT_EQ(box->isEnabled(), GetParam().withSignals) << name;
+    if (box->isEnabled()) box->click();
+  }
+  log.Clear();
+
+  dialog->cmdOK->click();
+  EXPECT_EQ(log.Entries(), (Calls{"Message(no grabber chosen! | Error Multi Options)"}));
+  EXPECT_EQ(command.Dialog(), dialog.data());
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(owner.mnuFileClose->isEnabled());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(dialog.isNull()) << "the open dialog is kept";
+
+  QTimer::singleShot(0, &owner, [this] { owner.mnuFileExit->trigger(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(owner.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NothingChosenTest,
+                         testing::Values(NothingChosenCase{"EveryGrabberUnticked", true},
+                                         NothingChosenCase{"NoSignalAnywhere", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(FrameDisplayTest, ShowFramePaintsTheCurrentBufferAtThePictureSize) {
   const uint8_t buffer[4] = {};
   state.CurrentPictureBuffer = buffer;
   surface.lines = 192;
-  ShowFrame(surface, state, platform);
+  ShowFrame(surface, state.DisplayBitmap, state, platform);
   EXPECT_EQ(surface.drawn_info, &state.DisplayBitmap);
   EXPECT_EQ(surface.drawn_bits, buffer);
   EXPECT_EQ(surface.drawn_width, 256);
@@ -94,7 +94,7 @@ class PaintResultTest : public FrameDisplayTest,
 TEST_P(PaintResultTest, OnlyAPaintOfNoLinesIsReportedAndStopsTheDisplay) {
   Settings(256, 192, 8);
   surface.lines = GetParam().lines;
-  ShowFrame(surface, state, platform);
+  ShowFrame(surface, state.DisplayBitmap, state, platform);
   if (GetParam().reported) {
     EXPECT_EQ(log.Entries(), (Calls{"Message(error: StretchDIBits copied 0 pixellines)"}));
     EXPECT_EQ(state.StopLive, -1);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, PaintResultTest,
 TEST_F(FrameDisplayTest, TheStopFlagIsSetOnlyAfterTheMessageIsDismissed) {
   int16_t flagWhileShown = 1;
   platform.OnMessage = [&] { flagWhileShown = state.StopLive; };
-  ShowFrame(surface, state, platform);
+  ShowFrame(surface, state.DisplayBitmap, state, platform);
   EXPECT_EQ(flagWhileShown, 0);
   EXPECT_EQ(state.StopLive, -1);
 }

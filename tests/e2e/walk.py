@@ -250,6 +250,84 @@ def no_boards():
 
 WALKS = {"live_road": live_road, "driver_error": driver_error, "no_boards": no_boards}
 
+
+def check_box(program, caption):
+    """The showing check box captioned `caption`, or None."""
+    found = []
+
+    def walk(node, depth):
+        if node is None or depth > 8 or found:
+            return
+        try:
+            if node.getRoleName() == "check box" and node.name == caption:
+                found.append(node)
+                return
+            count = node.childCount
+        except Exception:
+            return
+        for i in range(count):
+            walk(node.getChildAtIndex(i), depth + 1)
+
+    walk(program._application(), 0)
+    return found[0] if found else None
+
+
+def untick(program, caption):
+    """Unticks a check box through its accessible action, as a click would."""
+    box = check_box(program, caption)
+    if box is None:
+        raise StepFailed(f"step '{program.step}': no check box \"{caption}\"")
+    if box.getState().contains(pyatspi.STATE_CHECKED):
+        action = box.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        action.doAction(names.index("Toggle") if "Toggle" in names else 0)
+    program.expect(f"untick {caption}",
+                   lambda view: not check_box(program, caption).getState().contains(
+                       pyatspi.STATE_CHECKED),
+                   f'"{caption}" unticked')
+
+
+def exit_from_main_window(program):
+    """Ctrl+X, given to the main window while the Multi options dialog stays open."""
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Grabber-Demo$",
+                    "windowactivate", "--sync"], check=False)
+    time.sleep(0.3)
+    program.keys("ctrl+x")
+    program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+
+
+def nothing_chosen():
+    """OK with no grabber chosen, either unticked or greyed for want of a signal, says so
+    and keeps the dialog; Exit then ends the program with status 0."""
+    roads = [("unticked", {"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1;2:2"}),
+             ("no_signal", {"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": ""})]
+    for road, environment in roads:
+        program = Program(environment)
+        try:
+            open_image_options(program)
+            program.keys("alt+o")
+            program.expect(f"{road}: OK in Image Options", window("Multi Options"),
+                           'the dialog "Multi Options"', timeout=30)
+            if road == "unticked":
+                untick(program, "Grabber 1")
+                untick(program, "Grabber 2")
+            program.keys("alt+o")
+            program.expect(f"{road}: OK in Multi Options", text("no grabber chosen!"),
+                           'the message "no grabber chosen!"')
+            program.screenshot(f"{road}-message")
+            program.keys("Return")
+            program.expect(f"{road}: confirming the message",
+                           lambda view: not view.has_text("no grabber chosen!")
+                           and view.has_window("Multi Options")
+                           and not view.has_text(", channel "),
+                           'the dialog "Multi Options" still open and no live window')
+            exit_from_main_window(program)
+        finally:
+            program.close()
+
+
+WALKS["nothing_chosen"] = nothing_chosen
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()
