@@ -3,12 +3,13 @@
 #include "adjust/frm_basic_settings.h"
 #include "adjust/frm_image_control.h"
 
-AdjustCommands::AdjustCommands(QWidget* owner, GrabberDriver& driver, AcquisitionSettings& settings)
-    : owner_(owner), driver_(driver), settings_(settings) {}
+AdjustCommands::AdjustCommands(QWidget* owner, GrabberDriver& driver, Platform& platform,
+                               AcquisitionSettings& settings)
+    : owner_(owner), driver_(driver), platform_(platform), settings_(settings) {}
 
 void AdjustCommands::ShowImageControl() {
   if (!image_control_) {
-    image_control_ = new frmImageControl(owner_, driver_, settings_);
+    image_control_ = new frmImageControl(owner_, driver_, platform_, settings_);
     image_control_->setAttribute(Qt::WA_DeleteOnClose);
     image_control_->show();
   }

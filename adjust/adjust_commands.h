@@ -3,6 +3,7 @@
 #include <QPointer>
 
 class GrabberDriver;
+class Platform;
 class QWidget;
 class frmImageControl;
 struct AcquisitionSettings;
@@ -11,7 +12,8 @@ struct AcquisitionSettings;
 // by the main window and exist at most once.
 class AdjustCommands {
  public:
-  AdjustCommands(QWidget* owner, GrabberDriver& driver, AcquisitionSettings& settings);
+  AdjustCommands(QWidget* owner, GrabberDriver& driver, Platform& platform,
+                 AcquisitionSettings& settings);
 
   // Modeless: opens the dialog, or brings the open one to the front without running its
   // opening steps again.
@@ -25,6 +27,7 @@ class AdjustCommands {
  private:
   QWidget* owner_;
   GrabberDriver& driver_;
+  Platform& platform_;
   AcquisitionSettings& settings_;
   QPointer<frmImageControl> image_control_;
 };

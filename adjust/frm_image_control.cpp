@@ -55,10 +55,10 @@ void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& 
 
 }  // namespace
 
-frmImageControl::frmImageControl(QWidget* owner, GrabberDriver& driver,
+frmImageControl::frmImageControl(QWidget* owner, GrabberDriver& driver, Platform& platform,
                                  const AcquisitionSettings& settings)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      model_(driver, settings) {
+      model_(driver, platform, settings) {
   setObjectName("frmImageControl");
   setWindowTitle("Image Control");
   model_.Close = [this] { done(QDialog::Accepted); };

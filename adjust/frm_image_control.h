@@ -17,8 +17,8 @@ class frmImageControl : public QDialog {
   Q_OBJECT
 
  public:
-  frmImageControl(QWidget* owner, GrabberDriver& driver, const AcquisitionSettings& settings);
-
+  frmImageControl(QWidget* owner, GrabberDriver& driver, Platform& platform,
+                  const AcquisitionSettings& settings);
 
   ImageControlModel& Model() { return model_; }
 

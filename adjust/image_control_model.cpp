@@ -5,6 +5,7 @@
 
 #include "adjust/adjustment_conversion.h"
 #include "driver/grabber_driver.h"
+#include "driver/grabber_error_check.h"
 #include "shell/acquisition_settings.h"
 
 namespace {
@@ -25,10 +26,14 @@ int16_t GrabberNumber(const std::string& text) {
 // Below this picture width the luma low-pass filter is the standard.
 constexpr double kLumaFilterWidthLimit = 360;
 
+// Where each setting sits in AdjustmentValues.
+enum Setting : size_t { kBrightness, kContrast, kSatU, kSatV, kHue };
+
 }  // namespace
 
-ImageControlModel::ImageControlModel(GrabberDriver& driver, const AcquisitionSettings& settings)
-    : driver_(driver), settings_(settings) {
+ImageControlModel::ImageControlModel(GrabberDriver& driver, Platform& platform,
+                                     const AcquisitionSettings& settings)
+    : driver_(driver), platform_(platform), settings_(settings) {
   WireReactions();
 }
 
@@ -52,10 +57,9 @@ void ImageControlModel::Form_Load() {
   } else {
     comboGrabberNumber.SetText("1");
     SelectedGrabber = 1;
-    ReadSlidersFromGrabber();
+    ShowSelectedGrabber();
   }
   WriteValueLabels();
-  OpeningPositions = CurrentPositions();
 }
 
 void ImageControlModel::DisableGrabberControls() {
@@ -68,26 +72,33 @@ void ImageControlModel::DisableGrabberControls() {
   cmdStandard.SetEnabled(false);
 }
 
-void ImageControlModel::ReadSlidersFromGrabber() {
-  const int16_t grabber = SelectedGrabber;
-  HScrollBrightness.SetValue(SliderPosition(driver_.Get_Brightness(grabber), kBrightnessFactor));
-  HScrollContrast.SetValue(SliderPosition(driver_.Get_Contrast(grabber), kContrastFactor));
-  HScrollSatU.SetValue(SliderPosition(driver_.Get_Sat_U(grabber), kSatUFactor));
-  HScrollSatV.SetValue(SliderPosition(driver_.Get_Sat_V(grabber), kSatVFactor));
-  HScrollHue.SetValue(SliderPosition(driver_.Get_HUE(grabber), kHueFactor));
+void ImageControlModel::ShowSelectedGrabber() {
+  const AdjustmentValues values = ReadValues(SelectedGrabber);
+  opening_values_.try_emplace(SelectedGrabber, values);
+  current_values_[SelectedGrabber] = values;
+  SetSliders({SliderPosition(values[kBrightness], kBrightnessFactor),
+              SliderPosition(values[kContrast], kContrastFactor),
+              SliderPosition(values[kSatU], kSatUFactor),
+              SliderPosition(values[kSatV], kSatVFactor),
+              SliderPosition(values[kHue], kHueFactor)});
+}
+
+AdjustmentValues ImageControlModel::ReadValues(int16_t grabber) {
+  AdjustmentValues values{};
+  values[kBrightness] = Checked(driver_.Get_Brightness(grabber));
+  values[kContrast] = Checked(driver_.Get_Contrast(grabber));
+  values[kSatU] = Checked(driver_.Get_Sat_U(grabber));
+  values[kSatV] = Checked(driver_.Get_Sat_V(grabber));
+  values[kHue] = Checked(driver_.Get_HUE(grabber));
+  return values;
 }
 
 void ImageControlModel::SetSliders(const SliderPositions& positions) {
-  HScrollBrightness.SetValue(positions[0]);
-  HScrollContrast.SetValue(positions[1]);
-  HScrollSatU.SetValue(positions[2]);
-  HScrollSatV.SetValue(positions[3]);
-  HScrollHue.SetValue(positions[4]);
-}
-
-SliderPositions ImageControlModel::CurrentPositions() const {
-  return {HScrollBrightness.Value(), HScrollContrast.Value(), HScrollSatU.Value(),
-          HScrollSatV.Value(), HScrollHue.Value()};
+  HScrollBrightness.SetValue(positions[kBrightness]);
+  HScrollContrast.SetValue(positions[kContrast]);
+  HScrollSatU.SetValue(positions[kSatU]);
+  HScrollSatV.SetValue(positions[kSatV]);
+  HScrollHue.SetValue(positions[kHue]);
 }
 
 void ImageControlModel::WriteValueLabels() {
@@ -101,25 +112,24 @@ void ImageControlModel::WriteValueLabels() {
 void ImageControlModel::Brightness_Change() {
   labBrightness.SetCaption(PercentText(HScrollBrightness.Value()));
   if (HasGrabber())
-    driver_.Set_Brightness(SelectedGrabber,
-                           DriverValue(HScrollBrightness.Value(), kBrightnessFactor));
+    WriteBrightness(SelectedGrabber, DriverValue(HScrollBrightness.Value(), kBrightnessFactor));
 }
 
 void ImageControlModel::Contrast_Change() {
   labContrast.SetCaption(PercentText(HScrollContrast.Value()));
   if (HasGrabber())
-    driver_.Set_Contrast(SelectedGrabber, DriverValue(HScrollContrast.Value(), kContrastFactor));
+    WriteContrast(SelectedGrabber, DriverValue(HScrollContrast.Value(), kContrastFactor));
 }
 
 void ImageControlModel::Hue_Change() {
   labHue.SetCaption(DegreeText(HScrollHue.Value()));
-  if (HasGrabber()) driver_.Set_Hue(SelectedGrabber, DriverValue(HScrollHue.Value(), kHueFactor));
+  if (HasGrabber()) WriteHue(SelectedGrabber, DriverValue(HScrollHue.Value(), kHueFactor));
 }
 
 void ImageControlModel::SatU_Change() {
   labSatU.SetCaption(PercentText(HScrollSatU.Value()));
   if (chkUV.Checked()) HScrollSatV.SetValue(HScrollSatU.Value());
-  SendSaturation();
+  SendSaturationPositions();
 }
 
 void ImageControlModel::SatV_Change() {
@@ -131,13 +141,13 @@ void ImageControlModel::SatV_Change() {
     else
       HScrollSatU.SetValue(HScrollSatV.Value());
   }
-  SendSaturation();
+  SendSaturationPositions();
 }
 
-void ImageControlModel::SendSaturation() {
+void ImageControlModel::SendSaturationPositions() {
   if (!HasGrabber()) return;
-  driver_.Set_Saturation(SelectedGrabber, DriverValue(HScrollSatU.Value(), kSatUFactor),
-                         DriverValue(HScrollSatV.Value(), kSatVFactor));
+  WriteSaturation(SelectedGrabber, DriverValue(HScrollSatU.Value(), kSatUFactor),
+                  DriverValue(HScrollSatV.Value(), kSatVFactor));
 }
 
 void ImageControlModel::chkUV_Click() {
@@ -145,12 +155,13 @@ void ImageControlModel::chkUV_Click() {
 }
 
 void ImageControlModel::chkLuma_Click() {
-  if (HasGrabber()) driver_.Set_LDec(SelectedGrabber, chkLuma.Checked() ? 1 : 0, 0);
+  if (!HasGrabber()) return;
+  Checked(driver_.Set_LDec(SelectedGrabber, chkLuma.Checked() ? 1 : 0, 0));
 }
 
 void ImageControlModel::comboGrabberNumber_Click() {
   SelectedGrabber = GrabberNumber(comboGrabberNumber.Text());
-  ReadSlidersFromGrabber();
+  ShowSelectedGrabber();
 }
 
 void ImageControlModel::cmdStandard_Click() {
@@ -164,6 +175,42 @@ void ImageControlModel::cmdOK_Click() {
 }
 
 void ImageControlModel::cmdCancel_Click() {
-  SetSliders(OpeningPositions);
+  for (const auto& [grabber, opening] : opening_values_) PutBack(grabber, opening);
   if (Close) Close();
+}
+
+// Writes only what differs, each setting with its own operation, the saturations as a pair.
+void ImageControlModel::PutBack(int16_t grabber, const AdjustmentValues& opening) {
+  const AdjustmentValues now = current_values_[grabber];
+  if (now[kBrightness] != opening[kBrightness]) WriteBrightness(grabber, opening[kBrightness]);
+  if (now[kContrast] != opening[kContrast]) WriteContrast(grabber, opening[kContrast]);
+  if (now[kSatU] != opening[kSatU] || now[kSatV] != opening[kSatV])
+    WriteSaturation(grabber, opening[kSatU], opening[kSatV]);
+  if (now[kHue] != opening[kHue]) WriteHue(grabber, opening[kHue]);
+}
+
+void ImageControlModel::WriteBrightness(int16_t grabber, int16_t value) {
+  Checked(driver_.Set_Brightness(grabber, value));
+  current_values_[grabber][kBrightness] = value;
+}
+
+void ImageControlModel::WriteContrast(int16_t grabber, int16_t value) {
+  Checked(driver_.Set_Contrast(grabber, value));
+  current_values_[grabber][kContrast] = value;
+}
+
+void ImageControlModel::WriteSaturation(int16_t grabber, int16_t u, int16_t v) {
+  Checked(driver_.Set_Saturation(grabber, u, v));
+  current_values_[grabber][kSatU] = u;
+  current_values_[grabber][kSatV] = v;
+}
+
+void ImageControlModel::WriteHue(int16_t grabber, int16_t value) {
+  Checked(driver_.Set_Hue(grabber, value));
+  current_values_[grabber][kHue] = value;
+}
+
+int16_t ImageControlModel::Checked(int16_t result) {
+  CheckGrabberError(driver_, platform_);
+  return result;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "adjust/command_button_model.h"
 #include "controls/check_box_model.h"
@@ -11,16 +12,21 @@
 #include "controls/scroll_bar_model.h"
 
 class GrabberDriver;
+class Platform;
 struct AcquisitionSettings;
 
 // Positions of the five sliders: brightness, contrast, saturation U, saturation V, hue.
 using SliderPositions = std::array<int, 5>;
+// The driver values of the same five settings, in the same order.
+using AdjustmentValues = std::array<int16_t, 5>;
 
 // The Image control dialog without its window: the decoder adjustments of one grabber at
 // a time. Every slider change goes to SelectedGrabber at once; there is no apply step.
+// Every driver call is followed by the driver error check, so a failing call ends the
+// program with its own message at once.
 class ImageControlModel {
  public:
-  ImageControlModel(GrabberDriver& driver, const AcquisitionSettings& settings);
+  ImageControlModel(GrabberDriver& driver, Platform& platform, const AcquisitionSettings& settings);
   ImageControlModel(const ImageControlModel&) = delete;
   ImageControlModel& operator=(const ImageControlModel&) = delete;
 
@@ -30,6 +36,8 @@ class ImageControlModel {
   void Form_Load();
   void cmdStandard_Click();
   void cmdOK_Click();
+  // Puts back, on every grabber shown since the opening, the values it had when it was
+  // first shown, then closes. The luma filter and "U = V" stay as they are.
   void cmdCancel_Click();
 
   ScrollBarModel HScrollBrightness{0, -50, 49, 1, 5};
@@ -49,7 +57,6 @@ class ImageControlModel {
 
   // The grabber the sliders show and every change goes to; 0 while there is none.
   int16_t SelectedGrabber = 0;
-  SliderPositions OpeningPositions{0, 100, 100, 100, 0};
   static constexpr SliderPositions StandardPositions{0, 100, 100, 100, 0};
 
   // Runs when OK or Cancel has done its work and the dialog is to close.
@@ -58,12 +65,15 @@ class ImageControlModel {
  private:
   void WireReactions();
   void DisableGrabberControls();
-  // Reads the five values of SelectedGrabber in turn, moving each slider before the next
-  // read, so every moved slider's reaction reaches that grabber at once.
-  void ReadSlidersFromGrabber();
+  // Reads the five values of SelectedGrabber, then moves the sliders to them in order;
+  // every moved slider's reaction sends its value back to that grabber. All five are read
+  // before any is written, so what the grabber had is known even where "U = V" couples
+  // the saturations.
+  void ShowSelectedGrabber();
+  AdjustmentValues ReadValues(int16_t grabber);
   void SetSliders(const SliderPositions& positions);
-  SliderPositions CurrentPositions() const;
   void WriteValueLabels();
+  void PutBack(int16_t grabber, const AdjustmentValues& opening);
 
   void Brightness_Change();
   void Contrast_Change();
@@ -73,9 +83,22 @@ class ImageControlModel {
   void chkUV_Click();
   void chkLuma_Click();
   void comboGrabberNumber_Click();
-  void SendSaturation();
+  void SendSaturationPositions();
   bool HasGrabber() const { return SelectedGrabber > 0; }
 
+  // The driver writes, each checked, keeping current_values_ up to date.
+  void WriteBrightness(int16_t grabber, int16_t value);
+  void WriteContrast(int16_t grabber, int16_t value);
+  void WriteSaturation(int16_t grabber, int16_t u, int16_t v);
+  void WriteHue(int16_t grabber, int16_t value);
+  // Returns the result of the driver call just made, once the error check has passed.
+  int16_t Checked(int16_t result);
+
   GrabberDriver& driver_;
+  Platform& platform_;
   const AcquisitionSettings& settings_;
+  // For every grabber shown since the opening: the values it had when first shown, and
+  // the values it has now as far as this dialog has read or written them.
+  std::map<int16_t, AdjustmentValues> opening_values_;
+  std::map<int16_t, AdjustmentValues> current_values_;
 };

@@ -12,9 +12,10 @@
 #include "snapshots/save_image_dialog.h"
 
 Application::Application(std::unique_ptr<GrabberDriver> driver)
-    : driver_(std::move(driver)), main_(std::make_unique<frmMain>(state_, rules_, *driver_)) {
+    : driver_(std::move(driver)),
+      main_(std::make_unique<frmMain>(state_, rules_, *driver_, platform_)) {
   main_->setWindowIcon(ApplicationIcon());
-  adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, state_.Settings);
+  adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
   multiOptions_ = std::make_unique<MultiOptionsCommand>(
       main_.get(), state_, *driver_, platform_, *liveWindows_, rules_,

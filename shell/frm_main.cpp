@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "driver/grabber_error_check.h"
 #include "shell/frm_about_grabber.h"
 #include "shell/menu_rules.h"
 #include "shell/program_state.h"
@@ -22,8 +23,8 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
 }
 }  // namespace
 
-frmMain::frmMain(ProgramState& state, MenuRules& rules, GrabberDriver& driver)
-    : state_(state), rules_(rules), driver_(driver), mdi_(new QMdiArea(this)) {
+frmMain::frmMain(ProgramState& state, MenuRules& rules, GrabberDriver& driver, Platform& platform)
+    : state_(state), rules_(rules), driver_(driver), platform_(platform), mdi_(new QMdiArea(this)) {
   setObjectName("frmMain");
   setWindowTitle("Grabber-Demo");
   mdi_->setObjectName("MdiArea");
@@ -77,9 +78,12 @@ void frmMain::CreateMenus() {
   connect(mnuImageControl, &QAction::triggered, this, [this] { Run(commands_.ImageControl); });
   connect(mnuImageSnapshot, &QAction::triggered, this, [this] { Run(commands_.Snapshot); });
   connect(mnuOptionsBasic, &QAction::triggered, this, [this] { Run(commands_.BasicSettings); });
-  // The check mark follows the rules' flag, not Qt's own toggling.
-  connect(mnuOptionsColorBars, &QAction::triggered, this,
-          [this] { rules_.ToggleColorBars(driver_); });
+  // The check mark follows the rules' flag, not Qt's own toggling. A failed switch is
+  // fatal at once, with its own message.
+  connect(mnuOptionsColorBars, &QAction::triggered, this, [this] {
+    rules_.ToggleColorBars(driver_);
+    CheckGrabberError(driver_, platform_);
+  });
   connect(mnuInfoAboutGrabber, &QAction::triggered, this, [this] { ShowAboutBox(); });
 }
 

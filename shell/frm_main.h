@@ -7,6 +7,7 @@
 
 class GrabberDriver;
 class MenuRules;
+class Platform;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -29,7 +30,7 @@ class frmMain : public QMainWindow {
     std::function<void()> BasicSettings;
   };
 
-  frmMain(ProgramState& state, MenuRules& rules, GrabberDriver& driver);
+  frmMain(ProgramState& state, MenuRules& rules, GrabberDriver& driver, Platform& platform);
 
   void SetCommands(Commands commands) { commands_ = std::move(commands); }
 
@@ -68,6 +69,7 @@ class frmMain : public QMainWindow {
   ProgramState& state_;
   MenuRules& rules_;
   GrabberDriver& driver_;
+  Platform& platform_;
   QMdiArea* mdi_;
   Commands commands_;
   QPointer<frmAboutGrabber> about_;

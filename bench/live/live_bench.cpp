@@ -54,7 +54,7 @@ struct LiveDesk {
   MenuRules rules{state};
   ReadyDriver driver{state, 0};
   QtPlatform platform;
-  frmMain main{state, rules, driver};
+  frmMain main{state, rules, driver, platform};
   MdiLiveWindowFactory factory{main, rules};
   std::vector<uint8_t> frame;
 };

@@ -42,7 +42,7 @@ class MdiLiveWindowFactoryTest : public testing::Test {
   FakePlatform platform{log};
   ProgramState state;
   MenuRules rules{state};
-  frmMain main{state, rules, driver};
+  frmMain main{state, rules, driver, platform};
   MdiLiveWindowFactory factory{main, rules};
 };
 

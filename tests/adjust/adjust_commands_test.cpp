@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include "adjust/frm_basic_settings.h"
 #include "adjust/frm_image_control.h"
 #include "shell/acquisition_settings.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
@@ -31,9 +33,10 @@ class AdjustCommandsTest : public testing::Test {
 
   CallLog log;
   RecordingDriver driver{log};
+  FakePlatform platform{log};
   AcquisitionSettings settings;
   QWidget owner;
-  AdjustCommands commands{&owner, driver, settings};
+  AdjustCommands commands{&owner, driver, platform, settings};
 };
 
 TEST_F(AdjustCommandsTest, ImageControlOpensOnceAndIsBroughtForwardWhenOpenedAgain) {
@@ -53,6 +56,7 @@ TEST_F(AdjustCommandsTest, ImageControlOpensOnceAndIsBroughtForwardWhenOpenedAga
 TEST_F(AdjustCommandsTest, ImageControlOpensAfreshAfterOk) {
   commands.ShowImageControl();
   commands.ImageControl()->HScrollHue->setValue(5);
+  commands.ImageControl()->chkLuma->click();
   commands.ImageControl()->cmdOK->click();
   DeleteClosedWindows();
   EXPECT_EQ(commands.ImageControl(), nullptr);
@@ -60,7 +64,8 @@ TEST_F(AdjustCommandsTest, ImageControlOpensAfreshAfterOk) {
 
   commands.ShowImageControl();
   EXPECT_EQ(log.Count("Max_Device_Number"), 2) << "the driver is read anew";
-  EXPECT_EQ(commands.ImageControl()->HScrollHue->value(), 0) << "controls start afresh";
+  EXPECT_EQ(commands.ImageControl()->HScrollHue->value(), 5) << "the grabber kept the hue";
+  EXPECT_TRUE(commands.ImageControl()->chkLuma->isChecked()) << "controls start afresh";
 }
 
 TEST_F(AdjustCommandsTest, BasicSettingsIsModalAndReturnsWhenClosed) {

@@ -7,12 +7,19 @@
 #include <vector>
 
 #include "shell/acquisition_settings.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
 
-const Calls kOpeningReads = {"Max_Device_Number()", "Get_Brightness(1)", "Get_Contrast(1)",
-                             "Get_Sat_U(1)",        "Get_Sat_V(1)",      "Get_HUE(1)"};
+Calls Joined(Calls first, const Calls& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+const Calls kOpeningReads =
+    Joined({"Max_Device_Number()"}, EachChecked({"Get_Brightness(1)", "Get_Contrast(1)",
+                                                 "Get_Sat_U(1)", "Get_Sat_V(1)", "Get_HUE(1)"}));
 
 class ImageControlModelTest : public testing::Test {
  protected:
@@ -47,8 +54,9 @@ class ImageControlModelTest : public testing::Test {
 
   CallLog log;
   RecordingDriver driver{log};
+  FakePlatform platform{log};
   AcquisitionSettings settings;
-  ImageControlModel model{driver, settings};
+  ImageControlModel model{driver, platform, settings};
   int closed = 0;
 
   void SetUp() override {
@@ -69,7 +77,6 @@ TEST_F(ImageControlModelTest, OpeningWithTheStandardValuesReadsGrabberOneAndWrit
   EXPECT_EQ(model.SelectedGrabber, 1);
   EXPECT_EQ(Positions(), (SliderPositions{0, 100, 100, 100, 0}));
   EXPECT_EQ(Labels(), (std::vector<std::string>{"0%", "100%", "100%", "100%", "0\u00B0"}));
-  EXPECT_EQ(model.OpeningPositions, (SliderPositions{0, 100, 100, 100, 0}));
   EXPECT_EQ(model.chkUV.Value(), 0);
   EXPECT_EQ(model.chkLuma.Value(), 1);
 }
@@ -80,12 +87,9 @@ TEST_F(ImageControlModelTest, OpeningWithBrightnessTenMovesTheSliderAndWritesItB
   driver.Brightness[1] = 10;
   model.Form_Load();
 
-  EXPECT_EQ(log.Entries(),
-            (Calls{"Max_Device_Number()", "Get_Brightness(1)", "Set_Brightness(1, 10)",
-                   "Get_Contrast(1)", "Get_Sat_U(1)", "Get_Sat_V(1)", "Get_HUE(1)"}));
+  EXPECT_EQ(log.Entries(), Joined(kOpeningReads, EachChecked({"Set_Brightness(1, 10)"})));
   EXPECT_EQ(model.HScrollBrightness.Value(), 4);
   EXPECT_EQ(model.labBrightness.Caption(), "4%");
-  EXPECT_EQ(model.OpeningPositions, (SliderPositions{4, 100, 100, 100, 0}));
 }
 
 struct ReadCase {
@@ -192,7 +196,7 @@ TEST_P(ImageControlWriteTest, MovedSliderShowsItsPositionAndWritesTheRoundedProd
   const WriteCase& c = GetParam();
   OpenWithGrabbers(1);
   (model.*c.slider).SetValue(c.position);
-  EXPECT_EQ(log.Entries(), (Calls{c.call}));
+  EXPECT_EQ(log.Entries(), EachChecked({c.call}));
   EXPECT_EQ((model.*c.label).Caption(), c.caption);
 }
 
@@ -230,8 +234,8 @@ TEST_F(ImageControlModelTest, OperatorGesturesStepByOneAndByFive) {
   model.HScrollBrightness.PageUp();
   model.HScrollBrightness.PageDown();
   model.HScrollBrightness.StepDown();
-  EXPECT_EQ(log.Entries(), (Calls{"Set_Brightness(1, 3)", "Set_Brightness(1, 15)",
-                                  "Set_Brightness(1, 3)", "Set_Brightness(1, 0)"}));
+  EXPECT_EQ(log.Entries(), EachChecked({"Set_Brightness(1, 3)", "Set_Brightness(1, 15)",
+                                        "Set_Brightness(1, 3)", "Set_Brightness(1, 0)"}));
 }
 
 TEST_F(ImageControlModelTest, LumaLowPassSwitchesTheFilterOfTheSelectedGrabber) {
@@ -240,7 +244,7 @@ TEST_F(ImageControlModelTest, LumaLowPassSwitchesTheFilterOfTheSelectedGrabber) 
   model.comboGrabberNumber.Pick(1);
   log.Clear();
   model.chkLuma.Toggle();
-  EXPECT_EQ(log.Entries(), (Calls{"Set_LDec(2, 1, 0)"}));
+  EXPECT_EQ(log.Entries(), EachChecked({"Set_LDec(2, 1, 0)"}));
 }
 
 // --- U = V ---
@@ -268,7 +272,7 @@ TEST_P(ImageControlUVTest, SaturationsFollowEachOtherOncePerNestedReaction) {
   log.Clear();
 
   c.action(model);
-  EXPECT_EQ(log.Entries(), c.calls);
+  EXPECT_EQ(log.Entries(), EachChecked(c.calls));
   EXPECT_EQ(model.HScrollSatU.Value(), c.uAfter);
   EXPECT_EQ(model.HScrollSatV.Value(), c.vAfter);
   EXPECT_EQ(model.labSatU.Caption(), std::to_string(c.uAfter) + "%");
@@ -307,6 +311,8 @@ TEST_F(ImageControlModelTest, VAboveTheTopOfUShowsItsPositionBeforeBeingHeld) {
 
 // --- choosing another grabber ---
 
+// All five values are read before the sliders move, so the saturation V the grabber had
+// is read before "U = V" writes over it.
 TEST_F(ImageControlModelTest, ChoosingAnotherGrabberWithUEqualsVReadsAndSendsToIt) {
   GiveStandardValues(2);
   driver.Brightness[2] = 20;  // position 8
@@ -318,13 +324,13 @@ TEST_F(ImageControlModelTest, ChoosingAnotherGrabberWithUEqualsVReadsAndSendsToI
 
   model.comboGrabberNumber.Pick(1);
   EXPECT_EQ(log.Entries(),
-            (Calls{"Get_Brightness(2)", "Set_Brightness(2, 20)", "Get_Contrast(2)", "Get_Sat_U(2)",
-                   "Set_Saturation(2, 127, 107)", "Set_Saturation(2, 127, 107)", "Get_Sat_V(2)",
-                   "Set_Saturation(2, 356, 300)", "Set_Saturation(2, 356, 300)", "Get_HUE(2)"}));
+            EachChecked({"Get_Brightness(2)", "Get_Contrast(2)", "Get_Sat_U(2)", "Get_Sat_V(2)",
+                         "Get_HUE(2)", "Set_Brightness(2, 20)", "Set_Saturation(2, 127, 107)",
+                         "Set_Saturation(2, 127, 107)", "Set_Saturation(2, 356, 300)",
+                         "Set_Saturation(2, 356, 300)"}));
   EXPECT_EQ(model.SelectedGrabber, 2);
   EXPECT_EQ(Positions(), (SliderPositions{8, 100, 140, 140, 0}));
   EXPECT_EQ(Labels(), (std::vector<std::string>{"8%", "100%", "140%", "140%", "0\u00B0"}));
-  EXPECT_EQ(model.OpeningPositions, (SliderPositions{0, 100, 100, 100, 0}));
   EXPECT_EQ(model.chkUV.Value(), 1);
   EXPECT_EQ(model.chkLuma.Value(), 1);
 }
@@ -372,9 +378,9 @@ TEST_F(ImageControlModelTest, SetStandardMovesTheSlidersInOrderAndUnchecksUEqual
   log.Clear();
 
   model.cmdStandard_Click();
-  EXPECT_EQ(log.Entries(),
-            (Calls{"Set_Brightness(1, 0)", "Set_Contrast(1, 216)", "Set_Saturation(1, 254, 214)",
-                   "Set_Saturation(1, 254, 214)", "Set_Hue(1, 0)"}));
+  EXPECT_EQ(log.Entries(), EachChecked({"Set_Brightness(1, 0)", "Set_Contrast(1, 216)",
+                                        "Set_Saturation(1, 254, 214)",
+                                        "Set_Saturation(1, 254, 214)", "Set_Hue(1, 0)"}));
   EXPECT_EQ(Positions(), (SliderPositions{0, 100, 100, 100, 0}));
   EXPECT_EQ(model.chkUV.Value(), 0);
   EXPECT_EQ(closed, 0);
@@ -391,22 +397,231 @@ TEST_F(ImageControlModelTest, OkClosesAndLeavesTheValuesOnTheGrabber) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(ImageControlModelTest, CancelAfterSwitchingGrabbersAppliesGrabberOnesPositionsToTheOther) {
-  GiveStandardValues(1);
-  driver.Brightness[1] = 10;  // position 4
-  OpenWithGrabbers(2);
-  model.comboGrabberNumber.Pick(1);
-  model.HScrollContrast.SetValue(150);
-  model.chkLuma.Toggle();
-  model.chkUV.Toggle();
+// The grabbers of the Cancel and fault tables: 1 at the standard values, 2 and 3 each
+// with values of their own that show without a change (8, 50, 100, 100, 10 and
+// -10, 150, 50, 140, -20), 3 with its saturations apart.
+class ImageControlGrabbersTest : public ImageControlModelTest {
+ protected:
+  void OpenWithThreeGrabbers() {
+    GiveStandardValues(1);
+    SetValues(2, {20, 108, 254, 214, 14});
+    SetValues(3, {-26, 324, 127, 300, -28});
+    OpenWithGrabbers(3);
+  }
+
+  void SetValues(int16_t grabber, const AdjustmentValues& values) {
+    driver.Brightness[grabber] = values[0];
+    driver.Contrast[grabber] = values[1];
+    driver.SatU[grabber] = values[2];
+    driver.SatV[grabber] = values[3];
+    driver.Hue[grabber] = values[4];
+  }
+};
+
+using Steps = std::function<void(ImageControlModel&)>;
+
+// The operator picks grabber `number` in the list.
+void Choose(ImageControlModel& m, int number) {
+  m.comboGrabberNumber.Pick(number - 1);
+}
+
+struct CancelCase {
+  const char* name;
+  Steps steps;
+  Calls calls;
+};
+
+class ImageControlCancelTest : public ImageControlGrabbersTest,
+                               public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ImageControlCancelTest, PutsBackOnEveryGrabberShownWhatItHadWhenFirstShown) {
+  const CancelCase& c = GetParam();
+  OpenWithThreeGrabbers();
+  c.steps(model);
   log.Clear();
 
   model.cmdCancel_Click();
-  EXPECT_EQ(log.Entries(), (Calls{"Set_Brightness(2, 10)", "Set_Contrast(2, 216)"}));
-  EXPECT_EQ(Positions(), (SliderPositions{4, 100, 100, 100, 0}));
-  EXPECT_EQ(model.chkLuma.Value(), 0) << "the filter is not restored";
-  EXPECT_EQ(model.chkUV.Value(), 1) << "U = V is not restored";
+  EXPECT_EQ(log.Entries(), EachChecked(c.calls));
   EXPECT_EQ(closed, 1);
 }
+
+// Cancel writes only what differs, grabber by grabber in the order of their numbers.
+INSTANTIATE_TEST_SUITE_P(
+    GrabberSwitches, ImageControlCancelTest,
+    testing::Values(
+        CancelCase{"OneUnchanged", [](ImageControlModel&) {}, {}},
+        CancelCase{"OneChanged",
+                   [](ImageControlModel& m) {
+                     m.HScrollBrightness.SetValue(10);
+                     m.HScrollHue.SetValue(5);
+                   },
+                   {"Set_Brightness(1, 0)", "Set_Hue(1, 0)"}},
+        CancelCase{"OneThenTwo",
+                   [](ImageControlModel& m) {
+                     m.HScrollContrast.SetValue(150);
+                     Choose(m, 2);
+                     m.HScrollBrightness.SetValue(-5);
+                   },
+                   {"Set_Contrast(1, 216)", "Set_Brightness(2, 20)"}},
+        CancelCase{"OneTwoOne",
+                   [](ImageControlModel& m) {
+                     m.HScrollSatU.SetValue(120);
+                     Choose(m, 2);
+                     m.HScrollHue.SetValue(30);
+                     Choose(m, 1);
+                     m.HScrollBrightness.SetValue(-20);
+                   },
+                   {"Set_Brightness(1, 0)", "Set_Saturation(1, 254, 214)", "Set_Hue(2, 14)"}},
+        CancelCase{"OneThreeTwo",
+                   [](ImageControlModel& m) {
+                     m.HScrollBrightness.SetValue(5);
+                     Choose(m, 3);
+                     m.HScrollContrast.SetValue(90);
+                     m.HScrollSatV.SetValue(60);
+                     Choose(m, 2);
+                     m.HScrollHue.SetValue(-45);
+                   },
+                   {"Set_Brightness(1, 0)", "Set_Hue(2, 14)", "Set_Contrast(3, 324)",
+                    "Set_Saturation(3, 127, 300)"}},
+        CancelCase{"ShownButUnchanged",
+                   [](ImageControlModel& m) {
+                     Choose(m, 3);
+                     Choose(m, 2);
+                     Choose(m, 1);
+                   },
+                   {}},
+        CancelCase{"ChangedAndChangedBack",
+                   [](ImageControlModel& m) {
+                     Choose(m, 2);
+                     m.HScrollContrast.SetValue(60);
+                     m.HScrollContrast.SetValue(50);
+                   },
+                   {}},
+        CancelCase{"UEqualsVPullsTheSaturationsTogether",
+                   [](ImageControlModel& m) {
+                     m.chkUV.SetValue(1);
+                     Choose(m, 3);
+                   },
+                   {"Set_Saturation(3, 127, 300)"}},
+        CancelCase{"SetStandardLeavesTheLumaFilterAlone",
+                   [](ImageControlModel& m) {
+                     Choose(m, 2);
+                     m.chkLuma.Toggle();
+                     m.cmdStandard_Click();
+                   },
+                   {"Set_Brightness(2, 20)", "Set_Contrast(2, 108)", "Set_Hue(2, 14)"}}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImageControlModelTest, CancelLeavesTheLumaFilterAndUEqualsVAsTheyAre) {
+  OpenWithGrabbers(1);
+  model.chkLuma.Toggle();
+  model.chkUV.Toggle();
+  log.Clear();
+  model.cmdCancel_Click();
+  EXPECT_EQ(log.Entries(), Calls{});
+  EXPECT_EQ(model.chkLuma.Value(), 0);
+  EXPECT_EQ(model.chkUV.Value(), 1);
+}
+
+TEST_F(ImageControlModelTest, CancelPutsBackAValueBeyondTheSliderRangeAsTheGrabberHadIt) {
+  GiveStandardValues(1);
+  driver.Brightness[1] = 127;
+  OpenWithGrabbers(1);
+  model.cmdCancel_Click();
+  EXPECT_EQ(log.Entries(), EachChecked({"Set_Brightness(1, 127)"}))
+      << "showing it at the end of the range wrote 125";
+}
+
+// --- driver errors ---
+
+struct FaultOperation {
+  const char* name;
+  Steps before;
+  const char* failingOperation;
+  int16_t grabber;
+  Steps action;
+  const char* failingCall;
+};
+
+struct FaultCode {
+  const char* name;
+  int16_t code;
+  const char* message;
+};
+
+class ImageControlFaultTest
+    : public ImageControlGrabbersTest,
+      public testing::WithParamInterface<std::tuple<FaultOperation, FaultCode>> {};
+
+TEST_P(ImageControlFaultTest, FailingCallEndsTheProgramWithItsMessageAtOnce) {
+  const auto& [operation, code] = GetParam();
+  if (operation.before) {
+    OpenWithThreeGrabbers();
+    operation.before(model);
+  } else {
+    GiveStandardValues(1);
+    driver.DeviceCount = 3;
+  }
+  driver.FailOn(operation.failingOperation, operation.grabber, code.code);
+  log.Clear();
+
+  EXPECT_THROW(operation.action(model), ProgramEnded);
+  const Calls& entries = log.Entries();
+  ASSERT_GE(entries.size(), 5u);
+  EXPECT_EQ(
+      Calls(entries.end() - 5, entries.end()),
+      (Calls{operation.failingCall, "Get_Error()", std::string("Message(") + code.message + ")",
+             "Stop_Grabber(1)", "EndProgram(3)"}));
+  EXPECT_EQ(log.Count("Message"), 1);
+}
+
+const FaultOperation kFaultOperations[] = {
+    {"OpeningReadsBrightness", nullptr, "Get_Brightness", 1,
+     [](ImageControlModel& m) { m.Form_Load(); }, "Get_Brightness(1)"},
+    {"OpeningReadsContrast", nullptr, "Get_Contrast", 1,
+     [](ImageControlModel& m) { m.Form_Load(); }, "Get_Contrast(1)"},
+    {"OpeningReadsSaturationU", nullptr, "Get_Sat_U", 1,
+     [](ImageControlModel& m) { m.Form_Load(); }, "Get_Sat_U(1)"},
+    {"OpeningReadsSaturationV", nullptr, "Get_Sat_V", 1,
+     [](ImageControlModel& m) { m.Form_Load(); }, "Get_Sat_V(1)"},
+    {"OpeningReadsHue", nullptr, "Get_HUE", 1, [](ImageControlModel& m) { m.Form_Load(); },
+     "Get_HUE(1)"},
+    {"BrightnessSlider", [](ImageControlModel&) {}, "Set_Brightness", 1,
+     [](ImageControlModel& m) { m.HScrollBrightness.SetValue(5); }, "Set_Brightness(1, 13)"},
+    {"ContrastSlider", [](ImageControlModel&) {}, "Set_Contrast", 1,
+     [](ImageControlModel& m) { m.HScrollContrast.SetValue(150); }, "Set_Contrast(1, 324)"},
+    {"SaturationSlider", [](ImageControlModel&) {}, "Set_Saturation", 1,
+     [](ImageControlModel& m) { m.HScrollSatV.SetValue(50); }, "Set_Saturation(1, 254, 107)"},
+    {"HueSlider", [](ImageControlModel&) {}, "Set_Hue", 1,
+     [](ImageControlModel& m) { m.HScrollHue.SetValue(5); }, "Set_Hue(1, 7)"},
+    {"LumaLowPass", [](ImageControlModel&) {}, "Set_LDec", 1,
+     [](ImageControlModel& m) { m.chkLuma.Toggle(); }, "Set_LDec(1, 0, 0)"},
+    {"ChoosingAGrabber", [](ImageControlModel&) {}, "Get_Sat_V", 2,
+     [](ImageControlModel& m) { Choose(m, 2); }, "Get_Sat_V(2)"},
+    {"WritingBackTheChosenGrabber", [](ImageControlModel&) {}, "Set_Brightness", 2,
+     [](ImageControlModel& m) { Choose(m, 2); }, "Set_Brightness(2, 20)"},
+    {"SetStandard", [](ImageControlModel& m) { m.HScrollContrast.SetValue(150); }, "Set_Contrast",
+     1, [](ImageControlModel& m) { m.cmdStandard_Click(); }, "Set_Contrast(1, 216)"},
+    {"Cancel",
+     [](ImageControlModel& m) {
+       Choose(m, 3);
+       m.HScrollHue.SetValue(0);
+     },
+     "Set_Hue", 3, [](ImageControlModel& m) { m.cmdCancel_Click(); }, "Set_Hue(3, -28)"},
+};
+
+const FaultCode kFaultCodes[] = {
+    {"CantFindDeviceNumber", 1, "can't find device number"},
+    {"CantFindGrabber", 4, "can't find grabber"},
+    {"Unexpected", -1, "unexpected error...have fun!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(OperationsAndCodes, ImageControlFaultTest,
+                         testing::Combine(testing::ValuesIn(kFaultOperations),
+                                          testing::ValuesIn(kFaultCodes)),
+                         [](const testing::TestParamInfo<ImageControlFaultTest::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 }  // namespace

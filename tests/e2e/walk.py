@@ -248,7 +248,24 @@ def no_boards():
         program.close()
 
 
+def color_bars_no_boards():
+    program = Program({"MORVANE_SIM_BOARDS": "0"})
+    try:
+        program.expect("main window", window("Grabber-Demo"),
+                       'the main window "Grabber-Demo"')
+        program.keys("alt+o", "c")
+        program.expect("Color Bars", text("can't find grabber"),
+                       'the message "can\'t find grabber" at once')
+        program.screenshot("message")
+        program.keys("Return")
+        program.expect_exit("confirming the message", lambda status: status == 3,
+                            "the driver error's exit status 3")
+    finally:
+        program.close()
+
+
 WALKS = {"live_road": live_road, "driver_error": driver_error, "no_boards": no_boards}
+WALKS["color_bars_no_boards"] = color_bars_no_boards
 
 
 def check_box(program, caption):

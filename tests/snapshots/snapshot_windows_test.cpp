@@ -62,7 +62,7 @@ class SnapshotWindowsTest : public testing::Test {
   ProgramState state;
   MenuRules rules{state};
   SnapshotBook book{state, rules};
-  frmMain main{state, rules, driver};
+  frmMain main{state, rules, driver, platform};
   std::vector<std::string> dialogStarts;
   std::optional<std::string> chosenName;
   MdiPictureDesk desk{main, book, [this](const std::string& start) {

@@ -6,6 +6,15 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 }  // namespace
 
+Calls EachChecked(const Calls& calls) {
+  Calls checked;
+  for (const std::string& call : calls) {
+    checked.push_back(call);
+    checked.push_back("Get_Error()");
+  }
+  return checked;
+}
+
 Calls CallLog::Only(std::initializer_list<std::string> prefixes) const {
   Calls kept;
   for (const std::string& entry : entries_)

@@ -8,6 +8,9 @@
 //   EXPECT_EQ(log.Entries(), (Calls{"Set_Channel(1, 3)", "Sleep(200)", ...}));
 using Calls = std::vector<std::string>;
 
+// `calls`, each followed by the driver error check's "Get_Error()".
+Calls EachChecked(const Calls& calls);
+
 class CallLog {
  public:
   void Add(std::string entry) { entries_.push_back(std::move(entry)); }

@@ -160,20 +160,25 @@ int16_t RecordingDriver::Get_HUE(int16_t grabber) {
 
 int16_t RecordingDriver::Set_Brightness(int16_t grabber, int16_t value) {
   Record("Set_Brightness", {grabber, value});
+  Brightness[grabber] = value;
   return 0;
 }
 
 int16_t RecordingDriver::Set_Contrast(int16_t grabber, int16_t value) {
   Record("Set_Contrast", {grabber, value});
+  Contrast[grabber] = value;
   return 0;
 }
 
 int16_t RecordingDriver::Set_Hue(int16_t grabber, int16_t value) {
   Record("Set_Hue", {grabber, value});
+  Hue[grabber] = value;
   return 0;
 }
 
 int16_t RecordingDriver::Set_Saturation(int16_t grabber, int16_t u, int16_t v) {
   Record("Set_Saturation", {grabber, u, v});
+  SatU[grabber] = u;
+  SatV[grabber] = v;
   return 0;
 }

@@ -37,7 +37,8 @@ class RecordingDriver : public GrabberDriver {
   // Read_Local_DWord stores from this queue, then RegisterDefault.
   std::deque<uint32_t> RegisterValues;
   uint32_t RegisterDefault = 0;
-  // Values the Get_ adjustment reads answer, per grabber; missing ones answer 0.
+  // Values the Get_ adjustment reads answer, per grabber; missing ones answer 0. The Set_
+  // adjustment writes change them, as they change a decoder's settings.
   std::map<int16_t, int16_t> Brightness, Contrast, SatU, SatV, Hue;
   // Runs inside a call after it is recorded, e.g. to close a window mid-pass.
   std::function<void(const std::string& call)> OnCall;
