@@ -4,8 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "shell/application_icon.h"
-#include "shell/menu_rules.h"
+#include "controls/application_icon.h"
+#include "core/menu_rules.h"
 
 frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(rules) {
   setObjectName("frmLive");
@@ -16,19 +16,18 @@ frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(ru
   rules_.LiveWindowOpened();
 }
 
-DrawingSurface& frmLive::DeviceContext() {
-  if (persistent_drawing_) return kept_surface_;
-  return screen_surface_;
+// Painting onto the screen shows the frame at once.
+int frmLive::PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
+  persistent_drawing_ = false;
+  const int lines = pictures_.DrawOnScreen(info, bits, width, height);
+  if (lines != 0)
+    repaint(0, 0, pictures_.Screen().Image.width(), pictures_.Screen().Image.height());
+  return lines;
 }
 
-// Drawing onto the screen shows the frame at once, as a device context would.
-int frmLive::ScreenSurface::DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits,
-                                       int width, int height) {
-  const int lines = window_.pictures_.DrawOnScreen(info, bits, width, height);
-  if (lines != 0)
-    window_.repaint(0, 0, window_.pictures_.Screen().Image.width(),
-                    window_.pictures_.Screen().Image.height());
-  return lines;
+int frmLive::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
+  persistent_drawing_ = true;
+  return pictures_.DrawIntoKept(info, bits, width, height);
 }
 
 void frmLive::SetPictureSize(QSize size) {

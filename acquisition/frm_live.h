@@ -2,9 +2,8 @@
 
 #include <QWidget>
 
-#include "driver/drawing_surface.h"
-#include "driver/live_pictures.h"
-#include "shell/picture_window.h"
+#include "display/live_pictures.h"
+#include "display/picture_window.h"
 
 class MenuRules;
 
@@ -17,11 +16,12 @@ class frmLive : public QWidget, public PictureWindow {
  public:
   explicit frmLive(MenuRules& rules, QWidget* parent = nullptr);
 
-  // Off: the device context draws onto the screen. On: into the kept picture, which the
-  // window then repaints from when it is uncovered.
-  void SetPersistentDrawing(bool on) { persistent_drawing_ = on; }
+  // Paints a frame onto the screen at once; the window shows its screen picture.
+  int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
+  // Keeps a frame: the window then repaints from its kept picture when it is uncovered.
+  int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
+  // Whether the window shows its kept picture, as after KeepFrame.
   bool PersistentDrawing() const { return persistent_drawing_; }
-  DrawingSurface& DeviceContext();
 
   const KeptPicture& PersistentImage() const override { return pictures_.Kept(); }
   // True once the window's closing rules have run; it is deleted soon after.
@@ -36,28 +36,6 @@ class frmLive : public QWidget, public PictureWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The window's two device contexts.
-  class ScreenSurface final : public DrawingSurface {
-   public:
-    explicit ScreenSurface(frmLive& window) : window_(window) {}
-    int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                   int height) override;
-
-   private:
-    frmLive& window_;
-  };
-  class KeptSurface final : public DrawingSurface {
-   public:
-    explicit KeptSurface(LivePictures& pictures) : pictures_(pictures) {}
-    int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                   int height) override {
-      return pictures_.DrawIntoKept(info, bits, width, height);
-    }
-
-   private:
-    LivePictures& pictures_;
-  };
-
   const KeptPicture& Shown() const {
     return persistent_drawing_ ? pictures_.Kept() : pictures_.Screen();
   }
@@ -67,6 +45,4 @@ class frmLive : public QWidget, public PictureWindow {
   bool persistent_drawing_ = false;
   bool closed_ = false;
   LivePictures pictures_;
-  ScreenSurface screen_surface_{*this};
-  KeptSurface kept_surface_{pictures_};
 };

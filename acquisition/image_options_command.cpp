@@ -6,7 +6,7 @@
 #include "acquisition/frm_image_options.h"
 #include "acquisition/image_options_model.h"
 #include "acquisition/settings_commit.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 ImageOptionsCommand::ImageOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
                                          Platform& platform)

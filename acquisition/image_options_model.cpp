@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "controls/number_text.h"
-#include "shell/acquisition_settings.h"
-#include "shell/round_half_even.h"
+#include "core/acquisition_settings.h"
+#include "core/round_half_even.h"
 
 namespace {
 

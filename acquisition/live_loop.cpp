@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "driver/frame_display.h"
+#include "core/platform.h"
+#include "core/program_state.h"
+#include "display/frame_display.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
-#include "shell/platform.h"
-#include "shell/program_state.h"
 
 namespace {
 
@@ -17,12 +17,27 @@ constexpr int kReadyPollMilliseconds = 10;
 constexpr int kFramePollMilliseconds = 5;
 constexpr std::chrono::milliseconds kFrameTimeLimit{400};
 
-// A window closed while the pass runs (inside a paint failure's message box) reports no
-// device context; it has already stopped the display, so it is simply not painted.
-void PaintInto(LiveWindowPort& window, bool persistent, LiveContext& live) {
-  window.SetPersistentDrawing(persistent);
-  if (DrawingSurface* hDC = window.DeviceContext())
-    ShowFrame(*hDC, live.DisplayBitmap, live.state, live.platform);
+// One of a live window's two paints, as the frame painter draws it.
+class WindowPaint final : public DrawingSurface {
+ public:
+  WindowPaint(LiveWindowPort& window, bool keep) : window_(window), keep_(keep) {}
+  int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                 int height) override {
+    return keep_ ? window_.KeepFrame(info, bits, width, height)
+                 : window_.PaintFrame(info, bits, width, height);
+  }
+
+ private:
+  LiveWindowPort& window_;
+  const bool keep_;
+};
+
+// A window closed while the pass runs (inside a paint failure's message box) has already
+// stopped the display, so it is simply not painted.
+void PaintInto(LiveWindowPort& window, bool keep, LiveContext& live) {
+  if (!window.IsOpen()) return;
+  WindowPaint paint(window, keep);
+  ShowFrame(paint, live.DisplayBitmap, live.state, live.platform);
 }
 
 void CheckDriver(LiveContext& live) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "acquisition/live_selection.h"
-#include "shell/display_bitmap_info.h"
+#include "core/display_bitmap_info.h"
 
 class GrabberDriver;
 class Platform;

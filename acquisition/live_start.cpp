@@ -6,13 +6,13 @@
 #include "acquisition/live_window_port.h"
 #include "acquisition/multi_options_model.h"
 #include "controls/number_text.h"
-#include "driver/frame_display.h"
+#include "core/menu_rules.h"
+#include "core/platform.h"
+#include "core/program_state.h"
+#include "core/round_half_even.h"
+#include "display/frame_display.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
-#include "shell/menu_rules.h"
-#include "shell/platform.h"
-#include "shell/program_state.h"
-#include "shell/round_half_even.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "acquisition/live_window_handle.h"
 
-void LiveWindowHandle::SetPersistentDrawing(bool on) {
-  if (Open()) window_->SetPersistentDrawing(on);
+int LiveWindowHandle::PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                                 int height) {
+  return IsOpen() ? window_->PaintFrame(info, bits, width, height) : 0;
 }
 
-DrawingSurface* LiveWindowHandle::DeviceContext() {
-  return Open() ? &window_->DeviceContext() : nullptr;
+int LiveWindowHandle::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                                int height) {
+  return IsOpen() ? window_->KeepFrame(info, bits, width, height) : 0;
 }

@@ -6,18 +6,18 @@
 #include "acquisition/live_window_port.h"
 
 // The live loop's hold on a live window. The window may close, and be deleted, whenever
-// events are handled; from its close on the handle gives no device context.
+// events are handled; from its close on the handle reads as closed and paints nothing.
 class LiveWindowHandle final : public LiveWindowPort {
  public:
   explicit LiveWindowHandle(frmLive* window) : window_(window) {}
 
-  void SetPersistentDrawing(bool on) override;
-  DrawingSurface* DeviceContext() override;
+  bool IsOpen() const override { return window_ && !window_->Closed(); }
+  int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                 int height) override;
+  int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) override;
 
-  frmLive* Window() const { return Open() ? window_.data() : nullptr; }
+  frmLive* Window() const { return IsOpen() ? window_.data() : nullptr; }
 
  private:
-  bool Open() const { return window_ && !window_->Closed(); }
-
   QPointer<frmLive> window_;
 };

@@ -3,17 +3,20 @@
 #include <memory>
 #include <string>
 
-class DrawingSurface;
+#include "display/drawing_surface.h"
 
-// A live window as the live loop sees it.
+// A live window as the live loop sees it: it paints a frame onto the screen, and keeps a
+// frame as the picture it repaints from, which snapshots copy and Save writes.
 class LiveWindowPort {
  public:
   virtual ~LiveWindowPort() = default;
-  // Off: the device context draws onto the screen. On: into the window's kept picture.
-  virtual void SetPersistentDrawing(bool on) = 0;
-  // The device context for the current setting; null once the window has closed, so a
-  // pass never draws into a window closed under it.
-  virtual DrawingSurface* DeviceContext() = 0;
+  // False once the window has closed, so a pass never paints into a window closed under it.
+  virtual bool IsOpen() const = 0;
+  // Both return the lines drawn; 0 means nothing was drawn.
+  virtual int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                         int height) = 0;
+  virtual int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                        int height) = 0;
 };
 
 // Opens live windows for live start.

@@ -4,8 +4,8 @@
 
 #include "acquisition/frm_live.h"
 #include "acquisition/live_window_handle.h"
-#include "shell/application_icon.h"
-#include "shell/frm_main.h"
+#include "controls/application_icon.h"
+#include "controls/main_window_port.h"
 
 std::shared_ptr<LiveWindowPort> MdiLiveWindowFactory::OpenLiveWindow(const std::string& caption,
                                                                      int width, int height) {

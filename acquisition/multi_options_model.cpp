@@ -1,8 +1,8 @@
 #include "acquisition/multi_options_model.h"
 
+#include "core/platform.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
-#include "shell/platform.h"
 
 namespace {
 // Signal status readings that mean a video signal is present.

@@ -3,9 +3,9 @@
 #include "acquisition/image_options_memory.h"
 #include "acquisition/image_options_model.h"
 #include "controls/number_text.h"
+#include "core/acquisition_settings.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
-#include "shell/acquisition_settings.h"
 
 namespace {
 

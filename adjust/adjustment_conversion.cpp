@@ -1,6 +1,6 @@
 #include "adjust/adjustment_conversion.h"
 
-#include "shell/round_half_even.h"
+#include "core/round_half_even.h"
 
 int SliderPosition(int16_t value, double factor) {
   return RoundHalfEven16(static_cast<double>(value) / factor);

@@ -1,6 +1,6 @@
 #include "adjust/basic_settings_model.h"
 
-#include "shell/acquisition_settings.h"
+#include "core/acquisition_settings.h"
 
 BasicSettingsModel::BasicSettingsModel(AcquisitionSettings& settings) : settings_(settings) {
   optNTSC_M.OnClick = [this] { settings_.ColorSystem = kNTSC_M; };

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "adjust/adjustment_conversion.h"
+#include "core/acquisition_settings.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
-#include "shell/acquisition_settings.h"
 
 namespace {
 

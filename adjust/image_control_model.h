@@ -5,9 +5,9 @@
 #include <functional>
 #include <map>
 
-#include "adjust/command_button_model.h"
 #include "controls/check_box_model.h"
 #include "controls/combo_list_model.h"
+#include "controls/command_button_model.h"
 #include "controls/label_model.h"
 #include "controls/scroll_bar_model.h"
 

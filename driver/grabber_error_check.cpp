@@ -1,10 +1,10 @@
 #include "driver/grabber_error_check.h"
 
+#include "core/acquisition_settings.h"
+#include "core/platform.h"
+#include "core/round_half_even.h"
 #include "driver/grabber_driver.h"
 #include "driver/morvane_abi.h"
-#include "shell/acquisition_settings.h"
-#include "shell/platform.h"
-#include "shell/round_half_even.h"
 
 namespace {
 constexpr int kDriverErrorExitStatus = 3;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/picture_window.h"
+#include "display/picture_window.h"
 
 // The layout a kept picture is saved in: 8-bit indexed with a 256-entry grey colour table
 // for a grey picture, 24-bit colour otherwise. The full table matters: Qt writes an indexed

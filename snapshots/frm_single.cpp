@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 
-#include "shell/application_icon.h"
+#include "controls/application_icon.h"
 #include "snapshots/snapshot_book.h"
 
 frmSingle::frmSingle(SnapshotBook& book, int number, KeptPicture picture)

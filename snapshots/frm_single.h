@@ -2,13 +2,14 @@
 
 #include <QWidget>
 
-#include "shell/picture_window.h"
+#include "core/snapshot_window.h"
+#include "display/picture_window.h"
 
 class SnapshotBook;
 
 // A snapshot window: an MDI child that shows the picture it was given, frozen, at its own
 // size. Its client area is the picture size, so the whole picture is kept and shown.
-class frmSingle : public QWidget, public PictureWindow {
+class frmSingle : public QWidget, public PictureWindow, public SnapshotWindow {
   Q_OBJECT
 
  public:
@@ -17,7 +18,7 @@ class frmSingle : public QWidget, public PictureWindow {
   ~frmSingle() override;
 
   const KeptPicture& PersistentImage() const override { return picture_; }
-  int Number() const { return number_; }
+  int Number() const override { return number_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "shell/frm_main.h"
+#include "controls/main_window_port.h"
 #include "snapshots/bitmap_file.h"
 #include "snapshots/frm_single.h"
 
@@ -11,21 +11,22 @@ bool MdiPictureDesk::HasActivePicture() {
   return ActivePictureWindow() != nullptr;
 }
 
-frmSingle* MdiPictureDesk::CreateSnapshotWindow(int number, const std::string& caption) {
+SnapshotWindow* MdiPictureDesk::CreateSnapshotWindow(int number, const std::string& caption) {
   auto* window = new frmSingle(book_, number, ActivePictureWindow()->PersistentImage());
   window->setWindowTitle(QString::fromStdString(caption));
   return window;
 }
 
-void MdiPictureDesk::ShowSnapshotWindow(frmSingle* window) {
-  QMdiSubWindow* frame = main_.ShowChild(window);
+void MdiPictureDesk::ShowSnapshotWindow(SnapshotWindow* window) {
+  // The desk made every snapshot window it is asked to show.
+  QMdiSubWindow* frame = main_.ShowChild(static_cast<frmSingle*>(window));
   // A fixed border with the close button only: no minimise, no maximise. Changing the
   // flags hides the frame, so it is shown and activated again.
   frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   frame->setFixedSize(frame->sizeHint());
   frame->show();
-  main_.MdiArea()->setActiveSubWindow(frame);
+  frame->mdiArea()->setActiveSubWindow(frame);
 }
 
 std::optional<std::string> MdiPictureDesk::ChooseFileName(const std::string& startName) {

@@ -6,7 +6,7 @@
 
 class PictureWindow;
 class SnapshotBook;
-class frmMain;
+class MainWindowPort;
 
 // The picture commands' desk in the main window's MDI area: the active child window's
 // picture, snapshot windows as MDI children, the injected Save dialog and the BMP writer.
@@ -15,19 +15,19 @@ class MdiPictureDesk : public PictureDesk {
   // Returns the chosen file name, or nothing when the operator cancels.
   using FileChooser = std::function<std::optional<std::string>(const std::string& startName)>;
 
-  MdiPictureDesk(frmMain& main, SnapshotBook& book, FileChooser chooser)
+  MdiPictureDesk(MainWindowPort& main, SnapshotBook& book, FileChooser chooser)
       : main_(main), book_(book), chooser_(std::move(chooser)) {}
 
   bool HasActivePicture() override;
-  frmSingle* CreateSnapshotWindow(int number, const std::string& caption) override;
-  void ShowSnapshotWindow(frmSingle* window) override;
+  SnapshotWindow* CreateSnapshotWindow(int number, const std::string& caption) override;
+  void ShowSnapshotWindow(SnapshotWindow* window) override;
   std::optional<std::string> ChooseFileName(const std::string& startName) override;
   std::optional<std::string> WriteActivePicture(const std::string& fileName) override;
 
  private:
   PictureWindow* ActivePictureWindow() const;
 
-  frmMain& main_;
+  MainWindowPort& main_;
   SnapshotBook& book_;
   FileChooser chooser_;
 };

@@ -3,7 +3,7 @@
 void PictureCommands::Snapshot() {
   if (!desk_.HasActivePicture()) return;
   const int number = book_.TakeNumber();
-  frmSingle* window = desk_.CreateSnapshotWindow(number, SnapshotBook::Caption(number));
+  SnapshotWindow* window = desk_.CreateSnapshotWindow(number, SnapshotBook::Caption(number));
   book_.Keep(number, window);
   desk_.ShowSnapshotWindow(window);
 }

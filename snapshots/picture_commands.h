@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/platform.h"
+#include "core/platform.h"
 #include "snapshots/picture_desk.h"
 #include "snapshots/snapshot_book.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-class frmSingle;
+class SnapshotWindow;
 
 // What the picture commands need of the window system: the active child window's picture,
 // snapshot windows, the Save dialog and the bitmap writer.
@@ -15,9 +15,9 @@ class PictureDesk {
   virtual bool HasActivePicture() = 0;
   // Creates a snapshot window numbered `number` with a copy of the active child window's
   // picture and the caption given; the window loads but is not shown yet.
-  virtual frmSingle* CreateSnapshotWindow(int number, const std::string& caption) = 0;
+  virtual SnapshotWindow* CreateSnapshotWindow(int number, const std::string& caption) = 0;
   // Shows the window as a child of the main window; it becomes the active child.
-  virtual void ShowSnapshotWindow(frmSingle* window) = 0;
+  virtual void ShowSnapshotWindow(SnapshotWindow* window) = 0;
   // The Save dialog, starting at `startName`; nothing when the operator cancels.
   virtual std::optional<std::string> ChooseFileName(const std::string& startName) = 0;
   // Writes the active child window's picture as a bitmap file. Returns why it failed, or

@@ -6,7 +6,7 @@ int SnapshotBook::TakeNumber() {
   return number;
 }
 
-void SnapshotBook::Keep(int number, frmSingle* window) {
+void SnapshotBook::Keep(int number, SnapshotWindow* window) {
   state_.SnapshotWindows.at(static_cast<size_t>(number)) = window;
 }
 
@@ -18,12 +18,12 @@ void SnapshotBook::Loaded() {
   rules_.SnapshotWindowOpened();
 }
 
-void SnapshotBook::Unloaded(int number, const frmSingle* window) {
+void SnapshotBook::Unloaded(int number, const SnapshotWindow* window) {
   rules_.SnapshotWindowClosed();
   Forget(number, window);
 }
 
-void SnapshotBook::Forget(int number, const frmSingle* window) {
+void SnapshotBook::Forget(int number, const SnapshotWindow* window) {
   const auto index = static_cast<size_t>(number);
   if (index < state_.SnapshotWindows.size() && state_.SnapshotWindows[index] == window)
     state_.SnapshotWindows[index] = nullptr;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "shell/menu_rules.h"
-#include "shell/program_state.h"
+#include "core/menu_rules.h"
+#include "core/program_state.h"
 
-class frmSingle;
+class SnapshotWindow;
 
 // The numbered snapshot windows: SnapshotCount, the SnapshotWindows list and the rules a
 // snapshot window follows when it loads and unloads. Numbers are never reused, and the list
@@ -17,14 +17,14 @@ class SnapshotBook {
   // Raises SnapshotCount and grows SnapshotWindows so its last index is the new number n,
   // keeping every earlier entry; returns n.
   int TakeNumber();
-  void Keep(int number, frmSingle* window);
+  void Keep(int number, SnapshotWindow* window);
   static std::string Caption(int number);
 
   // A snapshot window's Load and Unload reactions.
   void Loaded();
-  void Unloaded(int number, const frmSingle* window);
+  void Unloaded(int number, const SnapshotWindow* window);
   // A window that is gone must not be reachable through the list.
-  void Forget(int number, const frmSingle* window);
+  void Forget(int number, const SnapshotWindow* window);
 
  private:
   ProgramState& state_;

@@ -10,14 +10,14 @@
 
 #include "acquisition/live_loop.h"
 #include "acquisition/mdi_live_window_factory.h"
-#include "driver/frame_display.h"
-#include "driver/kept_picture_frame.h"
-#include "shell/frm_main.h"
-#include "shell/menu_rules.h"
-#include "shell/picture_window.h"
-#include "shell/qt_platform.h"
+#include "app/qt_platform.h"
+#include "core/menu_rules.h"
+#include "display/frame_display.h"
+#include "display/kept_picture_frame.h"
+#include "display/picture_window.h"
 #include "tests/acquisition/allocation_counter.h"
 #include "tests/acquisition/ready_driver.h"
+#include "tests/support/main_window.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ struct LiveDesk {
   }
 
   ProgramState state;
-  MenuRules rules{state};
+  MenuRules rules{state, [this] { main.ShowMenuFlags(); }};
   ReadyDriver driver{state, 0};
   QtPlatform platform;
-  frmMain main{state, rules, driver, platform};
+  frmMain main{state, rules, NoCommands()};
   MdiLiveWindowFactory factory{main, rules};
   std::vector<uint8_t> frame;
 };
@@ -69,9 +69,13 @@ void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
   desk.state.CurrentPictureBuffer = desk.frame.data();
   std::vector<uint8_t> source(size_t{kWidth} * kHeight * 4, 1), target(source.size());
 
-  auto paint = [&](bool persistent) {
-    window->SetPersistentDrawing(persistent);
-    ShowFrame(*window->DeviceContext(), desk.state.DisplayBitmap, desk.state, desk.platform);
+  const BitmapInfoHeader& header = desk.state.DisplayBitmap.bmiHeader;
+  auto paint = [&](bool keep) {
+    const uint8_t* bits = desk.state.CurrentPictureBuffer;
+    const int lines =
+        keep ? window->KeepFrame(desk.state.DisplayBitmap, bits, header.biWidth, header.biHeight)
+             : window->PaintFrame(desk.state.DisplayBitmap, bits, header.biWidth, header.biHeight);
+    if (lines == 0) bench.SkipWithError("a paint drew nothing");
   };
   paint(false);
   paint(true);  // the pictures are allocated once, before the steady state

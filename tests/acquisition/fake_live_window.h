@@ -3,51 +3,42 @@
 #include <string>
 
 #include "acquisition/live_window_port.h"
-#include "driver/drawing_surface.h"
-#include "shell/display_bitmap_info.h"
+#include "core/display_bitmap_info.h"
 #include "tests/support/call_log.h"
 
 // A live window that records each paint in the shared CallLog, e.g.
-// "Window 4.1: screen 16x8 of buffer 4": the window's name, where the device context
-// draws, the size asked for and the first byte of the buffer painted from (tests fill
-// each grabber's buffer with its number).
+// "Window 4.1: screen 16x8 of buffer 4": the window's name, whether the frame was painted
+// onto the screen or kept, the size asked for and the first byte of the buffer painted from (tests
+// fill each grabber's buffer with its number).
 class FakeLiveWindow : public LiveWindowPort {
  public:
   FakeLiveWindow(CallLog& log, std::string name) : log_(log), name_(std::move(name)) {}
 
-  void SetPersistentDrawing(bool on) override {
-    if (!closed_) persistent_ = on;
+  bool IsOpen() const override { return !closed_; }
+  int PaintFrame(const DisplayBitmapInfo&, const uint8_t* bits, int width, int height) override {
+    persistent_ = false;
+    return Paint("screen", bits, width, height);
   }
-  DrawingSurface* DeviceContext() override {
-    if (closed_) return nullptr;
-    return persistent_ ? &kept_ : &screen_;
+  int KeepFrame(const DisplayBitmapInfo&, const uint8_t* bits, int width, int height) override {
+    persistent_ = true;
+    return Paint("kept", bits, width, height);
   }
 
+  // Whether the last frame was kept, as a live window then shows its kept picture.
   bool PersistentDrawing() const { return persistent_; }
   void Close() { closed_ = true; }
-  // What DrawBitmap answers: the height asked for unless a test sets a count.
+  // What a paint answers: the height asked for unless a test sets a count.
   int LinesCopied = -1;
 
  private:
-  class Surface : public DrawingSurface {
-   public:
-    Surface(FakeLiveWindow& window, const char* where) : window_(window), where_(where) {}
-    int DrawBitmap(const DisplayBitmapInfo&, const uint8_t* bits, int width, int height) override {
-      window_.log_.Add(window_.name_ + ": " + where_ + " " + std::to_string(width) + "x" +
-                       std::to_string(height) + " of buffer " +
-                       (bits ? std::to_string(bits[0]) : std::string("none")));
-      return window_.LinesCopied < 0 ? height : window_.LinesCopied;
-    }
-
-   private:
-    FakeLiveWindow& window_;
-    const char* where_;
-  };
+  int Paint(const char* where, const uint8_t* bits, int width, int height) {
+    log_.Add(name_ + ": " + where + " " + std::to_string(width) + "x" + std::to_string(height) +
+             " of buffer " + (bits ? std::to_string(bits[0]) : std::string("none")));
+    return LinesCopied < 0 ? height : LinesCopied;
+  }
 
   CallLog& log_;
   std::string name_;
   bool persistent_ = false;
   bool closed_ = false;
-  Surface screen_{*this, "screen"};
-  Surface kept_{*this, "kept"};
 };

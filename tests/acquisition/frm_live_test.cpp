@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "acquisition/live_window_handle.h"
-#include "driver/frame_display.h"
-#include "shell/menu_rules.h"
+#include "core/menu_rules.h"
+#include "display/frame_display.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
@@ -33,10 +33,15 @@ class FrmLiveTest : public testing::Test {
 
   // Both paints of a grab cycle.
   void Paint() {
-    handle.SetPersistentDrawing(false);
-    ShowFrame(*handle.DeviceContext(), state.DisplayBitmap, state, platform);
-    handle.SetPersistentDrawing(true);
-    ShowFrame(*handle.DeviceContext(), state.DisplayBitmap, state, platform);
+    PaintOnScreen();
+    const BitmapInfoHeader& header = state.DisplayBitmap.bmiHeader;
+    handle.KeepFrame(state.DisplayBitmap, state.CurrentPictureBuffer, header.biWidth,
+                     header.biHeight);
+  }
+  void PaintOnScreen() {
+    const BitmapInfoHeader& header = state.DisplayBitmap.bmiHeader;
+    handle.PaintFrame(state.DisplayBitmap, state.CurrentPictureBuffer, header.biWidth,
+                      header.biHeight);
   }
 
   // A grey frame whose rows are 10, 20, 30 from the bottom up, with the first pixel of
@@ -67,7 +72,7 @@ class FrmLiveTest : public testing::Test {
   }
 
   ProgramState state;
-  MenuRules rules{state};
+  MenuRules rules{state, [] {}};
   CallLog log;
   FakePlatform platform{log};
   frmLive window{rules};
@@ -103,8 +108,7 @@ TEST_F(FrmLiveTest, KeepsAColourFrameOfOddWidthStoredBlueGreenRed) {
 
 TEST_F(FrmLiveTest, APaintOntoTheScreenLeavesTheKeptPictureAlone) {
   Prepare(8, GreyFrame());
-  handle.SetPersistentDrawing(false);
-  ShowFrame(*handle.DeviceContext(), state.DisplayBitmap, state, platform);
+  PaintOnScreen();
   EXPECT_TRUE(window.PersistentImage().Image.isNull());
   EXPECT_FALSE(window.PersistentDrawing());
 }
@@ -135,7 +139,7 @@ TEST_F(FrmLiveTest, ClosingStopsTheDisplayOnceAndTheHandleLetsGoOfIt) {
   EXPECT_EQ(state.OpenWindowCount, 1) << "the closing rules ran once";
   EXPECT_FALSE(rules.Flags().ImageSnapshotEnabled);
   EXPECT_TRUE(rules.Flags().FileCloseEnabled) << "another live window is open";
-  EXPECT_EQ(handle.DeviceContext(), nullptr);
+  EXPECT_FALSE(handle.IsOpen());
   EXPECT_EQ(handle.Window(), nullptr);
 }
 

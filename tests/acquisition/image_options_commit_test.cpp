@@ -4,8 +4,8 @@
 
 #include "acquisition/image_options_model.h"
 #include "acquisition/settings_commit.h"
+#include "core/acquisition_settings.h"
 #include "driver/grabber_error_check.h"
-#include "shell/acquisition_settings.h"
 #include "tests/acquisition/image_options_operator.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"

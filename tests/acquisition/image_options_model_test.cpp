@@ -7,8 +7,8 @@
 #include <string>
 
 #include "acquisition/settings_commit.h"
-#include "shell/acquisition_settings.h"
-#include "shell/round_half_even.h"
+#include "core/acquisition_settings.h"
+#include "core/round_half_even.h"
 #include "tests/acquisition/image_options_operator.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"

@@ -14,7 +14,7 @@
 #include "acquisition/frm_image_options.h"
 #include "acquisition/image_options_command.h"
 #include "acquisition/image_options_model.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "acquisition/live_loop.h"
-#include "driver/dib_frame.h"
-#include "driver/drawing_surface.h"
-#include "shell/platform.h"
-#include "shell/program_state.h"
+#include "core/platform.h"
+#include "core/program_state.h"
+#include "display/dib_frame.h"
+#include "display/drawing_surface.h"
 #include "tests/acquisition/allocation_counter.h"
 #include "tests/acquisition/ready_driver.h"
 
@@ -27,20 +27,27 @@ class InstantPlatform : public Platform {
 };
 
 // A window that converts every frame into its own 32-bit picture, as a live window does.
-class ConvertingWindow : public LiveWindowPort, public DrawingSurface {
+class ConvertingWindow : public LiveWindowPort {
  public:
   explicit ConvertingWindow(size_t pixels) : picture_(pixels) {}
-  void SetPersistentDrawing(bool) override {}
-  DrawingSurface* DeviceContext() override { return this; }
-  int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+  bool IsOpen() const override { return true; }
+  int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                  int height) override {
+    return Convert(info, bits, width, height);
+  }
+  int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                int height) override {
+    return Convert(info, bits, width, height);
+  }
+
+ private:
+  int Convert(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
     const FrameExtent extent = PaintedExtent(info, width, height);
     ConvertDibToXrgb32(info, bits, extent, reinterpret_cast<uint8_t*>(picture_.data()),
                        extent.Width * 4);
     return extent.Height;
   }
 
- private:
   std::vector<uint32_t> picture_;
 };
 

@@ -13,8 +13,9 @@ class FakeLiveWindow : public LiveWindowPort {
   FakeLiveWindow(std::string caption, int width, int height)
       : Caption(std::move(caption)), Width(width), Height(height) {}
 
-  void SetPersistentDrawing(bool) override {}
-  DrawingSurface* DeviceContext() override { return nullptr; }
+  bool IsOpen() const override { return true; }
+  int PaintFrame(const DisplayBitmapInfo&, const uint8_t*, int, int) override { return 0; }
+  int KeepFrame(const DisplayBitmapInfo&, const uint8_t*, int, int) override { return 0; }
 
   std::string Caption;
   int Width;

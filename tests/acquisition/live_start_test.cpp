@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "acquisition/multi_options_model.h"
-#include "shell/menu_rules.h"
-#include "shell/program_state.h"
+#include "core/menu_rules.h"
+#include "core/program_state.h"
 #include "tests/acquisition/live_start_fakes.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/menu_flags.h"
@@ -24,7 +24,6 @@ class LiveStartTest : public testing::Test {
     state.Settings.FullFrame = 1;
     state.Settings.ImageWidth = 640;
     state.Settings.ImageHeight = 480;
-    rules.Changed = [this] { log.Add("MenuFlagsChanged()"); };
   }
 
   // Leaves a grabber's panel as a scan that found these channels does.
@@ -56,7 +55,7 @@ class LiveStartTest : public testing::Test {
   RecordingDriver driver{log};
   FakePlatform platform{log};
   ProgramState state;
-  MenuRules rules{state};
+  MenuRules rules{state, [this] { log.Add("MenuFlagsChanged()"); }};
   FakeLiveWindowFactory windows{log};
   MultiOptionsModel dialog{driver, platform};
   std::optional<LiveSelection> handedToLoop;

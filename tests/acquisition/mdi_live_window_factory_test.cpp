@@ -14,9 +14,9 @@
 #include "acquisition/frm_live.h"
 #include "acquisition/live_loop.h"
 #include "acquisition/live_window_handle.h"
-#include "shell/frm_main.h"
-#include "shell/menu_rules.h"
+#include "core/menu_rules.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/main_window.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
@@ -41,8 +41,8 @@ class MdiLiveWindowFactoryTest : public testing::Test {
   RecordingDriver driver{log};
   FakePlatform platform{log};
   ProgramState state;
-  MenuRules rules{state};
-  frmMain main{state, rules, driver, platform};
+  MenuRules rules{state, [this] { main.ShowMenuFlags(); }};
+  frmMain main{state, rules, NoCommands()};
   MdiLiveWindowFactory factory{main, rules};
 };
 
@@ -67,7 +67,7 @@ TEST_F(MdiLiveWindowFactoryTest, OpensAFixedChildWhoseClientAreaIsThePictureSize
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(frame->windowIcon().isNull());
   EXPECT_EQ(state.OpenWindowCount, 1);
-  EXPECT_TRUE(main.mnuImageSnapshot->isEnabled());
+  EXPECT_TRUE(MenuItem(main, "mnuImageSnapshot")->isEnabled());
 }
 
 TEST_F(MdiLiveWindowFactoryTest, TheActiveChildIsAPictureWindow) {
@@ -83,15 +83,16 @@ TEST_F(MdiLiveWindowFactoryTest, ClosingTheFrameRunsTheClosingRulesOnceAndReleas
   const auto second = Open("Grabber 2, channel 4", 64, 48);
   rules.LiveStarted();
   FrameOf(first)->close();
-  EXPECT_EQ(first->DeviceContext(), nullptr) << "closed, though not yet deleted";
+  EXPECT_FALSE(first->IsOpen()) << "closed, though not yet deleted";
   DeleteClosedWindows();
-  EXPECT_EQ(first->DeviceContext(), nullptr);
-  first->SetPersistentDrawing(true);  // a no-op on a window that is gone
+  EXPECT_FALSE(first->IsOpen());
+  EXPECT_EQ(first->KeepFrame(state.DisplayBitmap, nullptr, 64, 48), 0)
+      << "a window that is gone paints nothing";
   EXPECT_EQ(state.OpenWindowCount, 1);
   EXPECT_EQ(state.StopLive, -1);
-  EXPECT_FALSE(main.mnuImageSnapshot->isEnabled());
-  EXPECT_TRUE(main.mnuFileClose->isEnabled());
-  EXPECT_NE(second->DeviceContext(), nullptr);
+  EXPECT_FALSE(MenuItem(main, "mnuImageSnapshot")->isEnabled());
+  EXPECT_TRUE(MenuItem(main, "mnuFileClose")->isEnabled());
+  EXPECT_TRUE(second->IsOpen());
 }
 
 TEST_F(MdiLiveWindowFactoryTest, ClosingTheMainWindowClosesEveryLiveWindowOnce) {
@@ -101,9 +102,9 @@ TEST_F(MdiLiveWindowFactoryTest, ClosingTheMainWindowClosesEveryLiveWindowOnce) 
   main.close();
   DeleteClosedWindows();
   EXPECT_EQ(state.OpenWindowCount, 0);
-  EXPECT_FALSE(main.mnuFileClose->isEnabled());
-  EXPECT_FALSE(main.mnuFileSave->isEnabled());
-  EXPECT_FALSE(main.mnuFileSaveas->isEnabled());
+  EXPECT_FALSE(MenuItem(main, "mnuFileClose")->isEnabled());
+  EXPECT_FALSE(MenuItem(main, "mnuFileSave")->isEnabled());
+  EXPECT_FALSE(MenuItem(main, "mnuFileSaveas")->isEnabled());
 }
 
 TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepTheirLastFrame) {
@@ -138,8 +139,8 @@ TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepT
       << "the frame of the last pass";
   EXPECT_TRUE(remaining->PersistentDrawing());
   EXPECT_EQ(state.OpenWindowCount, 1);
-  EXPECT_FALSE(main.mnuImageSnapshot->isEnabled());
-  EXPECT_TRUE(main.mnuFileSave->isEnabled());
+  EXPECT_FALSE(MenuItem(main, "mnuImageSnapshot")->isEnabled());
+  EXPECT_TRUE(MenuItem(main, "mnuFileSave")->isEnabled());
 }
 
 struct ExitCase {
@@ -163,7 +164,7 @@ TEST_P(ExitTest, ExitStopsARunningLoopAndTheEventLoopEndsWithStatusZero) {
   main.show();
   int passes = 0;
   platform.OnPumpEvents = [&] {
-    if (++passes == 2) main.mnuFileExit->trigger();
+    if (++passes == 2) MenuItem(main, "mnuFileExit")->trigger();
     QCoreApplication::processEvents();
     if (passes == 50) state.StopLive = -1;  // a loop that spins on fails the test, not hangs it
   };

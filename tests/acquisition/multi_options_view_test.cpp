@@ -14,11 +14,11 @@
 #include "acquisition/frm_multi_options.h"
 #include "acquisition/multi_options_command.h"
 #include "acquisition/multi_options_model.h"
-#include "shell/frm_main.h"
-#include "shell/menu_rules.h"
-#include "shell/program_state.h"
+#include "core/menu_rules.h"
+#include "core/program_state.h"
 #include "tests/acquisition/live_start_fakes.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/main_window.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
@@ -46,9 +46,9 @@ class MultiOptionsViewTest : public testing::Test {
   RecordingDriver driver{log};
   FakePlatform platform{log};
   ProgramState state;
-  MenuRules rules{state};
+  MenuRules rules{state, [this] { owner.ShowMenuFlags(); }};
   FakeLiveWindowFactory windows{log};
-  frmMain owner{state, rules, driver, platform};
+  frmMain owner{state, rules, NoCommands()};
   std::function<void(const LiveSelection&)> loop = [this](const LiveSelection& selection) {
     log.Add("RunLiveLoop()");
     handedToLoop = selection;
@@ -293,11 +293,11 @@ TEST_P(NothingChosenTest, OKSaysSoAndKeepsTheDialogOpenThenExitEndsWithStatusZer
   EXPECT_EQ(log.Entries(), (Calls{"Message(no grabber chosen! | Error Multi Options)"}));
   EXPECT_EQ(command.Dialog(), dialog.data());
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_FALSE(owner.mnuFileClose->isEnabled());
+  EXPECT_FALSE(MenuItem(owner, "mnuFileClose")->isEnabled());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_FALSE(dialog.isNull()) << "the open dialog is kept";
 
-  QTimer::singleShot(0, &owner, [this] { owner.mnuFileExit->trigger(); });
+  QTimer::singleShot(0, &owner, [this] { MenuItem(owner, "mnuFileExit")->trigger(); });
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(owner.isVisible());
 }

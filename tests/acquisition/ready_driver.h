@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/program_state.h"
 #include "driver/grabber_driver.h"
-#include "shell/program_state.h"
 
 // A board that is always ready: register bit 1 reads clear and every frame is present at
 // the first poll. It records nothing and allocates nothing, so it measures the live

@@ -12,7 +12,7 @@
 
 #include "adjust/frm_basic_settings.h"
 #include "adjust/frm_image_control.h"
-#include "shell/acquisition_settings.h"
+#include "core/acquisition_settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/acquisition_settings.h"
 #include "driver/grabber_error_check.h"
-#include "shell/acquisition_settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "shell/acquisition_settings.h"
+#include "core/acquisition_settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "shell/acquisition_settings.h"
+#include "core/acquisition_settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 

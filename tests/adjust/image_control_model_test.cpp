@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/acquisition_settings.h"
+#include "core/acquisition_settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include "tests/support/fake_platform.h"
@@ -9,7 +10,7 @@
 namespace {
 
 // A desk that records what the commands ask of it. Snapshot windows exist only as
-// numbered stand-ins, never dereferenced; the widget suite covers the real ones.
+// numbered stand-ins; the widget suite covers the real ones.
 class RecordingDesk : public PictureDesk {
  public:
   explicit RecordingDesk(CallLog& log) : log_(log) {}
@@ -20,12 +21,12 @@ class RecordingDesk : public PictureDesk {
   std::map<std::string, std::string> Failures;
 
   bool HasActivePicture() override { return ActivePicture; }
-  frmSingle* CreateSnapshotWindow(int number, const std::string& caption) override {
+  SnapshotWindow* CreateSnapshotWindow(int number, const std::string& caption) override {
     log_.Add("CreateSnapshotWindow(" + std::to_string(number) + ", " + caption + ")");
     return StandIn(number);
   }
-  void ShowSnapshotWindow(frmSingle* window) override {
-    log_.Add("ShowSnapshotWindow(" + std::to_string(NumberOf(window)) + ")");
+  void ShowSnapshotWindow(SnapshotWindow* window) override {
+    log_.Add("ShowSnapshotWindow(" + std::to_string(window->Number()) + ")");
   }
   std::optional<std::string> ChooseFileName(const std::string& startName) override {
     log_.Add("ChooseFileName(" + startName + ")");
@@ -37,14 +38,20 @@ class RecordingDesk : public PictureDesk {
     return std::nullopt;
   }
 
-  frmSingle* StandIn(int number) { return reinterpret_cast<frmSingle*>(&standIns_[number]); }
-  int NumberOf(const frmSingle* window) {
-    return static_cast<int>(reinterpret_cast<const char*>(window) - standIns_);
+  SnapshotWindow* StandIn(int number) {
+    StandInWindow& window = standIns_.at(static_cast<size_t>(number));
+    window.number = number;
+    return &window;
   }
 
  private:
+  struct StandInWindow final : SnapshotWindow {
+    int Number() const override { return number; }
+    int number = 0;
+  };
+
   CallLog& log_;
-  char standIns_[16] = {};
+  std::array<StandInWindow, 16> standIns_;
 };
 
 class PictureCommandsTest : public testing::Test {
@@ -52,7 +59,7 @@ class PictureCommandsTest : public testing::Test {
   CallLog log;
   FakePlatform platform{log};
   ProgramState state;
-  MenuRules rules{state};
+  MenuRules rules{state, [] {}};
   SnapshotBook book{state, rules};
   RecordingDesk desk{log};
   std::string rememberedName;
@@ -66,7 +73,7 @@ TEST_F(PictureCommandsTest, SnapshotsAreNumberedAndKeptAtTheirNumber) {
                                   "CreateSnapshotWindow(2, #2)", "ShowSnapshotWindow(2)"}));
   EXPECT_EQ(state.SnapshotCount, 2);
   EXPECT_EQ(state.SnapshotWindows,
-            (std::vector<frmSingle*>{nullptr, desk.StandIn(1), desk.StandIn(2)}));
+            (std::vector<SnapshotWindow*>{nullptr, desk.StandIn(1), desk.StandIn(2)}));
 }
 
 TEST_F(PictureCommandsTest, ThreeSavesWriteGrabOneToThreeAndSaveAsLeavesTheCounter) {

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/support/menu_flags.h"
 
 namespace {
 
 class SnapshotBookTest : public testing::Test {
  protected:
-  frmSingle* StandIn(int number) { return reinterpret_cast<frmSingle*>(&standIns[number]); }
+  struct StandInWindow final : SnapshotWindow {
+    int Number() const override { return 0; }
+  };
+  SnapshotWindow* StandIn(int number) { return &standIns.at(static_cast<size_t>(number)); }
 
   ProgramState state;
-  MenuRules rules{state};
+  MenuRules rules{state, [] {}};
   SnapshotBook book{state, rules};
-  char standIns[8] = {};
+  std::array<StandInWindow, 8> standIns;
 };
 
 TEST_F(SnapshotBookTest, NumbersGoOnAfterAClosedSnapshotAndTheListNeverShrinks) {
@@ -28,16 +33,16 @@ TEST_F(SnapshotBookTest, NumbersGoOnAfterAClosedSnapshotAndTheListNeverShrinks) 
   EXPECT_EQ(second, 2);
   EXPECT_EQ(SnapshotBook::Caption(second), "#2");
   EXPECT_EQ(state.SnapshotCount, 2);
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<frmSingle*>{nullptr, nullptr, StandIn(2)}));
+  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr, StandIn(2)}));
 }
 
 TEST_F(SnapshotBookTest, ForgettingLeavesAnotherWindowAtThatNumberAlone) {
   book.Keep(book.TakeNumber(), StandIn(1));
   book.Forget(1, StandIn(5));
   book.Forget(7, StandIn(7));
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<frmSingle*>{nullptr, StandIn(1)}));
+  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, StandIn(1)}));
   book.Forget(1, StandIn(1));
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<frmSingle*>{nullptr, nullptr}));
+  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr}));
 }
 
 TEST_F(SnapshotBookTest, LoadCountsTheWindowAndChangesNoMenuItem) {

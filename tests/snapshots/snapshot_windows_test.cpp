@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "shell/frm_main.h"
 #include "snapshots/frm_single.h"
 #include "snapshots/mdi_picture_desk.h"
 #include "snapshots/picture_commands.h"
 #include "tests/snapshots/image_magick.h"
 #include "tests/snapshots/test_pictures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/main_window.h"
 #include "tests/support/menu_flags.h"
 #include "tests/support/recording_driver.h"
 
@@ -26,13 +26,14 @@ namespace {
 // but with a Save dialog that answers from the test and messages that go to the log.
 class SnapshotWindowsTest : public testing::Test {
  protected:
-  SnapshotWindowsTest() {
-    frmMain::Commands wiring;
+  SnapshotWindowsTest() { main.show(); }
+
+  frmMain::Commands PictureCommandsWired() {
+    frmMain::Commands wiring = NoCommands();
     wiring.Snapshot = [this] { commands.Snapshot(); };
     wiring.Save = [this] { commands.Save(); };
     wiring.SaveAs = [this] { commands.SaveAs(); };
-    main.SetCommands(std::move(wiring));
-    main.show();
+    return wiring;
   }
 
   // A live window stand-in, opened and closed with the live windows' rules.
@@ -49,10 +50,10 @@ class SnapshotWindowsTest : public testing::Test {
 
   MenuFlags MenuItems() const {
     MenuFlags shown;
-    shown.FileCloseEnabled = main.mnuFileClose->isEnabled();
-    shown.FileSaveEnabled = main.mnuFileSave->isEnabled();
-    shown.FileSaveasEnabled = main.mnuFileSaveas->isEnabled();
-    shown.ImageSnapshotEnabled = main.mnuImageSnapshot->isEnabled();
+    shown.FileCloseEnabled = MenuItem(main, "mnuFileClose")->isEnabled();
+    shown.FileSaveEnabled = MenuItem(main, "mnuFileSave")->isEnabled();
+    shown.FileSaveasEnabled = MenuItem(main, "mnuFileSaveas")->isEnabled();
+    shown.ImageSnapshotEnabled = MenuItem(main, "mnuImageSnapshot")->isEnabled();
     return shown;
   }
 
@@ -60,9 +61,9 @@ class SnapshotWindowsTest : public testing::Test {
   RecordingDriver driver{log};
   FakePlatform platform{log};
   ProgramState state;
-  MenuRules rules{state};
+  MenuRules rules{state, [this] { main.ShowMenuFlags(); }};
   SnapshotBook book{state, rules};
-  frmMain main{state, rules, driver, platform};
+  frmMain main{state, rules, PictureCommandsWired()};
   std::vector<std::string> dialogStarts;
   std::optional<std::string> chosenName;
   MdiPictureDesk desk{main, book, [this](const std::string& start) {
@@ -74,7 +75,7 @@ class SnapshotWindowsTest : public testing::Test {
 
 TEST_F(SnapshotWindowsTest, SnapshotFreezesTheActivePictureInANewActiveChildOfItsSize) {
   PictureWindowStandIn* live = OpenLiveWindow(ColourPicture(64, 48));
-  main.mnuImageSnapshot->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
 
   frmSingle* snapshot = ActiveSnapshot();
   ASSERT_NE(snapshot, nullptr);
@@ -84,7 +85,7 @@ TEST_F(SnapshotWindowsTest, SnapshotFreezesTheActivePictureInANewActiveChildOfIt
   EXPECT_EQ(snapshot->size(), QSize(64, 48)) << "the client area is the picture";
   EXPECT_EQ(snapshot->grab().toImage().convertToFormat(QImage::Format_RGB32),
             ColourPicture(64, 48).Image);
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<frmSingle*>{nullptr, snapshot}));
+  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, snapshot}));
   EXPECT_EQ(state.OpenWindowCount, 2);
 
   live->SetPicture(GreyPicture(64, 48));
@@ -93,7 +94,7 @@ TEST_F(SnapshotWindowsTest, SnapshotFreezesTheActivePictureInANewActiveChildOfIt
 
 TEST_F(SnapshotWindowsTest, SnapshotWindowHasAFixedFrameWithoutMinimiseOrMaximiseAndTheIcon) {
   OpenLiveWindow(GreyPicture(40, 30));
-  main.mnuImageSnapshot->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
   QMdiSubWindow* frame = main.MdiArea()->activeSubWindow();
   ASSERT_NE(frame, nullptr);
   const Qt::WindowFlags flags = frame->windowFlags();
@@ -107,31 +108,31 @@ TEST_F(SnapshotWindowsTest, SnapshotWindowHasAFixedFrameWithoutMinimiseOrMaximis
 
 TEST_F(SnapshotWindowsTest, NumbersGoOnAfterAClosedSnapshotAndClosedEntriesReadAsNull) {
   OpenLiveWindow(GreyPicture(8, 6));
-  main.mnuImageSnapshot->trigger();
-  main.mnuFileClose->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
+  MenuItem(main, "mnuFileClose")->trigger();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<frmSingle*>{nullptr, nullptr}));
+  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr}));
 
-  main.mnuImageSnapshot->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
   frmSingle* second = ActiveSnapshot();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->windowTitle(), "#2");
   EXPECT_EQ(state.SnapshotCount, 2);
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<frmSingle*>{nullptr, nullptr, second}));
+  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr, second}));
 }
 
 TEST_F(SnapshotWindowsTest, ADestroyedSnapshotWindowReadsAsNull) {
   OpenLiveWindow(GreyPicture(8, 6));
-  main.mnuImageSnapshot->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
   delete main.MdiArea()->activeSubWindow();
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<frmSingle*>{nullptr, nullptr}));
+  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr}));
 }
 
 TEST_F(SnapshotWindowsTest, ASnapshotOfASnapshotWindowCopiesItsPicture) {
   PictureWindowStandIn* live = OpenLiveWindow(GreyPicture(16, 12));
-  main.mnuImageSnapshot->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
   live->SetPicture(ColourPicture(16, 12));
-  main.mnuImageSnapshot->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
 
   frmSingle* second = ActiveSnapshot();
   ASSERT_NE(second, nullptr);
@@ -151,7 +152,7 @@ class ClosingChildWindows : public SnapshotWindowsTest,
 
 TEST_P(ClosingChildWindows, TheLastOneToCloseDisablesAllFourCommands) {
   PictureWindowStandIn* live = OpenLiveWindow(GreyPicture(8, 6));
-  main.mnuImageSnapshot->trigger();
+  MenuItem(main, "mnuImageSnapshot")->trigger();
   frmSingle* snapshot = ActiveSnapshot();
   ASSERT_NE(snapshot, nullptr);
   EXPECT_EQ(MenuItems(), Flags(true, true));
@@ -159,12 +160,12 @@ TEST_P(ClosingChildWindows, TheLastOneToCloseDisablesAllFourCommands) {
   QWidget* first = GetParam().snapshotFirst ? static_cast<QWidget*>(snapshot) : live;
   QWidget* last = GetParam().snapshotFirst ? static_cast<QWidget*>(live) : snapshot;
   main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-  main.mnuFileClose->trigger();
+  MenuItem(main, "mnuFileClose")->trigger();
   EXPECT_EQ(MenuItems(), GetParam().afterFirst);
   EXPECT_EQ(state.OpenWindowCount, 1);
 
   main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(last->parentWidget()));
-  main.mnuFileClose->trigger();
+  MenuItem(main, "mnuFileClose")->trigger();
   EXPECT_EQ(MenuItems(), Flags(false, false));
   EXPECT_EQ(state.OpenWindowCount, 0);
 }
@@ -196,10 +197,10 @@ TEST_F(SavingTest, ThreeSavesWriteGrabOneToThreeIntoTheWorkingDirectoryReplacing
   old.close();
 
   PictureWindowStandIn* live = OpenLiveWindow(GreyPicture(9, 7));
-  main.mnuFileSave->trigger();
+  MenuItem(main, "mnuFileSave")->trigger();
   live->SetPicture(ColourPicture(9, 7));
-  main.mnuFileSave->trigger();
-  main.mnuFileSave->trigger();
+  MenuItem(main, "mnuFileSave")->trigger();
+  MenuItem(main, "mnuFileSave")->trigger();
 
   EXPECT_EQ(commands.SaveCount(), 3);
   EXPECT_TRUE(log.Entries().empty()) << "no message";
@@ -227,7 +228,7 @@ TEST_P(SaveWhereItCannotWrite, IsReportedWithFileAndReasonAndUsesItsNumberUp) {
   OpenLiveWindow(ColourPicture(4, 4));
   const QString folder = GetParam().enter(workDir);
   if (folder.isEmpty()) GTEST_SKIP() << "this user cannot set the folder up";
-  main.mnuFileSave->trigger();
+  MenuItem(main, "mnuFileSave")->trigger();
   ASSERT_TRUE(QDir::setCurrent(workDir.path()));
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -235,7 +236,7 @@ TEST_P(SaveWhereItCannotWrite, IsReportedWithFileAndReasonAndUsesItsNumberUp) {
   EXPECT_EQ(log.Count("Message(The picture could not be saved as Grab1.BMP: "), 1)
       << testing::PrintToString(log.Entries());
   EXPECT_FALSE(QFile::exists(folder + "/Grab1.BMP"));
-  main.mnuFileSave->trigger();
+  MenuItem(main, "mnuFileSave")->trigger();
   EXPECT_TRUE(QFile::exists(workDir.filePath("Grab2.BMP")));
   EXPECT_EQ(commands.SaveCount(), 2);
 }
@@ -273,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SavingTest, SaveAsWritesTheChosenFileAndOffersItsNameNextTime) {
   OpenLiveWindow(ColourPicture(5, 3));
   chosenName = workDir.filePath("chosen.bmp").toStdString();
-  main.mnuFileSaveas->trigger();
-  main.mnuFileSaveas->trigger();
+  MenuItem(main, "mnuFileSaveas")->trigger();
+  MenuItem(main, "mnuFileSaveas")->trigger();
 
   EXPECT_EQ(dialogStarts, (std::vector<std::string>{"", *chosenName}));
   EXPECT_EQ(ReadWithImageMagick(workDir.filePath("chosen.bmp")).Rgb,
@@ -286,7 +287,7 @@ TEST_F(SavingTest, SaveAsWritesTheChosenFileAndOffersItsNameNextTime) {
 TEST_F(SavingTest, SaveAsIntoAFolderThatIsNotThereIsReported) {
   OpenLiveWindow(ColourPicture(5, 3));
   chosenName = workDir.filePath("missing/chosen.bmp").toStdString();
-  main.mnuFileSaveas->trigger();
+  MenuItem(main, "mnuFileSaveas")->trigger();
   EXPECT_EQ(log.Entries(), (Calls{"Message(The picture could not be saved as " + *chosenName +
                                   ": No such file or directory)"}));
 }
@@ -294,7 +295,8 @@ TEST_F(SavingTest, SaveAsIntoAFolderThatIsNotThereIsReported) {
 TEST_F(SavingTest, CommandsWithNoChildWindowOpenDoNothing) {
   rules.LiveStarted();
   chosenName = workDir.filePath("chosen.bmp").toStdString();
-  for (QAction* item : {main.mnuFileSave, main.mnuFileSaveas, main.mnuImageSnapshot}) {
+  for (QAction* item : {MenuItem(main, "mnuFileSave"), MenuItem(main, "mnuFileSaveas"),
+                        MenuItem(main, "mnuImageSnapshot")}) {
     item->setEnabled(true);
     item->trigger();
   }

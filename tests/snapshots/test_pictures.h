@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/picture_window.h"
+#include "display/picture_window.h"
 
 // Kept pictures whose every pixel differs from its neighbours, so a swapped channel, a
 // flipped row or a lost padding byte shows.

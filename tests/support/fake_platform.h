@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/platform.h"
+#include "core/platform.h"
 #include "tests/support/call_log.h"
 
 // Thrown by FakePlatform::EndProgram so a test can see the program end.

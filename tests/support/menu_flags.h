@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/menu_rules.h"
+#include "core/menu_rules.h"
 
 // The menu flags a test expects: the three file commands together, and Snapshot.
 inline MenuFlags Flags(bool fileCommands, bool snapshot) {

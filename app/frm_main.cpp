@@ -1,0 +1,129 @@
+#include "app/frm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/frm_about_grabber.h"
+#include "core/menu_rules.h"
+#include "core/program_state.h"
+
+namespace {
+QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
+                  const QKeySequence& shortcut = {}) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  action->setShortcut(shortcut);
+  return action;
+}
+}  // namespace
+
+frmMain::frmMain(ProgramState& state, const MenuRules& rules, Commands commands)
+    : state_(state), rules_(rules), commands_(std::move(commands)), mdi_(new QMdiArea(this)) {
+  setObjectName("frmMain");
+  setWindowTitle("Grabber-Demo");
+  mdi_->setObjectName("MdiArea");
+  mdi_->setBackground(palette().brush(QPalette::Dark));
+  setCentralWidget(mdi_);
+  CreateMenus();
+
+  ShowMenuFlags();
+  // Maximised; the size also holds where no window manager maximises.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    resize(screen->availableGeometry().size());
+  setWindowState(Qt::WindowMaximized);
+}
+
+void frmMain::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->setObjectName("mnuFile");
+  mnuFileClose = MenuItem(file, "mnuFileClose", "&Close", QKeySequence(Qt::Key_Delete));
+  mnuFileSave = MenuItem(file, "mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_V));
+  mnuFileSaveas = MenuItem(file, "mnuFileSaveas", "Save &as...");
+  file->addSeparator()->setObjectName("mnuFileLine1");
+  mnuFileExit = MenuItem(file, "mnuFileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X));
+
+  QMenu* image = menuBar()->addMenu("&Image");
+  image->setObjectName("mnuImage");
+  mnuLiveImages =
+      MenuItem(image, "mnuLiveImages", "&Live Images...", QKeySequence(Qt::CTRL | Qt::Key_L));
+  image->addSeparator()->setObjectName("mnuImageLine1");
+  mnuImageControl = MenuItem(image, "mnuImageControl", "&Image Control...");
+  mnuImageSnapshot =
+      MenuItem(image, "mnuImageSnapshot", "Sna&pshot", QKeySequence(Qt::CTRL | Qt::Key_H));
+
+  QMenu* options = menuBar()->addMenu("&Options");
+  options->setObjectName("mnuOptions");
+  mnuOptionsBasic = MenuItem(options, "mnuOptionsBasic", "&Basic Settings...");
+  options->addSeparator()->setObjectName("mnuOptionsLine1");
+  mnuOptionsColorBars = MenuItem(options, "mnuOptionsColorBars", "&Color Bars");
+  mnuOptionsColorBars->setCheckable(true);
+
+  QMenu* info = menuBar()->addMenu("&Info");
+  info->setObjectName("mnuInfo");
+  mnuInfoAboutGrabber = MenuItem(info, "mnuInfoAboutGrabber", "&About Grabber...");
+
+  connect(mnuFileClose, &QAction::triggered, this, [this] { CloseActiveChild(); });
+  connect(mnuFileSave, &QAction::triggered, this, [this] { commands_.Save(); });
+  connect(mnuFileSaveas, &QAction::triggered, this, [this] { commands_.SaveAs(); });
+  connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+  connect(mnuLiveImages, &QAction::triggered, this, [this] { commands_.LiveImages(); });
+  connect(mnuImageControl, &QAction::triggered, this, [this] { commands_.ImageControl(); });
+  connect(mnuImageSnapshot, &QAction::triggered, this, [this] { commands_.Snapshot(); });
+  connect(mnuOptionsBasic, &QAction::triggered, this, [this] { commands_.BasicSettings(); });
+  // The check mark follows the rules' flag, not Qt's own toggling.
+  connect(mnuOptionsColorBars, &QAction::triggered, this, [this] { commands_.ColorBars(); });
+  connect(mnuInfoAboutGrabber, &QAction::triggered, this, [this] { ShowAboutBox(); });
+}
+
+void frmMain::ShowMenuFlags() {
+  const MenuFlags& flags = rules_.Flags();
+  mnuFileClose->setEnabled(flags.FileCloseEnabled);
+  mnuFileSave->setEnabled(flags.FileSaveEnabled);
+  mnuFileSaveas->setEnabled(flags.FileSaveasEnabled);
+  mnuImageSnapshot->setEnabled(flags.ImageSnapshotEnabled);
+  mnuOptionsColorBars->setChecked(flags.ColorBarsChecked);
+}
+
+QMdiSubWindow* frmMain::ShowChild(QWidget* child) {
+  QMdiSubWindow* window = mdi_->addSubWindow(child);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  mdi_->setActiveSubWindow(window);
+  return window;
+}
+
+QWidget* frmMain::ActiveChild() const {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  if (!active) active = mdi_->currentSubWindow();
+  return active ? active->widget() : nullptr;
+}
+
+void frmMain::CloseActiveChild() {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  if (!active) active = mdi_->currentSubWindow();
+  // With no child window open there is nothing to close.
+  if (active) active->close();
+}
+
+void frmMain::ShowAboutBox() {
+  if (!about_) {
+    about_ = new frmAboutGrabber(this);
+    about_->show();
+  }
+  about_->raise();
+  about_->activateWindow();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  mdi_->closeAllSubWindows();
+  // A running live display ends at its next yield even when no live window was open to
+  // stop it; its command then returns to the event loop, which ends with status 0.
+  state_.StopLive = -1;
+  event->accept();
+  QCoreApplication::exit(0);
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Fails when an include crosses a floor the wrong way.
+
+Each program folder may include only the folders listed for it (its own among them); the
+driver libraries under boards/ include nothing of the program but the ABI header. core/ and
+driver/ include nothing of Qt. Usage: include_floors.py <source root>
+"""
+import pathlib
+import re
+import sys
+
+ABI = "driver/morvane_abi.h"
+ALLOWED = {
+    "core": {"core", ABI},
+    "driver": {"core", "driver"},
+    "controls": {"core", "controls"},
+    "display": {"core", "display"},
+    "acquisition": {"core", "driver", "controls", "display", "acquisition"},
+    "adjust": {"core", "driver", "controls", "adjust"},
+    "snapshots": {"core", "controls", "display", "snapshots"},
+    "app": {"core", "driver", "controls", "display", "acquisition", "adjust", "snapshots", "app"},
+    "boards": {"boards", ABI},
+}
+WITHOUT_QT = {"core", "driver", "boards"}
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def allowed(include, folder):
+    return any(include == rule or include.startswith(rule + "/") for rule in ALLOWED[folder])
+
+
+def faults(root):
+    for folder in ALLOWED:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in {".h", ".cpp", ".c"}:
+                continue
+            for number, line in enumerate(path.read_text().splitlines(), 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                kind, include = match.groups()
+                where = f"{path.relative_to(root)}:{number}: {include}"
+                if kind == '"' and not allowed(include, folder):
+                    yield f"{where} is not below {folder}/"
+                if kind == "<" and folder in WITHOUT_QT and include.startswith("Q"):
+                    yield f"{where}: {folder}/ has no Qt"
+
+
+def main():
+    root = pathlib.Path(sys.argv[1])
+    found = list(faults(root))
+    for fault in found:
+        print(fault)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
