@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "driver/grabber_error_check.h"
+#include "shell/color_bars_switch.h"
 #include "shell/frm_about_grabber.h"
 #include "shell/menu_rules.h"
 #include "shell/program_state.h"
@@ -78,12 +78,9 @@ void frmMain::CreateMenus() {
   connect(mnuImageControl, &QAction::triggered, this, [this] { Run(commands_.ImageControl); });
   connect(mnuImageSnapshot, &QAction::triggered, this, [this] { Run(commands_.Snapshot); });
   connect(mnuOptionsBasic, &QAction::triggered, this, [this] { Run(commands_.BasicSettings); });
-  // The check mark follows the rules' flag, not Qt's own toggling. A failed switch is
-  // fatal at once, with its own message.
-  connect(mnuOptionsColorBars, &QAction::triggered, this, [this] {
-    rules_.ToggleColorBars(driver_);
-    CheckGrabberError(driver_, platform_);
-  });
+  // The check mark follows the rules' flag, not Qt's own toggling.
+  connect(mnuOptionsColorBars, &QAction::triggered, this,
+          [this] { SwitchColorBars(rules_, driver_, platform_); });
   connect(mnuInfoAboutGrabber, &QAction::triggered, this, [this] { ShowAboutBox(); });
 }
 
