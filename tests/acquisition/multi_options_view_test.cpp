@@ -48,7 +48,7 @@ class MultiOptionsViewTest : public testing::Test {
   ProgramState state;
   MenuRules rules{state};
   FakeLiveWindowFactory windows{log};
-  frmMain owner{state, rules, driver};
+  frmMain owner{state, rules, driver, platform};
   std::function<void(const LiveSelection&)> loop = [this](const LiveSelection& selection) {
     log.Add("RunLiveLoop()");
     handedToLoop = selection;
