@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=dash
 # First process of the test machine: loads the video modules, runs every suite listed in
 # /vivid/suites and reports on the serial console in lines that begin with "@@vivid ",
 # which the host reads back. Then the machine powers off.
@@ -43,6 +44,6 @@ while read -r name limit folder words; do
   done
 done </vivid/suites
 
-report done "$(uptime_s)"
+report "done" "$(uptime_s)"
 sync
 poweroff -f

@@ -3,7 +3,8 @@
 # Files the suites wrote come back as "@@vivid file SUITE/NAME: line" and are saved under
 # outdir. Exits 1 when anything failed.
 #
-# variables: suites (names in run order), outdir, qemu_status, vm_timeout
+# variables: suites (names in run order), outdir, qemu_status, vm_timeout, boot_ms (when
+# the first process ran, in ms after QEMU started)
 
 function fail_step(step, why) {
   printf "vivid: FAILED in step %s: %s\n", step, why
@@ -22,6 +23,7 @@ BEGIN {
   for (i = 1; i <= nsuites; i++) expected[order[i]] = 1
 }
 
+{ last_lines[NR % 40] = $0 }
 /^@@vivid init / { init_at = $3; release = $4; next }
 /^@@vivid module-failed / { module_failed = module_failed " " $3; next }
 /^@@vivid modules-loaded / { loaded_at = $3; next }
@@ -59,8 +61,11 @@ END {
   if (init_at == "") {
     if (qemu_status == 124) fail_step("boot", "the machine did not reach its first process within " vm_timeout " s")
     else fail_step("boot", "the machine stopped before its first process ran (qemu status " qemu_status ")")
+    print "---- last lines of the serial console ----"
+    for (i = NR - 39; i <= NR; i++) if (i > 0) print last_lines[i % 40]
+    print "---- end of the serial console ----"
   } else {
-    printf "vivid: kernel %s reached its first process after %.1f s, modules loaded after %.1f s, %d video nodes\n", release, init_at, loaded_at, nodes
+    printf "vivid: boot: kernel %s ran its first process %.1f s after QEMU started (%.1f s on the machine's clock), modules loaded at %.1f s, %d video nodes\n", release, boot_ms / 1000, init_at, loaded_at, nodes
   }
   if (module_failed != "") fail_step("modules", "could not load" module_failed)
   else if (init_at != "" && loaded_at == "") fail_step("modules", "loading stopped before the end")
@@ -70,12 +75,14 @@ END {
     name = order[i]
     if (!(name in began)) {
       if (init_at != "") fail_step(name, "never started")
+      total_failed++
       continue
     }
     if (!(name in ended)) {
       why = qemu_status == 124 ? "hung: the machine was stopped after " vm_timeout " s" : "the machine stopped during the suite"
       fail_step(name, why)
       show_output(name)
+      total_passed += passed[name]; total_failed += failed_cases[name] + 1
       continue
     }
     p = passed[name] + 0; f = failed_cases[name] + 0
