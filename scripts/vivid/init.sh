@@ -30,13 +30,14 @@ for node in /dev/video*; do
 done
 
 # Each line: name, time limit in seconds, working folder, then the command's words
-# (VAR=VALUE settings first). The host checked every word, so plain splitting is safe.
+# (VAR=VALUE settings first). The host checked every word, so plain splitting is safe;
+# file name patterns stay as they are (a test filter, say).
 while read -r name limit folder words; do
   out="/tmp/out/$name"
   mkdir -p "$out" "$folder"
   report suite-begin "$name" "$(uptime_s)"
   # shellcheck disable=SC2086
-  (cd "$folder" && VIVID_OUTPUT_DIR="$out" timeout "$limit" env $words) </dev/null
+  (set -f && cd "$folder" && VIVID_OUTPUT_DIR="$out" timeout "$limit" env $words) </dev/null
   status=$?
   report suite-end "$name" "$status" "$(uptime_s)"
   for file in "$out"/*; do

@@ -37,8 +37,8 @@ add_suite() {
   [[ "$name" =~ ^[A-Za-z0-9_-]+$ ]] || fail "suite name '$name' is not a plain word"
   for word in "${words[@]:1}"; do
     # Words pass through the machine's shell unquoted: only plain characters are allowed.
-    [[ "$word" =~ ^[A-Za-z0-9_./=:,@+-]+$ ]] ||
-      fail "suite $name: word '$word' has characters other than letters, digits and ._/=:,@+-"
+    [[ "$word" =~ ^[A-Za-z0-9_./=:,@+*?-]+$ ]] ||
+      fail "suite $name: word '$word' has characters other than letters, digits and ._/=:,@+*?-"
     value="$word"
     if [ -z "$program" ] && [[ "$word" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; then
       value="${word#*=}"

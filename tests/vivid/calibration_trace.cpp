@@ -280,6 +280,26 @@ void RecordInput(Trace& trace, const VideoNode& node, InputKind kind, unsigned o
   if (kind == InputKind::kTv) RecordTuner(trace, node);
 }
 
+// What an input switch keeps: the standard and format set on the TV input, looked at
+// from the S-Video input and again after switching back.
+void RecordSwitchKeeps(Trace& trace, const VideoNode& node) {
+  const auto tv = FindInput(node, InputKind::kTv);
+  const auto sVideo = FindInput(node, InputKind::kSVideo);
+  if (!tv || !sVideo) return;
+  ConfigureAnalogue(node, *sVideo, V4L2_STD_PAL,
+                    PixFormat(384, 288, V4L2_PIX_FMT_GREY, V4L2_FIELD_TOP));
+  ConfigureAnalogue(node, *tv, V4L2_STD_NTSC_M,
+                    PixFormat(640, 480, V4L2_PIX_FMT_BGR24, V4L2_FIELD_INTERLACED));
+  trace.Add("switch: TV set to NTSC-M 640x480 BGR3 interlaced", "G_FMT " + Describe(node.Format()));
+  node.SelectInput(*sVideo);
+  trace.Add("switch: then S_INPUT S-Video (set before to PAL 384x288 GREY top)",
+            "G_STD " + StandardNow(node) + " G_FMT " + Describe(node.Format()));
+  node.SelectInput(*tv);
+  trace.Add("switch: then S_INPUT TV again",
+            "G_STD " + StandardNow(node) + " G_FMT " + Describe(node.Format()));
+  ConfigureAnalogue(node, *tv, V4L2_STD_PAL, PalFullFrame());
+}
+
 void RecordBusyRules(Trace& trace, const VideoNode& node) {
   const auto tv = FindInput(node, InputKind::kTv);
   const auto sVideo = FindInput(node, InputKind::kSVideo);
@@ -400,6 +420,7 @@ std::vector<std::string> RecordCalibrationTrace() {
   RecordInputs(trace, node);
   RecordInput(trace, node, InputKind::kTv, 1);
   RecordInput(trace, node, InputKind::kSVideo, 0);
+  RecordSwitchKeeps(trace, node);
   RecordBusyRules(trace, node);
   RecordControls(trace, node);
   RecordColourBars(trace, node);
