@@ -60,6 +60,8 @@ add_suite() {
 # the suites (SUITE_LINES) with everything they need. Sets SUITE_NAMES.
 build_initramfs() {
   local module line
+  [[ "$BUILD" =~ ^[A-Za-z0-9_./+-]+$ && "$ROOT" =~ ^[A-Za-z0-9_./+-]+$ ]] ||
+    fail "the source and build paths pass through the machine's shell: letters, digits and ._/+- only"
   rm -rf "$WORK"
   ROOTFS="$WORK/root"
   mkdir -p "$ROOTFS/bin" "$ROOTFS/vivid/modules" "$WORK/out"

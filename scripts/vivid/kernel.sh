@@ -86,7 +86,11 @@ unpack_kernel() {
   [ -f "$KERNEL/complete" ] && return 0
   echo "vivid: unpacking $(basename "$DEB")"
   rm -rf "$CACHE"/kernel-* "$CACHE/unpack"
-  dpkg-deb -x "$DEB" "$CACHE/unpack" || fail "dpkg-deb -x $DEB failed"
+  mkdir -p "$CACHE/unpack"
+  # Only the kernel image and the media modules: a tenth of the package on disk.
+  dpkg-deb --fsys-tarfile "$DEB" |
+    tar -x -C "$CACHE/unpack" --wildcards './boot/vmlinuz-*' '*/kernel/drivers/media/*' ||
+    fail "unpacking $DEB failed"
   mkdir -p "$KERNEL/modules"
   local vmlinuz module file
   vmlinuz="$(find "$CACHE/unpack/boot" -name 'vmlinuz-*' | head -n 1)"
