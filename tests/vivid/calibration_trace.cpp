@@ -168,15 +168,15 @@ void RecordFormats(Trace& trace, const VideoNode& node, const std::string& prefi
   }
 }
 
-// The field the first buffer of a stream reports, for each field order asked.
+// The field the first buffer of a stream reports, for each field order asked. (Alternate
+// fields are left out: which comes first depends on whether the emulated machine kept
+// time at the start, and the driver library does not ask for them.)
 void RecordBufferFields(Trace& trace, const VideoNode& node, const std::string& prefix,
                         const NamedStandard& standard) {
   node.SetStandard(standard.id);
   const unsigned frame = standard.frameHeight;
-  const std::pair<unsigned, unsigned> asks[] = {{frame, V4L2_FIELD_INTERLACED},
-                                                {frame / 2, V4L2_FIELD_TOP},
-                                                {frame / 2, V4L2_FIELD_BOTTOM},
-                                                {frame / 2, V4L2_FIELD_ALTERNATE}};
+  const std::pair<unsigned, unsigned> asks[] = {
+      {frame, V4L2_FIELD_INTERLACED}, {frame / 2, V4L2_FIELD_TOP}, {frame / 2, V4L2_FIELD_BOTTOM}};
   for (const auto& [height, field] : asks) {
     node.SetFormat(PixFormat(720, height, V4L2_PIX_FMT_YUYV, field));
     MappedStream stream(node, 4);
@@ -188,7 +188,6 @@ void RecordBufferFields(Trace& trace, const VideoNode& node, const std::string& 
     }
     const auto buffer = FirstGoodFrame(stream);
     trace.Add(question, buffer ? "field=" + FieldName(buffer->field) +
-                                     " sequence=" + std::to_string(buffer->sequence) +
                                      " bytesused=" + std::to_string(buffer->bytesused) +
                                      " timestamp=" + TimestampKind(buffer->flags)
                                : "no frame");

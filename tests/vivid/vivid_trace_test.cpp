@@ -54,6 +54,10 @@ TEST(VividTraceTest, AnswersMatchTheRecordedCalibration) {
                   << "\n  now:      " << now;
     ++shown;
   }
+  if (shown > 0) {
+    ADD_FAILURE() << "if the driver's answers changed on purpose, the fresh trace (on the host "
+                     "build/vivid/out/trace/vivid_trace.txt) replaces tests/vivid/vivid_trace.txt";
+  }
 }
 
 }  // namespace
