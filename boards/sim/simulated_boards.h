@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "boards/common/frame_writer.h"
 #include "boards/common/image_geometry.h"
+#include "boards/common/picture_buffers.h"
 #include "boards/common/snow_source.h"
 #include "boards/common/video_palette.h"
 #include "boards/sim/channel_scene.h"
@@ -59,10 +59,6 @@ class SimulatedBoards {
   void CaptureFrame(int16_t grabber, int64_t micros);
 
  private:
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-
   struct Board {
     int number = 0;
     int16_t channel = 1;
@@ -80,10 +76,7 @@ class SimulatedBoards {
     VideoPalette palette;
     std::optional<ImageGeometry> geometry;
     FrameWriter writer;
-    // Every buffer handed out stays valid until the library is unloaded; a request for a
-    // larger size gets a new one, and writes keep within the size asked last.
-    std::vector<std::unique_ptr<uint8_t, FreeDeleter>> buffers;
-    size_t bufferSize = 0;
+    PictureBuffers buffers;
     std::array<std::unique_ptr<ChannelScene>, SimConfig::kChannels> scenes;
     std::array<ConvertedFrame, SimConfig::kChannels> sceneFrames;
     ConvertedFrame barFrame;
