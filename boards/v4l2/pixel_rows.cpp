@@ -1,0 +1,280 @@
+#include "boards/v4l2/pixel_rows.h"
+
+#include <linux/videodev2.h>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace pixel_rows {
+namespace {
+
+// Luma in the 6-bit fixed point of the colour terms: 1.164 (Y - 16), taken as the
+// rounded high half of (Y - 16) * 128 times 1.164 * 2^14, as the vector code computes it.
+constexpr int kLumaScale = 19'072;
+// BT.601 colour difference weights times 64.
+constexpr int kBlueU = 129;
+constexpr int kGreenU = 25;
+constexpr int kGreenV = 52;
+constexpr int kRedV = 102;
+
+int LumaTerm(int y) {
+  return (((y - 16) * 128 * kLumaScale + (1 << 14)) >> 15) + 32;
+}
+
+uint8_t Level(int sixtyFourths) {
+  return static_cast<uint8_t>(std::clamp(sixtyFourths >> 6, 0, 255));
+}
+
+void WriteBgr(int yTerm, int u, int v, uint8_t* out) {
+  // The blue sum is the one that can pass 16 bits; the vector code saturates it there,
+  // which leaves the clamped level unchanged.
+  out[0] = Level(std::min(yTerm + kBlueU * u, 32'767));
+  out[1] = Level(yTerm - kGreenU * u - kGreenV * v);
+  out[2] = Level(yTerm + kRedV * v);
+}
+
+enum class Source { Grey, Yuyv, Uyvy, Bgr24, Rgb24, Bgr32 };
+
+template <Source S>
+uint8_t LumaAt(const uint8_t* line, int x) {
+  if constexpr (S == Source::Grey) return line[x];
+  if constexpr (S == Source::Yuyv) return line[2 * x];
+  if constexpr (S == Source::Uyvy) return line[2 * x + 1];
+}
+
+template <Source S>
+void BgrAt(const uint8_t* line, int x, uint8_t* out) {
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
+    // Both pixels of a pair share the pair's U and V.
+    const uint8_t* pair = line + 2 * (x & ~1);
+    const int chroma = S == Source::Yuyv ? 1 : 0;
+    WriteBgr(LumaTerm(LumaAt<S>(line, x)), pair[chroma] - 128, pair[chroma + 2] - 128, out);
+  } else if constexpr (S == Source::Bgr24) {
+    out[0] = line[3 * x];
+    out[1] = line[3 * x + 1];
+    out[2] = line[3 * x + 2];
+  } else if constexpr (S == Source::Rgb24) {
+    out[0] = line[3 * x + 2];
+    out[1] = line[3 * x + 1];
+    out[2] = line[3 * x];
+  } else {
+    out[0] = line[4 * x];
+    out[1] = line[4 * x + 1];
+    out[2] = line[4 * x + 2];
+  }
+}
+
+template <Source S>
+void GreyRow(const uint8_t* line, int first, int count, uint8_t* out) {
+  if constexpr (S == Source::Grey) {
+    std::memcpy(out, line + first, static_cast<size_t>(count));
+  } else {
+    for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line, first + i);
+  }
+}
+
+template <Source S>
+void GreyColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line, columns[i]);
+}
+
+template <Source S>
+void BgrRow(const uint8_t* line, int first, int count, uint8_t* out) {
+  if constexpr (S == Source::Bgr24) {
+    std::memcpy(out, line + 3 * first, 3 * static_cast<size_t>(count));
+  } else {
+    for (int i = 0; i < count; ++i) BgrAt<S>(line, first + i, out + 3 * i);
+  }
+}
+
+template <Source S>
+void BgrColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i) BgrAt<S>(line, columns[i], out + 3 * i);
+}
+
+#if defined(__x86_64__)
+
+// 32 pixels a step with AVX2. Each answers how many leading pixels it converted; the
+// caller converts the rest one by one.
+template <bool kUyvy>
+__attribute__((target("avx2"))) int LumaRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  int x = 0;
+  for (; x + 32 <= count; x += 32) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x + 32));
+    a = kUyvy ? _mm256_srli_epi16(a, 8) : _mm256_and_si256(a, lowBytes);
+    b = kUyvy ? _mm256_srli_epi16(b, 8) : _mm256_and_si256(b, lowBytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+  }
+  return x;
+}
+
+// `pairs` starts at the first pixel of a pair.
+template <bool kUyvy>
+__attribute__((target("avx2"))) int BgrRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i lowWords = _mm256_set1_epi32(0x0000FFFF);
+  const __m256i sixteen = _mm256_set1_epi16(16);
+  const __m256i bias = _mm256_set1_epi16(128);
+  const __m256i lumaScale = _mm256_set1_epi16(kLumaScale);
+  const __m256i rounding = _mm256_set1_epi16(32);
+  const __m256i blueU = _mm256_set1_epi16(kBlueU);
+  const __m256i greenU = _mm256_set1_epi16(kGreenU);
+  const __m256i greenV = _mm256_set1_epi16(kGreenV);
+  const __m256i redV = _mm256_set1_epi16(kRedV);
+  const __m256i zero = _mm256_setzero_si256();
+  // Four blue-green-red-zero pixels of each 128-bit lane to 12 bytes at the lane's start,
+  // then the two lanes' 12 bytes side by side.
+  const __m256i dropFourth =
+      _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                       9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i joinLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  int x = 0;
+  // Every store writes 32 bytes of which 24 are pixels: stop while 8 more fit.
+  for (; x + 35 <= count; x += 32) {
+    __m256i blue[2], green[2], red[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m256i words =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x + 32 * half));
+      const __m256i luma = kUyvy ? _mm256_srli_epi16(words, 8) : _mm256_and_si256(words, lowBytes);
+      const __m256i chroma =
+          kUyvy ? _mm256_and_si256(words, lowBytes) : _mm256_srli_epi16(words, 8);
+      // Each pair's U and V, given to both pixels of the pair.
+      const __m256i u = _mm256_sub_epi16(
+          _mm256_or_si256(_mm256_and_si256(chroma, lowWords), _mm256_slli_epi32(chroma, 16)), bias);
+      const __m256i v = _mm256_sub_epi16(
+          _mm256_or_si256(_mm256_srli_epi32(chroma, 16), _mm256_andnot_si256(lowWords, chroma)),
+          bias);
+      const __m256i y = _mm256_add_epi16(
+          _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(luma, sixteen), 7), lumaScale),
+          rounding);
+      blue[half] = _mm256_srai_epi16(_mm256_adds_epi16(y, _mm256_mullo_epi16(u, blueU)), 6);
+      green[half] =
+          _mm256_srai_epi16(_mm256_sub_epi16(_mm256_sub_epi16(y, _mm256_mullo_epi16(u, greenU)),
+                                             _mm256_mullo_epi16(v, greenV)),
+                            6);
+      red[half] = _mm256_srai_epi16(_mm256_add_epi16(y, _mm256_mullo_epi16(v, redV)), 6);
+    }
+    // Bytes in lane order: pixels 0-7 and 16-23 in the low lane, 8-15 and 24-31 in the high.
+    const __m256i b = _mm256_packus_epi16(blue[0], blue[1]);
+    const __m256i g = _mm256_packus_epi16(green[0], green[1]);
+    const __m256i r = _mm256_packus_epi16(red[0], red[1]);
+    const __m256i blueGreenLow = _mm256_unpacklo_epi8(b, g);
+    const __m256i blueGreenHigh = _mm256_unpackhi_epi8(b, g);
+    const __m256i redLow = _mm256_unpacklo_epi8(r, zero);
+    const __m256i redHigh = _mm256_unpackhi_epi8(r, zero);
+    const __m256i p0 = _mm256_unpacklo_epi16(blueGreenLow, redLow);    // 0-3 | 8-11
+    const __m256i p1 = _mm256_unpackhi_epi16(blueGreenLow, redLow);    // 4-7 | 12-15
+    const __m256i p2 = _mm256_unpacklo_epi16(blueGreenHigh, redHigh);  // 16-19 | 24-27
+    const __m256i p3 = _mm256_unpackhi_epi16(blueGreenHigh, redHigh);  // 20-23 | 28-31
+    const __m256i eights[4] = {
+        _mm256_permute2x128_si256(p0, p1, 0x20), _mm256_permute2x128_si256(p0, p1, 0x31),
+        _mm256_permute2x128_si256(p2, p3, 0x20), _mm256_permute2x128_si256(p2, p3, 0x31)};
+    for (int k = 0; k < 4; ++k)
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(out + 3 * x + 24 * k),
+          _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eights[k], dropFourth), joinLanes));
+  }
+  return x;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+template <Source S>
+void GreyRowAvx2(const uint8_t* line, int first, int count, uint8_t* out) {
+  const int done = LumaRowAvx2<S == Source::Uyvy>(line + 2 * first, count, out);
+  GreyRow<S>(line, first + done, count - done, out + done);
+}
+
+template <Source S>
+void BgrRowAvx2(const uint8_t* line, int first, int count, uint8_t* out) {
+  int done = 0;
+  if (first & 1 && count > 0) {
+    BgrAt<S>(line, first, out);
+    done = 1;
+  }
+  done += BgrRowAvx2<S == Source::Uyvy>(line + 2 * (first + done), count - done, out + 3 * done);
+  BgrRow<S>(line, first + done, count - done, out + 3 * done);
+}
+
+#endif
+
+template <Source S>
+Converter GreyConverter(int sourceBytes) {
+#if defined(__x86_64__)
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy)
+    if (HasAvx2()) return {GreyRowAvx2<S>, GreyColumns<S>, sourceBytes};
+#endif
+  return {GreyRow<S>, GreyColumns<S>, sourceBytes};
+}
+
+template <Source S>
+Converter BgrConverter(int sourceBytes) {
+#if defined(__x86_64__)
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy)
+    if (HasAvx2()) return {BgrRowAvx2<S>, BgrColumns<S>, sourceBytes};
+#endif
+  return {BgrRow<S>, BgrColumns<S>, sourceBytes};
+}
+
+}  // namespace
+
+std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
+  if (bytesPerPixel == 1) {
+    switch (fourcc) {
+      case V4L2_PIX_FMT_GREY:
+        return GreyConverter<Source::Grey>(1);
+      case V4L2_PIX_FMT_YUYV:
+        return GreyConverter<Source::Yuyv>(2);
+      case V4L2_PIX_FMT_UYVY:
+        return GreyConverter<Source::Uyvy>(2);
+      default:
+        return std::nullopt;
+    }
+  }
+  switch (fourcc) {
+    case V4L2_PIX_FMT_BGR24:
+      return BgrConverter<Source::Bgr24>(3);
+    case V4L2_PIX_FMT_RGB24:
+      return BgrConverter<Source::Rgb24>(3);
+    case V4L2_PIX_FMT_BGR32:
+    case V4L2_PIX_FMT_XBGR32:
+      return BgrConverter<Source::Bgr32>(4);
+    case V4L2_PIX_FMT_YUYV:
+      return BgrConverter<Source::Yuyv>(2);
+    case V4L2_PIX_FMT_UYVY:
+      return BgrConverter<Source::Uyvy>(2);
+    default:
+      return std::nullopt;
+  }
+}
+
+const std::array<uint32_t, 3>& GreySources() {
+  static constexpr std::array<uint32_t, 3> kSources{V4L2_PIX_FMT_GREY, V4L2_PIX_FMT_YUYV,
+                                                    V4L2_PIX_FMT_UYVY};
+  return kSources;
+}
+
+const std::array<uint32_t, 6>& ColourSources() {
+  static constexpr std::array<uint32_t, 6> kSources{V4L2_PIX_FMT_BGR24,  V4L2_PIX_FMT_RGB24,
+                                                    V4L2_PIX_FMT_XBGR32, V4L2_PIX_FMT_BGR32,
+                                                    V4L2_PIX_FMT_YUYV,   V4L2_PIX_FMT_UYVY};
+  return kSources;
+}
+
+std::array<uint8_t, 3> Bt601Bgr(int y, int u, int v) {
+  std::array<uint8_t, 3> bgr{};
+  WriteBgr(LumaTerm(y), u - 128, v - 128, bgr.data());
+  return bgr;
+}
+
+}  // namespace pixel_rows
