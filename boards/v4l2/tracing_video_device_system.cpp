@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iomanip>
 #include <sstream>
 
 namespace {
@@ -34,7 +35,8 @@ void DescribeFormat(std::ostream& out, const v4l2_format& f) {
 void DescribeBuffer(std::ostream& out, const v4l2_buffer& b) {
   out << " index=" << b.index << " flags=0x" << std::hex << b.flags << std::dec
       << " field=" << b.field << " sequence=" << b.sequence << " bytesused=" << b.bytesused
-      << " timestamp=" << b.timestamp.tv_sec << "." << b.timestamp.tv_usec << " length=" << b.length
+      << " timestamp=" << b.timestamp.tv_sec << "." << std::setw(6) << std::setfill('0')
+      << b.timestamp.tv_usec << std::setfill(' ') << " length=" << b.length
       << " offset=" << b.m.offset;
 }
 
