@@ -97,9 +97,11 @@ int16_t V4l2Board::Report(const DeviceFailure& failure) {
   if (error == EACCES || error == EPERM) reason += "; add the user to the video group";
   if (error == EBUSY) reason += "; another program may be using the device";
   if (code == kCantFindGrabber) {
-    // Every later call would meet the same: say it once.
+    // Every later call would meet the same: say it once, and let go of the device so
+    // that the system can remove it.
     if (vanished_) return code;
     vanished_ = true;
+    device_.Close();
     reason += "; the device is gone";
   }
   return Report(code, reason);

@@ -15,6 +15,9 @@
 class FakeMachineTest : public ::testing::Test {
  protected:
   void Load(const FakeMachine& machine, V4l2Config config = {}) {
+    // The boards close their devices through the machine they were made with.
+    boards_.reset();
+    errors_.str("");
     system_ = std::make_unique<FakeVideoSystem>(machine, [this] { return now_; });
     boards_ = std::make_unique<V4l2Boards>(*system_, std::move(config), errors_);
   }
