@@ -98,8 +98,8 @@ void BgrColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t*
 
 #if defined(__x86_64__)
 
-// 32 pixels a step with AVX2. Each answers how many leading pixels it converted; the
-// caller converts the rest one by one.
+// 32 pixels a step with AVX2. Each vector routine answers how many leading pixels it
+// converted; the caller converts the rest one by one.
 template <bool kUyvy>
 __attribute__((target("avx2"))) int LumaRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
@@ -184,35 +184,168 @@ __attribute__((target("avx2"))) int BgrRowAvx2(const uint8_t* pairs, int count, 
   return x;
 }
 
+// GCC 12 takes the undefined start values inside its own AVX-512 intrinsics for
+// uninitialised variables (GCC bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// 64 pixels a step with AVX-512: the same arithmetic, with each pair's colour terms
+// worked out once for both its pixels, and the bytes laid out by two permutes per
+// 64-byte store. The last step reads and writes through masks, so a row is done to its
+// last pixel.
+
+// The first `n` of 32 words, or of 64 bytes.
+constexpr __mmask32 FirstWords(int n) {
+  return n <= 0 ? 0 : n >= 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1;
+}
+constexpr __mmask64 FirstBytes(int n) {
+  return n <= 0 ? 0 : n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+}
+
+template <bool kUyvy>
+__attribute__((target("avx512bw"))) int LumaRowAvx512(const uint8_t* pairs, int count,
+                                                      uint8_t* out) {
+  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+  // The packed bytes' qwords alternate between the two loads: put each load's together.
+  const __m512i inOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  for (int x = 0; x < count; x += 64) {
+    const int n = std::min(64, count - x);
+    __m512i a = _mm512_maskz_loadu_epi16(FirstWords(n), pairs + 2 * x);
+    __m512i b = _mm512_maskz_loadu_epi16(FirstWords(n - 32), pairs + 2 * x + 64);
+    a = kUyvy ? _mm512_srli_epi16(a, 8) : _mm512_and_si512(a, lowBytes);
+    b = kUyvy ? _mm512_srli_epi16(b, 8) : _mm512_and_si512(b, lowBytes);
+    _mm512_mask_storeu_epi8(out + x, FirstBytes(n),
+                            _mm512_permutexvar_epi64(inOrder, _mm512_packus_epi16(a, b)));
+  }
+  return count;
+}
+
+// Byte indices that lay out 64 pixels of packed blue, green and red as blue-green-red:
+// for each of the three 64-byte stores, where each byte comes from in the blue and green
+// bytes (blue 0..63, green 64..127), where it comes from in the red bytes, and which
+// bytes are red.
+struct BgrLayout {
+  std::array<std::array<uint8_t, 64>, 3> blueGreen{};
+  std::array<std::array<uint8_t, 64>, 3> red{};
+  std::array<uint64_t, 3> redBytes{};
+};
+
+constexpr BgrLayout MakeBgrLayout() {
+  BgrLayout layout;
+  for (int o = 0; o < 192; ++o) {
+    const int pixel = o / 3;
+    const int channel = o % 3;
+    // Packing two loads of 32 pixels interleaves them eight pixels at a time per lane.
+    const int packed = 16 * (pixel % 32 / 8) + pixel % 8 + (pixel >= 32 ? 8 : 0);
+    const auto store = static_cast<size_t>(o / 64);
+    const auto byte = static_cast<size_t>(o % 64);
+    layout.blueGreen[store][byte] = static_cast<uint8_t>(channel == 1 ? 64 + packed : packed);
+    layout.red[store][byte] = static_cast<uint8_t>(packed);
+    if (channel == 2) layout.redBytes[store] |= uint64_t{1} << byte;
+  }
+  return layout;
+}
+
+// A pair's term, held in its dword's low word, for both pixels of the pair.
+__attribute__((target("avx512bw"), always_inline)) inline __m512i ForBothPixels(__m512i term) {
+  return _mm512_mask_blend_epi16(0xAAAAAAAA, term, _mm512_slli_epi32(term, 16));
+}
+
+template <bool kUyvy>
+__attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* pairs, int count,
+                                                                uint8_t* out) {
+  static constexpr BgrLayout kLayout = MakeBgrLayout();
+  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+  const __m512i sixteen = _mm512_set1_epi16(16);
+  const __m512i bias = _mm512_set1_epi16(128);
+  const __m512i lumaScale = _mm512_set1_epi16(kLumaScale);
+  const __m512i rounding = _mm512_set1_epi16(32);
+  // U and V weights of each pair, U in the low word.
+  const __m512i blueWeights = _mm512_set1_epi32(kBlueU);
+  const __m512i greenWeights = _mm512_set1_epi32(static_cast<int32_t>(
+      static_cast<uint32_t>(-kGreenU & 0xFFFF) | static_cast<uint32_t>(-kGreenV) << 16));
+  const __m512i redWeights = _mm512_set1_epi32(kRedV << 16);
+  for (int x = 0; x < count; x += 64) {
+    const int n = std::min(64, count - x);
+    // Whole pairs: the last pixel's pair lies within the line even when the run ends on
+    // its first pixel.
+    const int wholePairs = (n + 1) & ~1;
+    __m512i blue[2], green[2], red[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m512i words =
+          _mm512_maskz_loadu_epi16(FirstWords(wholePairs - 32 * half), pairs + 2 * x + 64 * half);
+      const __m512i luma = kUyvy ? _mm512_srli_epi16(words, 8) : _mm512_and_si512(words, lowBytes);
+      const __m512i chroma = _mm512_sub_epi16(
+          kUyvy ? _mm512_and_si512(words, lowBytes) : _mm512_srli_epi16(words, 8), bias);
+      const __m512i y = _mm512_add_epi16(
+          _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(luma, sixteen), 7), lumaScale),
+          rounding);
+      blue[half] = _mm512_srai_epi16(
+          _mm512_adds_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, blueWeights))), 6);
+      green[half] = _mm512_srai_epi16(
+          _mm512_add_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, greenWeights))), 6);
+      red[half] = _mm512_srai_epi16(
+          _mm512_add_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, redWeights))), 6);
+    }
+    const __m512i b = _mm512_packus_epi16(blue[0], blue[1]);
+    const __m512i g = _mm512_packus_epi16(green[0], green[1]);
+    const __m512i r = _mm512_packus_epi16(red[0], red[1]);
+    for (size_t k = 0; k < 3; ++k) {
+      const int at = 64 * static_cast<int>(k);
+      const __m512i blueGreen =
+          _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kLayout.blueGreen[k].data()), g);
+      _mm512_mask_storeu_epi8(
+          out + 3 * x + at, FirstBytes(3 * n - at),
+          _mm512_mask_permutexvar_epi8(blueGreen, kLayout.redBytes[k],
+                                       _mm512_loadu_si512(kLayout.red[k].data()), r));
+    }
+  }
+  return count;
+}
+
+#pragma GCC diagnostic pop
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
 
-template <Source S>
-void GreyRowAvx2(const uint8_t* line, int first, int count, uint8_t* out) {
-  const int done = LumaRowAvx2<S == Source::Uyvy>(line + 2 * first, count, out);
+bool HasAvx512() {
+  static const bool has =
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+
+// A row through the vector code of `Vector`, then the pixels it leaves one by one.
+template <Source S, auto Vector>
+void GreyRowVector(const uint8_t* line, int first, int count, uint8_t* out) {
+  const int done = Vector(line + 2 * first, count, out);
   GreyRow<S>(line, first + done, count - done, out + done);
 }
 
-template <Source S>
-void BgrRowAvx2(const uint8_t* line, int first, int count, uint8_t* out) {
+template <Source S, auto Vector>
+void BgrRowVector(const uint8_t* line, int first, int count, uint8_t* out) {
   int done = 0;
+  // The vector code starts on the first pixel of a pair.
   if (first & 1 && count > 0) {
     BgrAt<S>(line, first, out);
     done = 1;
   }
-  done += BgrRowAvx2<S == Source::Uyvy>(line + 2 * (first + done), count - done, out + 3 * done);
+  done += Vector(line + 2 * (first + done), count - done, out + 3 * done);
   BgrRow<S>(line, first + done, count - done, out + 3 * done);
 }
 
 #endif
 
+// The widest vector code the processor runs, chosen once.
 template <Source S>
 Converter GreyConverter(int sourceBytes) {
 #if defined(__x86_64__)
-  if constexpr (S == Source::Yuyv || S == Source::Uyvy)
-    if (HasAvx2()) return {GreyRowAvx2<S>, GreyColumns<S>, sourceBytes};
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
+    constexpr bool kUyvy = S == Source::Uyvy;
+    if (HasAvx512()) return {GreyRowVector<S, LumaRowAvx512<kUyvy>>, GreyColumns<S>, sourceBytes};
+    if (HasAvx2()) return {GreyRowVector<S, LumaRowAvx2<kUyvy>>, GreyColumns<S>, sourceBytes};
+  }
 #endif
   return {GreyRow<S>, GreyColumns<S>, sourceBytes};
 }
@@ -220,8 +353,11 @@ Converter GreyConverter(int sourceBytes) {
 template <Source S>
 Converter BgrConverter(int sourceBytes) {
 #if defined(__x86_64__)
-  if constexpr (S == Source::Yuyv || S == Source::Uyvy)
-    if (HasAvx2()) return {BgrRowAvx2<S>, BgrColumns<S>, sourceBytes};
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
+    constexpr bool kUyvy = S == Source::Uyvy;
+    if (HasAvx512()) return {BgrRowVector<S, BgrRowAvx512<kUyvy>>, BgrColumns<S>, sourceBytes};
+    if (HasAvx2()) return {BgrRowVector<S, BgrRowAvx2<kUyvy>>, BgrColumns<S>, sourceBytes};
+  }
 #endif
   return {BgrRow<S>, BgrColumns<S>, sourceBytes};
 }
