@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "boards/v4l2/pixel_rows.h"
@@ -72,7 +74,8 @@ class ExpectedPicture {
       const uint8_t luma = frame_pattern::Luma(input, field, line, column);
       if (bytesPerPixel_ == 1) {
         *pixel = luma;
-      } else if (format_.pixelformat == V4L2_PIX_FMT_BGR24) {
+      } else if (format_.pixelformat != V4L2_PIX_FMT_YUYV &&
+                 format_.pixelformat != V4L2_PIX_FMT_UYVY) {
         const auto bgr = frame_pattern::Bgr(input, field, line, column);
         std::copy(bgr.begin(), bgr.end(), pixel);
       } else {
@@ -106,11 +109,25 @@ class ExpectedPicture {
   int bytesPerPixel_ = 1;
 };
 
+// The named fake machine, or "card-" and a pixel format: the analogue cards offering
+// that format alone.
+FakeMachine MachineNamed(const std::string& name) {
+  static const std::map<std::string, uint32_t> kFormats{{"card-rgb24", V4L2_PIX_FMT_RGB24},
+                                                        {"card-xbgr32", V4L2_PIX_FMT_XBGR32},
+                                                        {"card-bgr32", V4L2_PIX_FMT_BGR32},
+                                                        {"card-uyvy", V4L2_PIX_FMT_UYVY}};
+  const auto format = kFormats.find(name);
+  if (format == kFormats.end()) return FakeMachine::Named(name).value();
+  FakeMachine machine = FakeMachine::Named("analog4").value();
+  machine.nodes[0].capture->pixelFormats = {format->second};
+  return machine;
+}
+
 class PictureTest : public FakeMachineTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(PictureTest, DeliversTheExactPictureWithinTheSizeAsked) {
   const PictureCase& c = GetParam();
-  Load(c.machine);
+  Load(MachineNamed(c.machine));
   ASSERT_EQ(boards_->Set_Channel(1, c.channel), 0);
   ASSERT_EQ(SetImage(1, c.f1, c.f2, c.fullFrame, c.colorSystem), 0);
   ASSERT_EQ(boards_->Get_Error(), 0) << errors_.str();
@@ -198,6 +215,46 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     kPAL_BDGHI,
                     3},
+        PictureCase{"CardRgb24",
+                    "card-rgb24",
+                    2,
+                    {5, 3, 300, 200, 320, 240, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardXbgr32",
+                    "card-xbgr32",
+                    3,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardBgr32ScaledInSoftware",
+                    "card-bgr32",
+                    1,
+                    Unused(kRgb24),
+                    {1, 2, 250, 100, 719, 287, kRgb24},
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardUyvyColour",
+                    "card-uyvy",
+                    4,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardUyvyGreyOddWindow",
+                    "card-uyvy",
+                    1,
+                    {7, 0, 333, 100, 700, 200, kGrey8},
+                    Unused(kGrey8),
+                    0,
+                    kPAL_BDGHI,
+                    0},
         // The USB grabber delivers whole interlaced YUYV frames of full size only.
         PictureCase{"UsbColourFieldOneFromFrames",
                     "usb",
