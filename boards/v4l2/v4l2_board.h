@@ -24,7 +24,6 @@ class V4l2Board {
   V4l2Board(int number, std::string node, VideoDeviceSystem& system, const V4l2Config& config,
             std::ostream& errors);
 
-  const std::string& Node() const { return device_.Node(); }
   // Opens the node on first use, quietly: answers the failure for the caller to judge.
   CaptureDevice::Result Open();
 

@@ -44,14 +44,10 @@ class FakeCaptureDevice {
   void SetInputStatus(int input, uint32_t status) { profile_.inputs[input].status = status; }
 
   int CurrentInput() const { return input_; }
-  v4l2_std_id Standard() const { return standard_; }
   const v4l2_pix_format& Format() const { return format_; }
   int32_t ControlValue(uint32_t id) const { return controls_.at(id); }
   int Mappings() const;
   bool Streaming() const { return streaming_; }
-  size_t BufferCount() const { return buffers_.size(); }
-  // The microseconds from one frame's start to the next.
-  int64_t FramePeriod() const;
 
  private:
   struct Buffer {
@@ -62,6 +58,8 @@ class FakeCaptureDevice {
   };
 
   int Fail(int error) const;
+  // The microseconds from one frame's start to the next.
+  int64_t FramePeriod() const;
   bool HasStandards() const;
   v4l2_pix_format Fit(const v4l2_pix_format& wanted) const;
   const FakeDeviceProfile::Control* FindControl(uint32_t id) const;
