@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Grabber-Demo and runs every test: once with AddressSanitizer and UBSan, then in
-# the normal build, whose ctest summary ends the output.
+# the normal build (with the kernel video tests under QEMU), whose ctest summary ends the
+# output.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
@@ -23,4 +24,12 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 
 echo "== Normal build"
 build_tree "$ROOT/build"
+
+# --- Kernel video tests (vivid under QEMU): the suites of tests/vivid/suites.txt run
+# against Debian's kernel and its virtual video driver; their summary and frame rates print
+# here. The kernel package is cached in build/vivid-cache.
+echo "== Kernel video tests (vivid under QEMU)"
+"$ROOT/scripts/vivid/run.sh" --build "$ROOT/build"
+# --- end of the kernel video tests
+
 ctest --test-dir "$ROOT/build" -j "$JOBS" --timeout 600

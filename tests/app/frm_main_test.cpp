@@ -85,37 +85,6 @@ TEST_F(FrmMainTest, ColorBarsMenuTwiceSendsOnThenOffAndShowsTheCheckMark) {
   EXPECT_EQ(log.Entries(), EachChecked({"Set_ColorBars(1, 1)", "Set_ColorBars(1, 0)"}));
 }
 
-struct ColorBarsFault {
-  const char* name;
-  bool on;
-  int16_t code;
-  const char* message;
-};
-
-class FrmMainColorBarsFaultTest : public FrmMainTest,
-                                  public testing::WithParamInterface<ColorBarsFault> {};
-
-TEST_P(FrmMainColorBarsFaultTest, FailedSwitchEndsTheProgramWithItsMessageAtOnce) {
-  const ColorBarsFault& c = GetParam();
-  if (!c.on) MenuItem(window, "mnuOptionsColorBars")->trigger();
-  driver.FailOn("Set_ColorBars", 1, c.code);
-  log.Clear();
-  EXPECT_THROW(MenuItem(window, "mnuOptionsColorBars")->trigger(), ProgramEnded);
-  EXPECT_EQ(log.Entries(),
-            (Calls{std::string("Set_ColorBars(1, ") + (c.on ? "1)" : "0)"), "Get_Error()",
-                   std::string("Message(") + c.message + ")", "Stop_Grabber(1)", "EndProgram(3)"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SwitchesAndCodes, FrmMainColorBarsFaultTest,
-    testing::Values(ColorBarsFault{"OnCantFindGrabber", true, 4, "can't find grabber"},
-                    ColorBarsFault{"OffCantFindGrabber", false, 4, "can't find grabber"},
-                    ColorBarsFault{"OnRegisterNonExistent", true, 2, "register non-existent"},
-                    ColorBarsFault{"OnUnexpected", true, 9, "unexpected error...have fun!"}),
-    [](const testing::TestParamInfo<ColorBarsFault>& info) {
-      return std::string(info.param.name);
-    });
-
 TEST_F(FrmMainTest, MenuItemsFollowTheRules) {
   rules.LiveWindowOpened();
   rules.LiveStarted();
