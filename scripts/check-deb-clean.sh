@@ -19,9 +19,10 @@ rm -f "$ROOT"/build/grabber-demo_*.deb
 deb="$(ls "$ROOT"/build/grabber-demo_*.deb)"
 
 # The first Debian archive in apt's sources, one-line or deb822 format.
-mirror="$(grep -hoE '^(deb\s+|URIs:\s*)https?://[^ ]+' /etc/apt/sources.list \
-  /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-  grep -v security | head -n1 | awk '{print $NF}')"
+mirror="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+  /etc/apt/sources.list.d/*.sources 2>/dev/null |
+  grep -oE '^(deb\s+|URIs:\s*)https?://[^ ]+' | grep -v security | head -n1 | awk '{print $NF}' ||
+  true)"
 mirror="${mirror:-http://deb.debian.org/debian}"
 
 chroot_dir="$(mktemp -d /var/tmp/grabber-demo-clean.XXXXXX)"
