@@ -1,24 +1,15 @@
 #include "driver/library_driver.h"
 
-#include "driver/shipped_library.h"
-
 std::unique_ptr<LibraryDriver> LibraryDriver::Load(std::string* error) {
-  const std::string name = LibraryLoader::DriverFileName();
-  std::unique_ptr<LibraryDriver> driver(new LibraryDriver);
-  std::string systemReason;
-  if (!driver->library_.Open(name, &systemReason)) {
-    const std::string shipped = ShippedLibraryPath(name);
-    std::string localReason;
-    if (!driver->library_.Open(shipped, &localReason)) {
-      if (error)
-        *error = "The driver library " + name +
-                 " could not be loaded: not on the system's library path (" + systemReason +
-                 ") nor with the program (" + localReason + ").";
-      return nullptr;
-    }
+  std::string reason;
+  const std::optional<std::string> path = LibraryLoader::FindDriver(&reason);
+  if (!path) {
+    if (error)
+      *error = std::string("The driver library ") + LibraryLoader::DriverFileName() +
+               " could not be loaded: " + reason + ".";
+    return nullptr;
   }
-  if (!driver->BindOperations(name, error)) return nullptr;
-  return driver;
+  return LoadFrom(*path, error);
 }
 
 std::unique_ptr<LibraryDriver> LibraryDriver::LoadFrom(const std::string& path,
@@ -26,7 +17,7 @@ std::unique_ptr<LibraryDriver> LibraryDriver::LoadFrom(const std::string& path,
   std::unique_ptr<LibraryDriver> driver(new LibraryDriver);
   std::string reason;
   if (!driver->library_.Open(path, &reason)) {
-    if (error) *error = "The driver library " + path + " could not be loaded: " + reason;
+    if (error) *error = "The driver library " + path + " could not be loaded: " + reason + ".";
     return nullptr;
   }
   if (!driver->BindOperations(path, error)) return nullptr;

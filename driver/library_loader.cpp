@@ -7,6 +7,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+
+#include "driver/elf_library_check.h"
+#include "driver/library_search.h"
+#include "driver/shipped_library.h"
 #endif
 
 LibraryLoader::~LibraryLoader() {
@@ -15,13 +20,19 @@ LibraryLoader::~LibraryLoader() {
 
 #ifdef _WIN32
 
-const char* LibraryLoader::DriverFileName() { return "Morvane.dll"; }
+const char* LibraryLoader::DriverFileName() {
+  return "Morvane.dll";
+}
 
 std::string LibraryLoader::ExecutableDirectory() {
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string full(path, length);
   return full.substr(0, full.find_last_of("\\/") + 1);
+}
+
+std::optional<std::string> LibraryLoader::FindDriver(std::string*) {
+  return DriverFileName();
 }
 
 bool LibraryLoader::Open(const std::string& nameOrPath, std::string* error) {
@@ -37,7 +48,9 @@ void* LibraryLoader::Symbol(const char* name) const {
 
 #else
 
-const char* LibraryLoader::DriverFileName() { return "libmorvane.so"; }
+const char* LibraryLoader::DriverFileName() {
+  return "libmorvane.so";
+}
 
 std::string LibraryLoader::ExecutableDirectory() {
   char path[PATH_MAX];
@@ -47,9 +60,45 @@ std::string LibraryLoader::ExecutableDirectory() {
   return full.substr(0, full.find_last_of('/') + 1);
 }
 
-bool LibraryLoader::Open(const std::string& nameOrPath, std::string* error) {
+namespace {
+
+// The loader's own folders on this machine: its multiarch folders where the system has
+// them, the 64-bit folders of other systems, the classic ones.
+std::vector<std::string> StandardFolders() {
+  std::vector<std::string> folders;
+  const std::string multiarch = LIBRARY_ARCHITECTURE;
+  if (!multiarch.empty()) folders = {"/lib/" + multiarch, "/usr/lib/" + multiarch};
+  if (sizeof(void*) == 8) folders.insert(folders.end(), {"/lib64", "/usr/lib64"});
+  folders.insert(folders.end(), {"/lib", "/usr/lib", "/usr/local/lib"});
+  return folders;
+}
+
+}  // namespace
+
+std::optional<std::string> LibraryLoader::FindDriver(std::string* error) {
+  LibraryPlaces places;
+  if (const char* libraryPath = std::getenv("LD_LIBRARY_PATH")) places.LibraryPath = libraryPath;
+  places.LoaderConfigFile = "/etc/ld.so.conf";
+  places.StandardFolders = StandardFolders();
+  places.ExecutableFolder = ExecutableDirectory();
+  places.PrivateFolder = PrivateLibraryFolder(places.ExecutableFolder);
+  return LibrarySearch(std::move(places)).Find(DriverFileName(), error);
+}
+
+bool LibraryLoader::Open(const std::string& path, std::string* error) {
+  // A bare or relative name would send the system loader searching, the current
+  // directory included.
+  if (path.empty() || path.front() != '/') {
+    if (error) *error = "it is not named by an absolute path";
+    return false;
+  }
+  const ElfLibraryCheck::Result check = ElfLibraryCheck::Examine(path);
+  if (check.Kind != ElfLibraryCheck::Verdict::Usable) {
+    if (error) *error = check.Reason;
+    return false;
+  }
   dlerror();
-  handle_ = dlopen(nameOrPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_ && error) {
     const char* reason = dlerror();
     *error = reason ? reason : "unknown reason";

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-// Opens a shared library and looks up its symbols: dlopen/dlsym here, LoadLibrary/
-// GetProcAddress on Windows. The one place that knows the platform's loader.
+// Finds and opens a shared library and looks up its symbols: dlopen/dlsym here,
+// LoadLibrary/GetProcAddress on Windows. The one place that knows the platform's loader.
 class LibraryLoader {
  public:
   LibraryLoader() = default;
@@ -15,11 +16,17 @@ class LibraryLoader {
   static const char* DriverFileName();
   // The directory holding the running executable, with a trailing separator.
   static std::string ExecutableDirectory();
+  // Where the driver library is: found by this program along the system loader's search
+  // path, then beside the executable and in its private library folder (LibrarySearch),
+  // never in the current directory. On
+  // Windows the bare name, which Open searches for safely. On failure returns nothing and
+  // says where it looked in `error`.
+  static std::optional<std::string> FindDriver(std::string* error);
 
-  // Loads the library by bare name through the system loader's search path (never the
-  // current directory), or by an absolute path. On failure returns false and leaves the
-  // loader's reason in `error`.
-  bool Open(const std::string& nameOrPath, std::string* error);
+  // Loads the library at an absolute path (a bare name on Windows), once its headers show
+  // a complete shared library for this machine. On failure returns false and leaves the
+  // reason in `error`.
+  bool Open(const std::string& path, std::string* error);
   void* Symbol(const char* name) const;
   bool IsOpen() const { return handle_ != nullptr; }
 

@@ -7,6 +7,10 @@
 // the executable's folder is fixed when the program is built). Both are found from the
 // executable's real location, never from the current working directory.
 
+// The private library folder for an executable in `executableDirectory`; empty when that
+// is unknown.
+std::string PrivateLibraryFolder(const std::string& executableDirectory);
+
 // The path of the shipped library `fileName` for an executable in `executableDirectory`
 // (with a trailing separator): beside the executable if it is there, else in the private
 // folder; when neither holds it, the path beside the executable.

@@ -1,7 +1,8 @@
 #include "snapshots/bitmap_file.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 QList<QRgb> GreyColourTable() {
@@ -29,18 +30,17 @@ QImage BitmapLayout(const KeptPicture& picture) {
   return picture.Image.convertToFormat(QImage::Format_RGB888);
 }
 
-std::optional<QString> WriteBitmapFile(const KeptPicture& picture, const QString& fileName) {
+std::optional<QString> WriteBitmapFile(const KeptPicture& picture, const QString& fileName,
+                                       ExistingFile existing) {
   if (picture.Image.isNull()) return QString("the window holds no picture");
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  QImageWriter writer(&file, "bmp");
-  if (!writer.write(BitmapLayout(picture))) {
-    // A failed write to the disk shows in the file's error rather than the writer's.
-    const QString reason =
-        file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    file.cancelWriting();
-    return reason;
-  }
-  if (!file.commit()) return file.errorString();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(BitmapLayout(picture))) return writer.errorString();
+  if (const std::optional<std::string> failure =
+          WriteCompleteFile(QFile::encodeName(fileName).toStdString(),
+                            {bytes.constData(), static_cast<size_t>(bytes.size())}, existing))
+    return QString::fromStdString(*failure);
   return std::nullopt;
 }

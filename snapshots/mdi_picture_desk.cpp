@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <filesystem>
 
 #include "shell/frm_main.h"
 #include "snapshots/bitmap_file.h"
@@ -32,11 +33,17 @@ std::optional<std::string> MdiPictureDesk::ChooseFileName(const std::string& sta
   return chooser_(startName);
 }
 
-std::optional<std::string> MdiPictureDesk::WriteActivePicture(const std::string& fileName) {
+bool MdiPictureDesk::FileExists(const std::string& fileName) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(fileName, error));
+}
+
+std::optional<std::string> MdiPictureDesk::WriteActivePicture(const std::string& fileName,
+                                                              ExistingFile existing) {
   const PictureWindow* window = ActivePictureWindow();
   if (!window) return "no window with a picture is open";
   if (const std::optional<QString> failure =
-          WriteBitmapFile(window->PersistentImage(), QString::fromStdString(fileName)))
+          WriteBitmapFile(window->PersistentImage(), QString::fromStdString(fileName), existing))
     return failure->toStdString();
   return std::nullopt;
 }

@@ -22,7 +22,9 @@ class MdiPictureDesk : public PictureDesk {
   frmSingle* CreateSnapshotWindow(int number, const std::string& caption) override;
   void ShowSnapshotWindow(frmSingle* window) override;
   std::optional<std::string> ChooseFileName(const std::string& startName) override;
-  std::optional<std::string> WriteActivePicture(const std::string& fileName) override;
+  bool FileExists(const std::string& fileName) override;
+  std::optional<std::string> WriteActivePicture(const std::string& fileName,
+                                                ExistingFile existing) override;
 
  private:
   PictureWindow* ActivePictureWindow() const;

@@ -10,8 +10,11 @@ void PictureCommands::Snapshot() {
 
 void PictureCommands::Save() {
   if (!desk_.HasActivePicture()) return;
-  ++saveCount_;
-  Write(SaveFileName(saveCount_));
+  // A file of that name was left by an earlier run or by someone else.
+  do {
+    ++saveCount_;
+  } while (desk_.FileExists(SaveFileName(saveCount_)));
+  Write(SaveFileName(saveCount_), ExistingFile::Keep);
 }
 
 void PictureCommands::SaveAs() {
@@ -19,7 +22,7 @@ void PictureCommands::SaveAs() {
   const std::optional<std::string> chosen = desk_.ChooseFileName(rememberedName_);
   if (!chosen || chosen->empty()) return;
   rememberedName_ = *chosen;
-  Write(*chosen);
+  Write(*chosen, ExistingFile::Replace);
 }
 
 std::string PictureCommands::SaveFileName(int k) {
@@ -31,7 +34,7 @@ std::string PictureCommands::SaveFailureMessage(const std::string& fileName,
   return "The picture could not be saved as " + fileName + ": " + reason;
 }
 
-void PictureCommands::Write(const std::string& fileName) {
-  if (const std::optional<std::string> failure = desk_.WriteActivePicture(fileName))
+void PictureCommands::Write(const std::string& fileName, ExistingFile existing) {
+  if (const std::optional<std::string> failure = desk_.WriteActivePicture(fileName, existing))
     platform_.ShowMessage(SaveFailureMessage(fileName, *failure));
 }

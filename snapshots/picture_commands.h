@@ -16,9 +16,11 @@ class PictureCommands {
       : book_(book), desk_(desk), platform_(platform), rememberedName_(rememberedName) {}
 
   void Snapshot();
-  // Raises SaveCount before writing, so a failed write still uses its number up.
+  // Raises SaveCount before writing, so a failed write still uses its number up. A number
+  // whose file is already there is passed over: Save never replaces a file.
   void Save();
-  // A cancelled dialog writes nothing and says nothing.
+  // Replaces a file of the chosen name, which the dialog has asked about. A cancelled
+  // dialog writes nothing and says nothing.
   void SaveAs();
 
   int SaveCount() const { return saveCount_; }
@@ -27,7 +29,7 @@ class PictureCommands {
   static std::string SaveFailureMessage(const std::string& fileName, const std::string& reason);
 
  private:
-  void Write(const std::string& fileName);
+  void Write(const std::string& fileName, ExistingFile existing);
 
   SnapshotBook& book_;
   PictureDesk& desk_;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "snapshots/complete_file.h"
+
 class frmSingle;
 
 // What the picture commands need of the window system: the active child window's picture,
@@ -20,7 +22,10 @@ class PictureDesk {
   virtual void ShowSnapshotWindow(frmSingle* window) = 0;
   // The Save dialog, starting at `startName`; nothing when the operator cancels.
   virtual std::optional<std::string> ChooseFileName(const std::string& startName) = 0;
+  // Whether anything has that name: a file, a folder or a symbolic link, even a broken one.
+  virtual bool FileExists(const std::string& fileName) = 0;
   // Writes the active child window's picture as a bitmap file. Returns why it failed, or
-  // nothing once the file is complete on disk.
-  virtual std::optional<std::string> WriteActivePicture(const std::string& fileName) = 0;
+  // nothing once the file is complete on disk; a failed write leaves no file behind.
+  virtual std::optional<std::string> WriteActivePicture(const std::string& fileName,
+                                                        ExistingFile existing) = 0;
 };

@@ -6,17 +6,15 @@
 #include <utility>
 
 #include "boards/common/color_bar_source.h"
+#include "boards/common/video_standard.h"
 #include "driver/morvane_abi.h"
 
 namespace {
 
-using morvane::kAUTO;
 using morvane::kCantFindGrabber;
 using morvane::kFieldReady;
 using morvane::kFrameReady;
 using morvane::kInitialisationFailed;
-using morvane::kNTSC_M;
-using morvane::kPAL_BDGHI;
 using morvane::kRegisterNonExistent;
 using morvane::kUnknownParameter;
 
@@ -27,13 +25,6 @@ constexpr uint32_t kBusyBit = 2;
 // Data_Present while a capture runs, after its first field of a frame, and when done.
 constexpr int16_t kCapturing = 1;
 constexpr int16_t kFirstFieldDone = 9;
-
-bool KnownColorSystem(int16_t code) {
-  return code == kNTSC_M || code == kPAL_BDGHI || code == kAUTO;
-}
-int SourceLines(int16_t colorSystem) {
-  return colorSystem == kNTSC_M ? 480 : 576;
-}
 
 // The time of day shown in the scenes, "HH:MM:SS.cc".
 void TimeOfDay(char (&text)[16]) {
@@ -76,7 +67,7 @@ SimulatedBoards::Board* SimulatedBoards::Enter(SimOperation operation, int16_t g
 }
 
 int64_t SimulatedBoards::FieldMicros(const Board& board) const {
-  return board.colorSystem == kNTSC_M ? 16'683 : 20'000;
+  return video_standard::FieldMicros(board.colorSystem);
 }
 
 int16_t SimulatedBoards::Initialize(int16_t grabber) {
@@ -90,18 +81,9 @@ uint8_t* SimulatedBoards::GetPictureBufferAddress(int16_t grabber, int32_t size)
     Fail(kUnknownParameter);
     return nullptr;
   }
-  const auto wanted = static_cast<size_t>(size);
-  if (board->buffers.empty() || wanted > board->bufferSize) {
-    // calloc: the pages of a large buffer cost nothing until a frame is written.
-    auto* memory = static_cast<uint8_t*>(std::calloc(wanted, 1));
-    if (!memory) {
-      Fail(kInitialisationFailed);
-      return nullptr;
-    }
-    board->buffers.emplace_back(memory);
-  }
-  board->bufferSize = wanted;
-  return board->buffers.back().get();
+  uint8_t* buffer = board->buffers.For(static_cast<size_t>(size));
+  if (!buffer) Fail(kInitialisationFailed);
+  return buffer;
 }
 
 int16_t SimulatedBoards::Set_Image(int16_t grabber, const std::array<int16_t, 14>& fields,
@@ -109,7 +91,7 @@ int16_t SimulatedBoards::Set_Image(int16_t grabber, const std::array<int16_t, 14
   Board* board = Enter(SimOperation::Set_Image, grabber);
   if (!board) return kFailed;
   const auto geometry = ImageGeometry::FromDriverValues(fields, fullFrame);
-  if (!geometry || !KnownColorSystem(colorSystem)) return Fail(kUnknownParameter);
+  if (!geometry || !video_standard::Known(colorSystem)) return Fail(kUnknownParameter);
   board->geometry = geometry;
   board->writer.SetGeometry(*geometry);
   board->colorSystem = colorSystem;
@@ -119,7 +101,7 @@ int16_t SimulatedBoards::Set_Image(int16_t grabber, const std::array<int16_t, 14
 int16_t SimulatedBoards::Set_Color_System(int16_t grabber, int16_t code) {
   Board* board = Enter(SimOperation::Set_Color_System, grabber);
   if (!board) return kFailed;
-  if (!KnownColorSystem(code)) return Fail(kUnknownParameter);
+  if (!video_standard::Known(code)) return Fail(kUnknownParameter);
   board->colorSystem = code;
   return kOk;
 }
@@ -258,15 +240,15 @@ int16_t SimulatedBoards::Set_Saturation(int16_t grabber, int16_t u, int16_t v) {
 
 void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros) {
   Board& board = *boards_[static_cast<size_t>(grabber - 1)];
-  if (!board.geometry || board.buffers.empty()) return;
+  uint8_t* buffer = board.buffers.Current();
+  if (!board.geometry || !buffer) return;
   board.palette.Adjust(board.adjustments);
-  uint8_t* buffer = board.buffers.back().get();
-  const int lines = SourceLines(board.colorSystem);
+  const int lines = video_standard::Lines(board.colorSystem);
   if (board.colorBars) {
     static const ColorBarSource kBars576(576);
     static const ColorBarSource kBars480(480);
     board.writer.Write(lines == 480 ? kBars480 : kBars576, board.palette, board.lumaLowPass,
-                       board.barFrame, buffer, board.bufferSize);
+                       board.barFrame, buffer, board.buffers.Size());
   } else if (config_.HasSignal(board.number, board.channel)) {
     const auto index = static_cast<size_t>(board.channel - 1);
     auto& scene = board.scenes[index];
@@ -275,11 +257,11 @@ void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros) {
     TimeOfDay(clock);
     scene->Render(lines, micros, micros / (2 * FieldMicros(board)), clock);
     board.writer.Write(*scene, board.palette, board.lumaLowPass, board.sceneFrames[index], buffer,
-                       board.bufferSize);
+                       board.buffers.Size());
   } else {
     if (!snow_) snow_ = std::make_unique<SnowSource>();
     snow_->NextFrame(lines);
     board.writer.WriteSnow(*snow_, board.palette, board.lumaLowPass, board.snow, buffer,
-                           board.bufferSize);
+                           board.buffers.Size());
   }
 }

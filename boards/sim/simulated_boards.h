@@ -2,13 +2,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "boards/common/driver_boards.h"
 #include "boards/common/frame_writer.h"
 #include "boards/common/image_geometry.h"
+#include "boards/common/picture_buffers.h"
 #include "boards/common/snow_source.h"
 #include "boards/common/video_palette.h"
 #include "boards/sim/channel_scene.h"
@@ -19,50 +20,46 @@
 // 1/59.94 s (NTSC), a capture is ready one field (two in full-frame mode) after the start,
 // and the ready bit of local register 0 reads busy for the first field after a channel
 // switch. Errors are kept for Get_Error, which clears them.
-class SimulatedBoards {
+class SimulatedBoards final : public DriverBoards {
  public:
   // Microseconds on a clock that never goes back.
   using Clock = int64_t (*)();
 
   SimulatedBoards(SimConfig config, Clock clock);
 
-  int16_t Max_Device_Number() const { return static_cast<int16_t>(config_.boardCount); }
-  int16_t Initialize(int16_t grabber);
-  uint8_t* GetPictureBufferAddress(int16_t grabber, int32_t size);
+  int16_t Max_Device_Number() override { return static_cast<int16_t>(config_.boardCount); }
+  int16_t Initialize(int16_t grabber) override;
+  uint8_t* GetPictureBufferAddress(int16_t grabber, int32_t size) override;
   // `fields` holds the seven values of field 1, then those of field 2.
   int16_t Set_Image(int16_t grabber, const std::array<int16_t, 14>& fields, int16_t colorSystem,
-                    int16_t fullFrame);
-  int16_t Set_Color_System(int16_t grabber, int16_t code);
-  int16_t Set_Composite(int16_t grabber);
-  int16_t Set_LDec(int16_t grabber, int16_t on);
-  int16_t Set_Channel(int16_t grabber, int16_t channel);
-  int16_t Get_Signal_Status(int16_t grabber);
-  int16_t Read_Local_DWord(int16_t grabber, int16_t offset, uint32_t* value);
-  int16_t Write_Local_DWord(int16_t grabber, int16_t offset, uint32_t value);
-  int16_t Start_Grabber(int16_t grabber);
-  int16_t Stop_Grabber(int16_t grabber);
-  int16_t Data_Present(int16_t grabber);
-  int16_t Get_Error();
-  int16_t Set_ColorBars(int16_t grabber, int16_t on);
-  int16_t Get_Brightness(int16_t grabber);
-  int16_t Get_Contrast(int16_t grabber);
-  int16_t Get_Sat_U(int16_t grabber);
-  int16_t Get_Sat_V(int16_t grabber);
-  int16_t Get_HUE(int16_t grabber);
-  int16_t Set_Brightness(int16_t grabber, int16_t value);
-  int16_t Set_Contrast(int16_t grabber, int16_t value);
-  int16_t Set_Hue(int16_t grabber, int16_t value);
-  int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v);
+                    int16_t fullFrame) override;
+  int16_t Set_Color_System(int16_t grabber, int16_t code) override;
+  int16_t Set_Composite(int16_t grabber) override;
+  int16_t Set_LDec(int16_t grabber, int16_t on) override;
+  int16_t Set_Channel(int16_t grabber, int16_t channel) override;
+  int16_t Get_Signal_Status(int16_t grabber) override;
+  int16_t Read_Local_DWord(int16_t grabber, int16_t offset, uint32_t* value) override;
+  int16_t Write_Local_DWord(int16_t grabber, int16_t offset, uint32_t value) override;
+  int16_t Start_Grabber(int16_t grabber) override;
+  int16_t Stop_Grabber(int16_t grabber) override;
+  int16_t Data_Present(int16_t grabber) override;
+  int16_t Get_Error() override;
+  int16_t Set_ColorBars(int16_t grabber, int16_t on) override;
+  int16_t Get_Brightness(int16_t grabber) override;
+  int16_t Get_Contrast(int16_t grabber) override;
+  int16_t Get_Sat_U(int16_t grabber) override;
+  int16_t Get_Sat_V(int16_t grabber) override;
+  int16_t Get_HUE(int16_t grabber) override;
+  int16_t Set_Brightness(int16_t grabber, int16_t value) override;
+  int16_t Set_Contrast(int16_t grabber, int16_t value) override;
+  int16_t Set_Hue(int16_t grabber, int16_t value) override;
+  int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) override;
 
   // Delivers the board's picture of the moment `micros` into its buffer, as a finished
   // capture does.
   void CaptureFrame(int16_t grabber, int64_t micros);
 
  private:
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-
   struct Board {
     int number = 0;
     int16_t channel = 1;
@@ -80,10 +77,7 @@ class SimulatedBoards {
     VideoPalette palette;
     std::optional<ImageGeometry> geometry;
     FrameWriter writer;
-    // Every buffer handed out stays valid until the library is unloaded; a request for a
-    // larger size gets a new one, and writes keep within the size asked last.
-    std::vector<std::unique_ptr<uint8_t, FreeDeleter>> buffers;
-    size_t bufferSize = 0;
+    PictureBuffers buffers;
     std::array<std::unique_ptr<ChannelScene>, SimConfig::kChannels> scenes;
     std::array<ConvertedFrame, SimConfig::kChannels> sceneFrames;
     ConvertedFrame barFrame;

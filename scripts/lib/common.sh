@@ -5,7 +5,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Packages the build and the tests need, from Debian's archive.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                libbenchmark-dev)
+                libbenchmark-dev linux-libc-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core openbox dbus
                dbus-daemon at-spi2-core python3-pyatspi)
 # Installing and packaging: the desktop entry check and the package's dependencies.

@@ -1,15 +1,20 @@
 #include "driver/library_driver.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "tests/driver/replaced.h"
 
 namespace {
 
-std::string SimulatedLibrary() { return MORVANE_LIBRARY_PATH; }
+std::string SimulatedLibrary() {
+  return MORVANE_LIBRARY_PATH;
+}
 
 TEST(LibraryDriverTest, BindsTheSimulatedBoardsAndCallsThrough) {
   std::string error;
@@ -34,27 +39,86 @@ TEST(LibraryDriverTest, AMissingOperationIsNamed) {
   EXPECT_NE(error.find("has no operation Initialize"), std::string::npos) << error;
 }
 
-TEST(LibraryDriverTest, LookupNeverUsesTheCurrentDirectory) {
-  // A test binary has no driver beside it and none is installed; a copy in the working
-  // directory must not be picked up. Runs in a fresh process, where no driver is loaded.
-  const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
-  if (libraryPath && (":" + std::string(libraryPath) + ":").find("::") != std::string::npos)
-    GTEST_SKIP() << "LD_LIBRARY_PATH names the current directory";
-  const std::string workDir = testing::TempDir() + "cwd_lookup";
-  ASSERT_EQ(std::system(("mkdir -p " + workDir + " && cp " + SimulatedLibrary() + " " + workDir +
-                         "/libmorvane.so")
-                            .c_str()),
-            0);
+// --- The lookup in a fresh process, as the program starts --------------------------------
+//
+// Each case runs in a process started afresh with LD_LIBRARY_PATH set, so the system
+// loader reads it as it would for the program. The working directory holds a decoy
+// libmorvane.so, and so does its lib folder: loading either ends the process with
+// status 42. The test program has no driver beside it.
+
+struct LookupCase {
+  const char* name;
+  // "{dir}" stands for the test's folder.
+  const char* libraryPath;
+  // What the child process prints and its status: 0 when the driver was bound.
+  const char* output;
+  int status;
+};
+
+class DriverLookup : public testing::TestWithParam<LookupCase> {
+ protected:
+  void SetUp() override {
+    dir = testing::TempDir() + "driver_lookup_" + GetParam().name;
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/cwd/lib " + dir +
+                           "/installed " + dir + "/cut && cp " + DECOY_DRIVER_PATH + " " + dir +
+                           "/cwd/libmorvane.so && cp " + DECOY_DRIVER_PATH + " " + dir +
+                           "/cwd/lib/libmorvane.so && cp " + SimulatedLibrary() + " " + dir +
+                           "/installed/ && head -c 20000 " + SimulatedLibrary() + " > " + dir +
+                           "/cut/libmorvane.so")
+                              .c_str()),
+              0);
+    const char* earlier = std::getenv("LD_LIBRARY_PATH");
+    if (earlier) earlierLibraryPath = earlier;
+    const std::string libraryPath = Replaced(GetParam().libraryPath, "{dir}", dir);
+    setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
+  }
+  void TearDown() override {
+    if (earlierLibraryPath)
+      setenv("LD_LIBRARY_PATH", earlierLibraryPath->c_str(), 1);
+    else
+      unsetenv("LD_LIBRARY_PATH");
+  }
+
+  std::string dir;
+  std::optional<std::string> earlierLibraryPath;
+};
+
+TEST_P(DriverLookup, NeverLoadsFromTheWorkingDirectoryAndNamesTheFileItCannotLoad) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        if (chdir(workDir.c_str()) != 0) std::_Exit(2);
+        if (chdir((dir + "/cwd").c_str()) != 0) std::_Exit(2);
         std::string error;
-        const bool loaded = LibraryDriver::Load(&error) != nullptr;
-        std::fprintf(stderr, "%s", error.c_str());
-        std::_Exit(loaded ? 1 : 0);
+        const auto driver = LibraryDriver::Load(&error);
+        std::fprintf(stderr, "%s", driver ? "bound" : error.c_str());
+        std::_Exit(driver && driver->Max_Device_Number() >= 0 ? 0 : 3);
       },
-      testing::ExitedWithCode(0), "libmorvane.so could not be loaded");
+      testing::ExitedWithCode(GetParam().status), Replaced(GetParam().output, "{dir}", dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LibraryPaths, DriverLookup,
+    testing::Values(LookupCase{"TrailingEmptyEntry", "/opt/x:",
+                               "libmorvane.so could not be loaded: it is in "
+                               "none of the folders searched \\(/opt/x, ",
+                               3},
+                    LookupCase{"LeadingEmptyEntry", ":{dir}/installed", "bound", 0},
+                    LookupCase{"DotEntry", ".:{dir}/installed", "bound", 0},
+                    LookupCase{"RelativeEntry", "lib:{dir}/installed", "bound", 0},
+                    LookupCase{
+                        "CutLibrary", ":{dir}/cut",
+                        "The driver library {dir}/cut/libmorvane.so could not be loaded: it is "
+                        "incomplete: a loadable segment ends at byte [0-9]+ but the file has 20000 "
+                        "bytes\\.",
+                        3}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+TEST(LibraryDriverTest, ARelativePathIsRefused) {
+  std::string error;
+  EXPECT_EQ(LibraryDriver::LoadFrom("libmorvane.so", &error), nullptr);
+  EXPECT_EQ(error,
+            "The driver library libmorvane.so could not be loaded: it is not named by an "
+            "absolute path.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ not get it fails with a message naming the step and leaves a screenshot.
 
 import filecmp
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -264,6 +265,33 @@ def color_bars_no_boards():
         program.close()
 
 
+def decoy_library():
+    """An empty entry in LD_LIBRARY_PATH stands for the working folder to the system's
+    loader; a library there with the driver's name must not be loaded: the simulated
+    boards beside the program are. The decoy ends any process that loads it."""
+    os.makedirs(WORKDIR, exist_ok=True)
+    shutil.copy(os.environ["E2E_DECOY_LIBRARY"], os.path.join(WORKDIR, "libmorvane.so"))
+    program = Program({"LD_LIBRARY_PATH": "/opt/x:", "MORVANE_SIM_BOARDS": "1",
+                       "MORVANE_SIM_SIGNALS": "1:1"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options", window("Grabber 1, channel 1"),
+                       'the live window "Grabber 1, channel 1"')
+        program.screenshot("live")
+        program.keys("Delete")
+        program.expect("Del on the live window",
+                       lambda view: not view.has_window("Grabber 1, channel 1"),
+                       "the live window to close")
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
 WALKS = {"live_road": live_road, "driver_error": driver_error, "no_boards": no_boards}
 WALKS["color_bars_no_boards"] = color_bars_no_boards
 
@@ -377,6 +405,7 @@ def first_live():
 
 
 WALKS["first_live"] = first_live
+WALKS["decoy_library"] = decoy_library
 
 if __name__ == "__main__":
     try:

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(BitmapFileLayout, IsAnUncompressedBmpThatReadsBackPixelForPixel) {
   const LayoutCase& c = GetParam();
   const QString fileName = dir.filePath("picture.bmp");
-  ASSERT_EQ(WriteBitmapFile(c.picture, fileName), std::nullopt);
+  ASSERT_EQ(WriteBitmapFile(c.picture, fileName, ExistingFile::Replace), std::nullopt);
 
   const ReadBack file = ReadWithImageMagick(fileName);
   EXPECT_EQ(file.Format.substr(0, 3), "BMP");
@@ -62,7 +62,8 @@ TEST_P(BitmapFileLayout, IsAnUncompressedBmpThatReadsBackPixelForPixel) {
 TEST(BitmapFile, AFolderThatIsNotThereIsReportedAndNothingIsWritten) {
   QTemporaryDir dir;
   const QString fileName = dir.filePath("missing/picture.bmp");
-  const std::optional<QString> failure = WriteBitmapFile(ColourPicture(4, 4), fileName);
+  const std::optional<QString> failure =
+      WriteBitmapFile(ColourPicture(4, 4), fileName, ExistingFile::Replace);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(*failure, "No such file or directory");
   EXPECT_FALSE(QFile::exists(fileName));
@@ -70,7 +71,8 @@ TEST(BitmapFile, AFolderThatIsNotThereIsReportedAndNothingIsWritten) {
 
 TEST(BitmapFile, AWindowWithoutAPictureIsReported) {
   QTemporaryDir dir;
-  EXPECT_TRUE(WriteBitmapFile(KeptPicture{}, dir.filePath("empty.bmp")).has_value());
+  EXPECT_TRUE(
+      WriteBitmapFile(KeptPicture{}, dir.filePath("empty.bmp"), ExistingFile::Replace).has_value());
   EXPECT_FALSE(QFile::exists(dir.filePath("empty.bmp")));
 }
 

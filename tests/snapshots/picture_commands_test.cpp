@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "tests/support/fake_platform.h"
 
@@ -18,6 +19,8 @@ class RecordingDesk : public PictureDesk {
   std::optional<std::string> ChosenName;
   // File name -> why writing it fails.
   std::map<std::string, std::string> Failures;
+  // Names already taken in the folder.
+  std::set<std::string> Existing;
 
   bool HasActivePicture() override { return ActivePicture; }
   frmSingle* CreateSnapshotWindow(int number, const std::string& caption) override {
@@ -31,8 +34,11 @@ class RecordingDesk : public PictureDesk {
     log_.Add("ChooseFileName(" + startName + ")");
     return ChosenName;
   }
-  std::optional<std::string> WriteActivePicture(const std::string& fileName) override {
-    log_.Add("WriteActivePicture(" + fileName + ")");
+  bool FileExists(const std::string& fileName) override { return Existing.contains(fileName); }
+  std::optional<std::string> WriteActivePicture(const std::string& fileName,
+                                                ExistingFile existing) override {
+    log_.Add("WriteActivePicture(" + fileName +
+             (existing == ExistingFile::Keep ? ", keep" : ", replace") + ")");
     if (auto failure = Failures.find(fileName); failure != Failures.end()) return failure->second;
     return std::nullopt;
   }
@@ -75,10 +81,10 @@ TEST_F(PictureCommandsTest, ThreeSavesWriteGrabOneToThreeAndSaveAsLeavesTheCount
   commands.SaveAs();
   commands.Save();
   commands.Save();
-  EXPECT_EQ(
-      log.Entries(),
-      (Calls{"WriteActivePicture(Grab1.BMP)", "ChooseFileName()", "WriteActivePicture(picture.bmp)",
-             "WriteActivePicture(Grab2.BMP)", "WriteActivePicture(Grab3.BMP)"}));
+  EXPECT_EQ(log.Entries(),
+            (Calls{"WriteActivePicture(Grab1.BMP, keep)", "ChooseFileName()",
+                   "WriteActivePicture(picture.bmp, replace)",
+                   "WriteActivePicture(Grab2.BMP, keep)", "WriteActivePicture(Grab3.BMP, keep)"}));
   EXPECT_EQ(commands.SaveCount(), 3);
 }
 
@@ -87,9 +93,9 @@ TEST_F(PictureCommandsTest, AFailedSaveIsReportedWithFileAndReasonAndUsesItsNumb
   commands.Save();
   commands.Save();
   EXPECT_EQ(log.Entries(),
-            (Calls{"WriteActivePicture(Grab1.BMP)",
+            (Calls{"WriteActivePicture(Grab1.BMP, keep)",
                    "Message(The picture could not be saved as Grab1.BMP: Permission denied)",
-                   "WriteActivePicture(Grab2.BMP)"}));
+                   "WriteActivePicture(Grab2.BMP, keep)"}));
   EXPECT_EQ(commands.SaveCount(), 2);
 }
 
@@ -98,7 +104,7 @@ TEST_F(PictureCommandsTest, AFailedSaveAsIsReportedAndTheNameIsStillRemembered) 
   desk.Failures["/full/disk.bmp"] = "No space left on device";
   commands.SaveAs();
   EXPECT_EQ(log.Entries(),
-            (Calls{"ChooseFileName()", "WriteActivePicture(/full/disk.bmp)",
+            (Calls{"ChooseFileName()", "WriteActivePicture(/full/disk.bmp, replace)",
                    "Message(The picture could not be saved as /full/disk.bmp: No space left "
                    "on device)"}));
   EXPECT_EQ(rememberedName, "/full/disk.bmp");
@@ -110,10 +116,53 @@ TEST_F(PictureCommandsTest, SaveAsOpensTheDialogAtTheLastNameChosen) {
   commands.SaveAs();
   desk.ChosenName = "second.bmp";
   commands.SaveAs();
-  EXPECT_EQ(log.Entries(), (Calls{"ChooseFileName()", "WriteActivePicture(first.bmp)",
-                                  "ChooseFileName(first.bmp)", "WriteActivePicture(second.bmp)"}));
+  EXPECT_EQ(log.Entries(),
+            (Calls{"ChooseFileName()", "WriteActivePicture(first.bmp, replace)",
+                   "ChooseFileName(first.bmp)", "WriteActivePicture(second.bmp, replace)"}));
   EXPECT_EQ(rememberedName, "second.bmp");
 }
+
+struct NumberingCase {
+  const char* name;
+  std::set<std::string> existing;
+  int saves;
+  Calls writes;
+  int saveCount;
+};
+
+class SaveNumbering : public PictureCommandsTest,
+                      public testing::WithParamInterface<NumberingCase> {};
+
+TEST_P(SaveNumbering, PassesOverNamesAlreadyTakenAndNeverReplacesAFile) {
+  desk.Existing = GetParam().existing;
+  for (int i = 0; i < GetParam().saves; ++i) commands.Save();
+  EXPECT_EQ(log.Entries(), GetParam().writes);
+  EXPECT_EQ(commands.SaveCount(), GetParam().saveCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SaveNumbering,
+                         testing::Values(NumberingCase{"Empty",
+                                                       {},
+                                                       2,
+                                                       {"WriteActivePicture(Grab1.BMP, keep)",
+                                                        "WriteActivePicture(Grab2.BMP, keep)"},
+                                                       2},
+                                         NumberingCase{"GrabOneLeftByAnEarlierRun",
+                                                       {"Grab1.BMP"},
+                                                       2,
+                                                       {"WriteActivePicture(Grab2.BMP, keep)",
+                                                        "WriteActivePicture(Grab3.BMP, keep)"},
+                                                       3},
+                                         NumberingCase{"TakenNamesWithAGap",
+                                                       {"Grab1.BMP", "Grab2.BMP", "Grab4.BMP"},
+                                                       3,
+                                                       {"WriteActivePicture(Grab3.BMP, keep)",
+                                                        "WriteActivePicture(Grab5.BMP, keep)",
+                                                        "WriteActivePicture(Grab6.BMP, keep)"},
+                                                       6}),
+                         [](const testing::TestParamInfo<NumberingCase>& info) {
+                           return info.param.name;
+                         });
 
 class CancelledSaveAs : public PictureCommandsTest,
                         public testing::WithParamInterface<std::optional<std::string>> {};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -8,13 +9,18 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
 
 #include "shell/frm_main.h"
 #include "snapshots/frm_single.h"
 #include "snapshots/mdi_picture_desk.h"
 #include "snapshots/picture_commands.h"
 #include "tests/snapshots/image_magick.h"
+#include "tests/snapshots/private_tmpfs.h"
 #include "tests/snapshots/test_pictures.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/menu_flags.h"
@@ -189,11 +195,12 @@ class SavingTest : public SnapshotWindowsTest {
   QString earlier;
 };
 
-TEST_F(SavingTest, ThreeSavesWriteGrabOneToThreeIntoTheWorkingDirectoryReplacingOldFiles) {
+TEST_F(SavingTest, SavesWriteGrabFilesIntoTheWorkingDirectoryPassingOverNamesTaken) {
   QFile old(workDir.filePath("Grab1.BMP"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("an earlier run's file");
   old.close();
+  ASSERT_TRUE(QFile::link("nowhere", workDir.filePath("Grab3.BMP")));
 
   PictureWindowStandIn* live = OpenLiveWindow(GreyPicture(9, 7));
   main.mnuFileSave->trigger();
@@ -201,74 +208,182 @@ TEST_F(SavingTest, ThreeSavesWriteGrabOneToThreeIntoTheWorkingDirectoryReplacing
   main.mnuFileSave->trigger();
   main.mnuFileSave->trigger();
 
-  EXPECT_EQ(commands.SaveCount(), 3);
+  EXPECT_EQ(commands.SaveCount(), 5);
   EXPECT_TRUE(log.Entries().empty()) << "no message";
-  const ReadBack grey = ReadWithImageMagick(workDir.filePath("Grab1.BMP"));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "an earlier run's file");
+  EXPECT_EQ(QFile::symLinkTarget(workDir.filePath("Grab3.BMP")), workDir.filePath("nowhere"));
+  EXPECT_FALSE(QFile::exists(workDir.filePath("nowhere")));
+  const ReadBack grey = ReadWithImageMagick(workDir.filePath("Grab2.BMP"));
   EXPECT_EQ(grey.Class, "PseudoClass");
   EXPECT_EQ(grey.Rgb, RgbBytes(GreyPicture(9, 7).Image));
-  for (const char* name : {"Grab2.BMP", "Grab3.BMP"}) {
+  for (const char* name : {"Grab4.BMP", "Grab5.BMP"}) {
     const ReadBack colour = ReadWithImageMagick(workDir.filePath(name));
     EXPECT_EQ(colour.Class, "DirectClass") << name;
     EXPECT_EQ(colour.Rgb, RgbBytes(ColourPicture(9, 7).Image)) << name;
   }
+  EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            (QStringList{"Grab1.BMP", "Grab2.BMP", "Grab3.BMP", "Grab4.BMP", "Grab5.BMP"}))
+      << "no temporary file is left";
 }
 
-// Where Save cannot write. `enter` makes it the working directory and returns it, or
-// returns nothing where this user cannot set it up.
+// A folder where a save cannot be completed. `enter` sets it up, makes it the working
+// directory and returns it, or returns nothing where this user cannot set it up.
+class SaveWhereItCannotWrite;
 struct UnwritableCase {
   const char* name;
-  std::function<QString(const QTemporaryDir&)> enter;
+  std::function<QString(SaveWhereItCannotWrite&)> enter;
+  const char* reason;
 };
 
-class SaveWhereItCannotWrite : public SavingTest,
-                               public testing::WithParamInterface<UnwritableCase> {};
+struct PictureCase {
+  const char* name;
+  KeptPicture picture;
+};
 
-TEST_P(SaveWhereItCannotWrite, IsReportedWithFileAndReasonAndUsesItsNumberUp) {
-  OpenLiveWindow(ColourPicture(4, 4));
-  const QString folder = GetParam().enter(workDir);
+class SaveWhereItCannotWrite
+    : public SavingTest,
+      public testing::WithParamInterface<std::tuple<UnwritableCase, PictureCase>> {
+ public:
+  using SavingTest::workDir;
+
+  // Undoes what `enter` did, so the working directory takes files again.
+  void Leave() {
+    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+    if (!readOnlyFolder.isEmpty())
+      QFile::setPermissions(readOnlyFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (sizeLimit) {
+      setrlimit(RLIMIT_FSIZE, &*sizeLimit);
+      signal(SIGXFSZ, SIG_DFL);
+      sizeLimit.reset();
+    }
+    tmpfs.reset();
+  }
+
+  // The folder's entries, hidden ones included: a save that fails leaves them as they were.
+  static std::vector<std::string> Entries(const QString& folder) {
+    std::vector<std::string> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      names.push_back(name.toStdString());
+    return names;
+  }
+
+  void TearDown() override {
+    Leave();
+    SavingTest::TearDown();
+  }
+
+  QString readOnlyFolder;
+  std::optional<rlimit> sizeLimit;
+  std::unique_ptr<PrivateTmpfs> tmpfs;
+
+ protected:
+  const UnwritableCase& Folder() const { return std::get<0>(GetParam()); }
+  const KeptPicture& Picture() const { return std::get<1>(GetParam()).picture; }
+};
+
+TEST_P(SaveWhereItCannotWrite, SaveReportsFileAndReasonLeavesNoFileAndUsesItsNumberUp) {
+  OpenLiveWindow(Picture());
+  const QString folder = Folder().enter(*this);
   if (folder.isEmpty()) GTEST_SKIP() << "this user cannot set the folder up";
+  const std::vector<std::string> before = Entries(folder);
   main.mnuFileSave->trigger();
-  ASSERT_TRUE(QDir::setCurrent(workDir.path()));
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-  EXPECT_EQ(log.Entries().size(), 1u);
-  EXPECT_EQ(log.Count("Message(The picture could not be saved as Grab1.BMP: "), 1)
-      << testing::PrintToString(log.Entries());
-  EXPECT_FALSE(QFile::exists(folder + "/Grab1.BMP"));
+  EXPECT_EQ(log.Entries(), (Calls{"Message(The picture could not be saved as Grab1.BMP: " +
+                                  std::string(Folder().reason) + ")"}));
+  EXPECT_EQ(Entries(folder), before);
+  Leave();
   main.mnuFileSave->trigger();
-  EXPECT_TRUE(QFile::exists(workDir.filePath("Grab2.BMP")));
+  EXPECT_EQ(ReadWithImageMagick(workDir.filePath("Grab2.BMP")).Rgb, RgbBytes(Picture().Image));
   EXPECT_EQ(commands.SaveCount(), 2);
 }
 
+TEST_P(SaveWhereItCannotWrite, SaveAsReportsFileAndReasonAndLeavesNoFile) {
+  OpenLiveWindow(Picture());
+  const QString folder = Folder().enter(*this);
+  if (folder.isEmpty()) GTEST_SKIP() << "this user cannot set the folder up";
+  const std::vector<std::string> before = Entries(folder);
+  chosenName = (folder + "/chosen.bmp").toStdString();
+  main.mnuFileSaveas->trigger();
+
+  EXPECT_EQ(log.Entries(), (Calls{"Message(The picture could not be saved as " + *chosenName +
+                                  ": " + Folder().reason + ")"}));
+  EXPECT_EQ(Entries(folder), before);
+  EXPECT_EQ(commands.SaveCount(), 0);
+}
+
 // Folder permissions do not bind the superuser.
-QString EnterReadOnlyFolder(const QTemporaryDir& dir) {
-  const QString folder = dir.filePath("read-only");
-  if (geteuid() == 0 || !QDir(dir.path()).mkdir("read-only") ||
+QString EnterReadOnlyFolder(SaveWhereItCannotWrite& test) {
+  const QString folder = test.workDir.filePath("read-only");
+  if (geteuid() == 0 || !QDir(test.workDir.path()).mkdir("read-only") ||
       !QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner) ||
       !QDir::setCurrent(folder))
     return {};
+  test.readOnlyFolder = folder;
   return folder;
 }
 
 // No one creates files in /proc, the superuser included.
-QString EnterReadOnlyFileSystem(const QTemporaryDir&) {
+QString EnterProc(SaveWhereItCannotWrite&) {
   return QDir::setCurrent("/proc") ? "/proc" : QString();
 }
 
-QString EnterRemovedFolder(const QTemporaryDir& dir) {
-  const QString folder = dir.filePath("removed");
-  if (!QDir(dir.path()).mkdir("removed") || !QDir::setCurrent(folder) ||
-      !QDir(dir.path()).rmdir("removed"))
+QString EnterTmpfs(SaveWhereItCannotWrite& test, PrivateTmpfs::Access access) {
+  const QString folder = test.workDir.filePath("tmpfs");
+  if (!QDir(test.workDir.path()).mkdir("tmpfs")) return {};
+  test.tmpfs = std::make_unique<PrivateTmpfs>(folder.toStdString(), 64 * 1024, access);
+  if (!test.tmpfs->Mounted()) return {};
+  return QDir::setCurrent(folder) ? folder : QString();
+}
+
+QString EnterReadOnlyFileSystem(SaveWhereItCannotWrite& test) {
+  return EnterTmpfs(test, PrivateTmpfs::Access::ReadOnly);
+}
+
+// Nearly full: less room than the smallest picture needs.
+QString EnterNearlyFullFileSystem(SaveWhereItCannotWrite& test) {
+  const QString folder = EnterTmpfs(test, PrivateTmpfs::Access::ReadWrite);
+  if (folder.isEmpty() || !test.tmpfs->FillLeaving(".filler", 4096)) return {};
+  return folder;
+}
+
+// Writes that stop part way, as on a full disk, for any user: the process may not write
+// files past 4 KiB.
+QString EnterFileSizeLimit(SaveWhereItCannotWrite& test) {
+  rlimit earlier{};
+  if (getrlimit(RLIMIT_FSIZE, &earlier) != 0) return {};
+  rlimit limit = earlier;
+  limit.rlim_cur = 4096;
+  signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return {};
+  test.sizeLimit = earlier;
+  return test.workDir.path();
+}
+
+QString EnterRemovedFolder(SaveWhereItCannotWrite& test) {
+  const QString folder = test.workDir.filePath("removed");
+  if (!QDir(test.workDir.path()).mkdir("removed") || !QDir::setCurrent(folder) ||
+      !QDir(test.workDir.path()).rmdir("removed"))
     return {};
   return folder;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, SaveWhereItCannotWrite,
-    testing::Values(UnwritableCase{"ReadOnlyFolder", EnterReadOnlyFolder},
-                    UnwritableCase{"ReadOnlyFileSystem", EnterReadOnlyFileSystem},
-                    UnwritableCase{"RemovedFolder", EnterRemovedFolder}),
-    [](const testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
+    testing::Combine(
+        testing::Values(
+            UnwritableCase{"ReadOnlyFolder", EnterReadOnlyFolder, "Permission denied"},
+            UnwritableCase{"Proc", EnterProc, "No such file or directory"},
+            UnwritableCase{"ReadOnlyFileSystem", EnterReadOnlyFileSystem, "Read-only file system"},
+            UnwritableCase{"NearlyFullFileSystem", EnterNearlyFullFileSystem,
+                           "No space left on device"},
+            UnwritableCase{"FileSizeLimit", EnterFileSizeLimit, "File too large"},
+            UnwritableCase{"RemovedFolder", EnterRemovedFolder, "No such file or directory"}),
+        testing::Values(PictureCase{"Small9KiB", GreyPicture(90, 90)},
+                        PictureCase{"Large1MiB", ColourPicture(768, 576)})),
+    [](const testing::TestParamInfo<std::tuple<UnwritableCase, PictureCase>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_F(SavingTest, SaveAsWritesTheChosenFileAndOffersItsNameNextTime) {
   OpenLiveWindow(ColourPicture(5, 3));

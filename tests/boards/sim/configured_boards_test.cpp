@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "tests/boards/sim/grab_helpers.h"
+#include "tests/boards/contract/grab_helpers.h"
 
 namespace {
 
-using namespace boardsim_test;
+using namespace board_test;
 
 struct ConfigurationCase {
   const char* name;

@@ -8,11 +8,11 @@
 #include <functional>
 #include <thread>
 
-#include "tests/boards/sim/grab_helpers.h"
+#include "tests/boards/contract/grab_helpers.h"
 
 namespace {
 
-using namespace boardsim_test;
+using namespace board_test;
 
 class PictureTest : public ::testing::Test {
  protected:

@@ -1,23 +1,38 @@
-// The simulated boards' answers through the program's run-time binding, with the default
-// configuration: two boards, signals on board 1 channels 1 and 3, board 2 channels 2 and 5.
+// What every driver library answers through the program's run-time binding: the library
+// and what to expect of its boards come from the environment (see contract_target.h), by
+// default the simulated boards with their default configuration. Built as a program of
+// its own, so it can run against a library anywhere, such as a real kernel's devices.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <thread>
 
-#include "tests/boards/sim/grab_helpers.h"
+#include "tests/boards/contract/contract_target.h"
+#include "tests/boards/contract/grab_helpers.h"
 
 namespace {
 
-using namespace boardsim_test;
+using namespace board_test;
 using std::chrono::microseconds;
 using std::chrono::steady_clock;
+
+const ContractTarget& Target() {
+  return ContractTarget::FromEnvironment();
+}
+// The last board, and the first grabber number beyond the boards.
+int16_t Last() {
+  return static_cast<int16_t>(Target().boards);
+}
+int16_t Beyond() {
+  return static_cast<int16_t>(Target().boards + 1);
+}
 
 class DriverContractTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    driver_ = LoadSimulatedBoards();
+    ASSERT_EQ(Target().error, "");
+    driver_ = LoadDriver(Target().library);
     ASSERT_NE(driver_, nullptr);
     ResetBoards(*driver_);
   }
@@ -45,14 +60,14 @@ const FieldValues kField = Window(320, 240, 320, 240, kGrey8);
 INSTANTIATE_TEST_SUITE_P(
     Calls, DriverErrorTest,
     ::testing::Values(
-        ErrorCase{"GrabberBeyondTheCount", [](auto& d) { d.Set_Channel(3, 1); }, 4},
+        ErrorCase{"GrabberBeyondTheCount", [](auto& d) { d.Set_Channel(Beyond(), 1); }, 4},
         ErrorCase{"GrabberZero", [](auto& d) { d.Data_Present(0); }, 4},
         ErrorCase{"GetterOfAMissingGrabber", [](auto& d) { d.Get_Brightness(5); }, 4},
-        ErrorCase{"InitializeOfAMissingBoard", [](auto& d) { d.Initialize(3); }, 3},
-        ErrorCase{"InitializeOfAnExistingBoard", [](auto& d) { d.Initialize(2); }, 0},
+        ErrorCase{"InitializeOfAMissingBoard", [](auto& d) { d.Initialize(Beyond()); }, 3},
+        ErrorCase{"InitializeOfAnExistingBoard", [](auto& d) { d.Initialize(Last()); }, 0},
         ErrorCase{"ChannelZero", [](auto& d) { d.Set_Channel(1, 0); }, 5},
         ErrorCase{"ChannelTen", [](auto& d) { d.Set_Channel(1, 10); }, 5},
-        ErrorCase{"ChannelNine", [](auto& d) { d.Set_Channel(2, 9); }, 0},
+        ErrorCase{"ChannelNine", [](auto& d) { d.Set_Channel(Last(), 9); }, 0},
         ErrorCase{"ColorSystemTwo", [](auto& d) { d.Set_Color_System(1, 2); }, 5},
         ErrorCase{"ColorSystemAuto", [](auto& d) { d.Set_Color_System(1, 5); }, 0},
         ErrorCase{"RegisterOtherThanZero",
@@ -113,52 +128,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriverContractTest, AnswersTheAdjustmentsLastSetOnEachBoard) {
-  driver_->Set_Brightness(2, -128);
-  driver_->Set_Contrast(2, 510);
-  driver_->Set_Saturation(2, 511, 0);
-  driver_->Set_Hue(2, 127);
-  driver_->Set_Hue(1, -5);
-  EXPECT_EQ(driver_->Get_Brightness(2), -128);
-  EXPECT_EQ(driver_->Get_Contrast(2), 510);
-  EXPECT_EQ(driver_->Get_Sat_U(2), 511);
-  EXPECT_EQ(driver_->Get_Sat_V(2), 0);
-  EXPECT_EQ(driver_->Get_HUE(2), 127);
-  EXPECT_EQ(driver_->Get_HUE(1), -5);
+  const int16_t last = Last();
+  driver_->Set_Brightness(last, -128);
+  driver_->Set_Contrast(last, 510);
+  driver_->Set_Saturation(last, 511, 0);
+  driver_->Set_Hue(last, 127);
+  EXPECT_EQ(driver_->Get_Brightness(last), -128);
+  EXPECT_EQ(driver_->Get_Contrast(last), 510);
+  EXPECT_EQ(driver_->Get_Sat_U(last), 511);
+  EXPECT_EQ(driver_->Get_Sat_V(last), 0);
+  EXPECT_EQ(driver_->Get_HUE(last), 127);
+  if (last > 1) {
+    driver_->Set_Hue(1, -5);
+    EXPECT_EQ(driver_->Get_HUE(1), -5);
+    EXPECT_EQ(driver_->Get_HUE(last), 127) << "each board keeps its own";
+  }
   EXPECT_EQ(driver_->Get_Error(), 0);
 }
 
-struct SignalCase {
-  int16_t grabber;
-  int16_t channel;
-  bool signal;
-};
-
-class SignalStatusTest : public DriverContractTest,
-                         public ::testing::WithParamInterface<SignalCase> {};
-
-TEST_P(SignalStatusTest, ReadsTwoThenThreeWithSignalAndZerosWithout) {
-  const auto [grabber, channel, signal] = GetParam();
-  driver_->Set_Channel(grabber, channel);
-  const int16_t first = driver_->Get_Signal_Status(grabber);
-  const int16_t second = driver_->Get_Signal_Status(grabber);
-  EXPECT_EQ(first, signal ? 2 : 0);
-  EXPECT_EQ(second, signal ? 3 : 0);
+TEST_F(DriverContractTest, EveryChannelReportsWhetherItCarriesASignal) {
+  // A signal is present when the first read after the switch is 2 or the second is 3.
+  for (int16_t grabber = 1; grabber <= Target().boards; ++grabber)
+    for (int16_t channel = 1; channel <= 9; ++channel) {
+      driver_->Set_Channel(grabber, channel);
+      const int16_t first = driver_->Get_Signal_Status(grabber);
+      const int16_t second = driver_->Get_Signal_Status(grabber);
+      if (Target().HasSignal(grabber, channel)) {
+        EXPECT_TRUE(first == 2 || second == 3) << "board " << grabber << " channel " << channel
+                                               << " reads " << first << ", " << second;
+      } else {
+        EXPECT_EQ(first, 0) << "board " << grabber << " channel " << channel;
+        EXPECT_EQ(second, 0) << "board " << grabber << " channel " << channel;
+      }
+    }
   EXPECT_EQ(driver_->Get_Error(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(DefaultSignals, SignalStatusTest,
-                         ::testing::Values(SignalCase{1, 1, true}, SignalCase{1, 2, false},
-                                           SignalCase{1, 3, true}, SignalCase{1, 9, false},
-                                           SignalCase{2, 1, false}, SignalCase{2, 2, true},
-                                           SignalCase{2, 5, true}, SignalCase{2, 3, false}));
-
-TEST_F(DriverContractTest, ASecondChannelSwitchStartsTheSignalReadingsAfresh) {
-  driver_->Set_Channel(1, 3);
-  driver_->Get_Signal_Status(1);
-  driver_->Get_Signal_Status(1);
-  driver_->Set_Channel(1, 3);
-  EXPECT_EQ(driver_->Get_Signal_Status(1), 2);
-  EXPECT_EQ(driver_->Get_Signal_Status(1), 3);
 }
 
 struct TimingCase {
@@ -175,9 +178,11 @@ class BoardTimingTest : public DriverContractTest,
 
 // Only the moments before one field has certainly passed can be asserted on; a machine
 // busy elsewhere may let the field pass before the first read.
-TEST_P(BoardTimingTest, ReadyBitBusyForOneFieldAfterAChannelSwitch) {
+TEST_P(BoardTimingTest, ReadyBitBusyAfterAChannelSwitchUntilTheInputSettles) {
   const TimingCase& c = GetParam();
   SetImage(*driver_, 1, Window(360, 288, 360, 288, kGrey8), Unused(kGrey8), c.colorSystem);
+  // From another channel: a switch to the channel already set may change nothing.
+  driver_->Set_Channel(1, 2);
   uint32_t value = 0;
   const auto switched = steady_clock::now();
   driver_->Set_Channel(1, 1);
@@ -186,13 +191,13 @@ TEST_P(BoardTimingTest, ReadyBitBusyForOneFieldAfterAChannelSwitch) {
     EXPECT_EQ(value & 2, 2u);
   }
   driver_->Write_Local_DWord(1, 0, 253);
-  std::this_thread::sleep_for(c.field);
+  std::this_thread::sleep_for(Target().busyFields * c.field);
   driver_->Read_Local_DWord(1, 0, &value);
   EXPECT_EQ(value & 2, 0u);
   EXPECT_EQ(driver_->Get_Error(), 0);
 }
 
-TEST_P(BoardTimingTest, DataPresentReachesTheReadyValueWithinTwoFieldTimes) {
+TEST_P(BoardTimingTest, DataPresentReachesTheReadyValueWithinTheReadyTime) {
   const TimingCase& c = GetParam();
   const FieldValues field = Window(360, 288, 360, 288, kGrey8);
   SetImage(*driver_, 1, field, c.fullFrame ? field : Unused(kGrey8), c.colorSystem, c.fullFrame);
@@ -205,7 +210,7 @@ TEST_P(BoardTimingTest, DataPresentReachesTheReadyValueWithinTwoFieldTimes) {
   if (steady_clock::now() - started < c.field) {
     EXPECT_NE(atOnce, c.ready);
   }
-  std::this_thread::sleep_for(2 * c.field);
+  std::this_thread::sleep_for(Target().readyFields * c.field);
   EXPECT_EQ(driver_->Data_Present(1), c.ready);
   driver_->Stop_Grabber(1);
   EXPECT_EQ(driver_->Data_Present(1), 0);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Loading the simulated boards through the program's own binding and grabbing pictures
-// from them as the live loop does.
+// Loading a driver library through the program's own binding and grabbing pictures from
+// its boards as the live loop does.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "driver/library_driver.h"
 #include "driver/morvane_abi.h"
 
-namespace boardsim_test {
+namespace board_test {
 
 using morvane::kFieldReady;
 using morvane::kFrameReady;
@@ -25,11 +25,15 @@ using morvane::kNTSC_M;
 using morvane::kPAL_BDGHI;
 using morvane::kRgb24;
 
-inline std::unique_ptr<LibraryDriver> LoadSimulatedBoards() {
+inline std::unique_ptr<LibraryDriver> LoadDriver(const std::string& path) {
   std::string error;
-  auto driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
+  auto driver = LibraryDriver::LoadFrom(path, &error);
   EXPECT_NE(driver, nullptr) << error;
   return driver;
+}
+
+inline std::unique_ptr<LibraryDriver> LoadSimulatedBoards() {
+  return LoadDriver(MORVANE_LIBRARY_PATH);
 }
 
 // Puts the boards back to their start settings: the library stays loaded between the
@@ -113,4 +117,4 @@ inline Picture Grab(GrabberDriver& driver, int16_t grabber, int width, int heigh
   return picture;
 }
 
-}  // namespace boardsim_test
+}  // namespace board_test

@@ -1,0 +1,118 @@
+// What turning one 720 x 576 YUYV frame into a picture costs, next to a memcpy of the
+// picture's bytes in the same run. Both read from the device's buffers in turn, as
+// streaming with four buffers does. Prints each conversion's cost as a multiple of its
+// memcpy.
+#include <benchmark/benchmark.h>
+#include <linux/videodev2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "boards/common/image_geometry.h"
+#include "boards/v4l2/frame_converter.h"
+#include "driver/morvane_abi.h"
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 576;
+constexpr int kDeviceBuffers = 4;
+
+// The device's buffers, each filled with a frame of `bytes` bytes.
+std::vector<std::vector<uint8_t>> DeviceBuffers(size_t bytes) {
+  std::vector<std::vector<uint8_t>> buffers;
+  for (int b = 0; b < kDeviceBuffers; ++b) {
+    buffers.emplace_back(bytes);
+    for (size_t i = 0; i < bytes; ++i) buffers.back()[i] = static_cast<uint8_t>(i * 7 + b);
+  }
+  return buffers;
+}
+
+void MemcpyOfThePicture(benchmark::State& state, int bytesPerPixel) {
+  const size_t bytes = size_t{kWidth} * kHeight * static_cast<size_t>(bytesPerPixel);
+  const auto frames = DeviceBuffers(bytes);
+  std::vector<uint8_t> picture(bytes);
+  size_t next = 0;
+  for (auto _ : state) {
+    std::memcpy(picture.data(), frames[next++ % kDeviceBuffers].data(), bytes);
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// Both fields of a PAL frame, interlaced, into a picture of `pixelFormat`.
+void YuyvFrameInto(benchmark::State& state, int16_t pixelFormat) {
+  const int bytesPerPixel = pixelFormat == morvane::kRgb24 ? 3 : 1;
+  const auto geometry =
+      ImageGeometry::FromDriverValues({0, 0, kWidth, kHeight / 2, kWidth, kHeight / 2, pixelFormat,
+                                       0, 0, kWidth, kHeight / 2, kWidth, kHeight / 2, pixelFormat},
+                                      1);
+  const CaptureFormat format{
+      V4L2_PIX_FMT_YUYV,    kWidth, kHeight, 2 * kWidth, size_t{kWidth} * kHeight * 2,
+      V4L2_FIELD_INTERLACED};
+  FrameConverter converter;
+  if (!geometry || !converter.Configure(format, *geometry)) {
+    state.SkipWithError("no conversion");
+    return;
+  }
+  const auto frames = DeviceBuffers(format.sizeImage);
+  const size_t bytes = size_t{kWidth} * kHeight * static_cast<size_t>(bytesPerPixel);
+  std::vector<uint8_t> picture(bytes);
+  size_t next = 0;
+  for (auto _ : state) {
+    const auto& frame = frames[next++ % kDeviceBuffers];
+    converter.Convert(frame.data(), frame.size(), picture.data(), picture.size());
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+BENCHMARK_CAPTURE(MemcpyOfThePicture, Colour, 3);
+BENCHMARK_CAPTURE(YuyvFrameInto, Colour, morvane::kRgb24);
+BENCHMARK_CAPTURE(MemcpyOfThePicture, Grey, 1);
+BENCHMARK_CAPTURE(YuyvFrameInto, Grey, morvane::kGrey8);
+
+// Keeps the console output and adds each conversion's CPU time as a multiple of the
+// memcpy of its picture: CPU time, because other work on the machine stretches the
+// wall-clock times.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+  }
+
+  void PrintRatios() const {
+    std::printf("\nConverting a %d x %d YUYV frame as a multiple of memcpy of the picture:\n",
+                kWidth, kHeight);
+    for (const char* picture : {"Colour", "Grey"}) {
+      const auto reference = times_.find(std::string("MemcpyOfThePicture/") + picture);
+      const auto conversion = times_.find(std::string("YuyvFrameInto/") + picture);
+      if (reference == times_.end() || conversion == times_.end() || reference->second <= 0)
+        continue;
+      std::printf("  %-8s %.2f x\n", picture, conversion->second / reference->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

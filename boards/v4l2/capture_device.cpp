@@ -1,0 +1,327 @@
+#include "boards/v4l2/capture_device.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kCapture = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+// A device with more inputs than this is not a frame grabber we can number.
+constexpr int kMaxInputs = 32;
+
+CaptureFormat FormatOf(const v4l2_pix_format& pix) {
+  return {pix.pixelformat,
+          static_cast<int>(pix.width),
+          static_cast<int>(pix.height),
+          static_cast<int>(pix.bytesperline),
+          pix.sizeimage,
+          pix.field};
+}
+
+std::string Text(const uint8_t* bytes, size_t size) {
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     strnlen(reinterpret_cast<const char*>(bytes), size));
+}
+
+}  // namespace
+
+CaptureDevice::CaptureDevice(VideoDeviceSystem& system, std::string node)
+    : system_(system), node_(std::move(node)) {}
+
+CaptureDevice::~CaptureDevice() {
+  Close();
+}
+
+int CaptureDevice::Ioctl(unsigned long request, void* argument) const {
+  return system_.Ioctl(fd_, request, argument);
+}
+
+CaptureDevice::Result CaptureDevice::Fail(DeviceFailure::Stage stage, const char* doing) const {
+  return DeviceFailure{stage, errno, doing};
+}
+
+CaptureDevice::Result CaptureDevice::Open() {
+  if (IsOpen()) return std::nullopt;
+  fd_ = system_.Open(node_, O_RDWR | O_NONBLOCK);
+  if (fd_ < 0) return Fail(DeviceFailure::Stage::Open, "opening");
+
+  v4l2_capability capability{};
+  if (Ioctl(VIDIOC_QUERYCAP, &capability) < 0) {
+    const Result failure = Fail(DeviceFailure::Stage::Setup, "asking what the device is");
+    Close();
+    return failure;
+  }
+  const uint32_t caps = capability.capabilities & V4L2_CAP_DEVICE_CAPS ? capability.device_caps
+                                                                       : capability.capabilities;
+  if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) {
+    Close();
+    return DeviceFailure{DeviceFailure::Stage::Setup, 0,
+                         "is not a video capture device that streams"};
+  }
+
+  inputCount_ = 0;
+  for (v4l2_input input{}; inputCount_ < kMaxInputs; input = {}) {
+    input.index = static_cast<uint32_t>(inputCount_);
+    if (Ioctl(VIDIOC_ENUMINPUT, &input) < 0) break;
+    ++inputCount_;
+  }
+  int current = 0;
+  currentInput_ = Ioctl(VIDIOC_G_INPUT, &current) == 0 ? current : 0;
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::EnumerateInput(int index, Input& input) {
+  v4l2_input answer{};
+  answer.index = static_cast<uint32_t>(index);
+  if (Ioctl(VIDIOC_ENUMINPUT, &answer) < 0)
+    return Fail(DeviceFailure::Stage::Setup, "asking for the input's status");
+  input.status = answer.status;
+  input.hasStandards = (answer.capabilities & V4L2_IN_CAP_STD) || answer.std != 0;
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::SetInput(int index) {
+  int value = index;
+  if (Ioctl(VIDIOC_S_INPUT, &value) < 0)
+    return Fail(DeviceFailure::Stage::Setup, "switching the input");
+  currentInput_ = index;
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::SetStandard(v4l2_std_id standard) {
+  if (Ioctl(VIDIOC_S_STD, &standard) < 0)
+    return Fail(DeviceFailure::Stage::Standard, "setting the video standard");
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::QueryStandard(v4l2_std_id& standard) {
+  if (Ioctl(VIDIOC_QUERYSTD, &standard) < 0)
+    return Fail(DeviceFailure::Stage::Standard, "detecting the video standard");
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::GetStandard(v4l2_std_id& standard) {
+  if (Ioctl(VIDIOC_G_STD, &standard) < 0)
+    return Fail(DeviceFailure::Stage::Standard, "reading the video standard");
+  return std::nullopt;
+}
+
+std::vector<uint32_t> CaptureDevice::PixelFormats() {
+  std::vector<uint32_t> formats;
+  for (v4l2_fmtdesc format{};; format = {}) {
+    format.index = static_cast<uint32_t>(formats.size());
+    format.type = kCapture;
+    if (Ioctl(VIDIOC_ENUM_FMT, &format) < 0) break;
+    formats.push_back(format.pixelformat);
+  }
+  return formats;
+}
+
+std::vector<std::pair<int, int>> CaptureDevice::DiscreteSizes(uint32_t pixelFormat) {
+  std::vector<std::pair<int, int>> sizes;
+  for (v4l2_frmsizeenum size{};; size = {}) {
+    size.index = static_cast<uint32_t>(sizes.size());
+    size.pixel_format = pixelFormat;
+    if (Ioctl(VIDIOC_ENUM_FRAMESIZES, &size) < 0) break;
+    if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) return {};
+    sizes.emplace_back(size.discrete.width, size.discrete.height);
+  }
+  return sizes;
+}
+
+CaptureDevice::Result CaptureDevice::SetFormat(const CaptureFormat& wanted, CaptureFormat& set) {
+  v4l2_format format{};
+  format.type = kCapture;
+  format.fmt.pix.width = static_cast<uint32_t>(wanted.width);
+  format.fmt.pix.height = static_cast<uint32_t>(wanted.height);
+  format.fmt.pix.pixelformat = wanted.pixelFormat;
+  format.fmt.pix.field = wanted.field;
+  if (Ioctl(VIDIOC_S_FMT, &format) < 0)
+    return Fail(DeviceFailure::Stage::Format, "setting the picture format");
+  set = FormatOf(format.fmt.pix);
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::GetFormat(CaptureFormat& current) {
+  v4l2_format format{};
+  format.type = kCapture;
+  if (Ioctl(VIDIOC_G_FMT, &format) < 0)
+    return Fail(DeviceFailure::Stage::Format, "reading the picture format");
+  current = FormatOf(format.fmt.pix);
+  return std::nullopt;
+}
+
+std::optional<int64_t> CaptureDevice::FramePeriod() {
+  v4l2_streamparm parameters{};
+  parameters.type = kCapture;
+  if (Ioctl(VIDIOC_G_PARM, &parameters) < 0) return std::nullopt;
+  const v4l2_fract& period = parameters.parm.capture.timeperframe;
+  if (period.numerator == 0 || period.denominator == 0) return std::nullopt;
+  return int64_t{period.numerator} * 1'000'000 / period.denominator;
+}
+
+std::optional<CaptureDevice::Control> CaptureDevice::FindControl(uint32_t id) {
+  v4l2_queryctrl query{};
+  query.id = id;
+  if (Ioctl(VIDIOC_QUERYCTRL, &query) < 0) return std::nullopt;
+  if (query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY)) return std::nullopt;
+  return Control{
+      query.id, query.type, {query.minimum, query.maximum, query.step, query.default_value}};
+}
+
+std::optional<CaptureDevice::Control> CaptureDevice::FindControl(
+    const std::function<bool(const std::string&)>& matches) {
+  v4l2_queryctrl query{};
+  query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
+  while (Ioctl(VIDIOC_QUERYCTRL, &query) == 0) {
+    std::string name = Text(query.name, sizeof query.name);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool settable = !(query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY));
+    if (settable && query.type != V4L2_CTRL_TYPE_CTRL_CLASS && matches(name))
+      return Control{
+          query.id, query.type, {query.minimum, query.maximum, query.step, query.default_value}};
+    query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
+  }
+  return std::nullopt;
+}
+
+std::string CaptureDevice::MenuItemName(uint32_t id, uint32_t index) {
+  v4l2_querymenu item{};
+  item.id = id;
+  item.index = index;
+  if (Ioctl(VIDIOC_QUERYMENU, &item) < 0) return {};
+  return Text(item.name, sizeof item.name);
+}
+
+CaptureDevice::Result CaptureDevice::SetControl(uint32_t id, int32_t value) {
+  v4l2_control control{id, value};
+  if (Ioctl(VIDIOC_S_CTRL, &control) < 0)
+    return Fail(DeviceFailure::Stage::Setup, "setting a control");
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::GetControl(uint32_t id, int32_t& value) {
+  v4l2_control control{id, 0};
+  if (Ioctl(VIDIOC_G_CTRL, &control) < 0)
+    return Fail(DeviceFailure::Stage::Setup, "reading a control");
+  value = control.value;
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::AllocateBuffers(int count) {
+  v4l2_requestbuffers request{};
+  request.count = static_cast<uint32_t>(count);
+  request.type = kCapture;
+  request.memory = V4L2_MEMORY_MMAP;
+  if (Ioctl(VIDIOC_REQBUFS, &request) < 0)
+    return Fail(DeviceFailure::Stage::Buffers, "allocating buffers");
+  for (uint32_t index = 0; index < request.count; ++index) {
+    v4l2_buffer buffer{};
+    buffer.index = index;
+    buffer.type = kCapture;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    void* address = MAP_FAILED;
+    if (Ioctl(VIDIOC_QUERYBUF, &buffer) == 0)
+      address = system_.Mmap(buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
+                             static_cast<off_t>(buffer.m.offset));
+    if (address == MAP_FAILED) {
+      const Result failure = Fail(DeviceFailure::Stage::Buffers, "mapping buffers");
+      FreeBuffers();
+      return failure;
+    }
+    buffers_.push_back({address, buffer.length, false});
+  }
+  if (buffers_.size() < 2) {
+    FreeBuffers();
+    return DeviceFailure{DeviceFailure::Stage::Buffers, ENOMEM,
+                         "allocating buffers (the driver granted fewer than two)"};
+  }
+  return std::nullopt;
+}
+
+void CaptureDevice::FreeBuffers() {
+  if (streaming_) StopStreaming();
+  for (const MappedBuffer& buffer : buffers_) system_.Munmap(buffer.address, buffer.length);
+  if (buffers_.empty()) return;
+  buffers_.clear();
+  v4l2_requestbuffers release{};
+  release.type = kCapture;
+  release.memory = V4L2_MEMORY_MMAP;
+  Ioctl(VIDIOC_REQBUFS, &release);
+}
+
+CaptureDevice::Result CaptureDevice::Queue(uint32_t index) {
+  v4l2_buffer buffer{};
+  buffer.index = index;
+  buffer.type = kCapture;
+  buffer.memory = V4L2_MEMORY_MMAP;
+  if (Ioctl(VIDIOC_QBUF, &buffer) < 0)
+    return Fail(DeviceFailure::Stage::Streaming, "handing a buffer to the device");
+  buffers_[index].queued = true;
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::StartStreaming() {
+  for (uint32_t index = 0; index < buffers_.size(); ++index)
+    if (!buffers_[index].queued)
+      if (Result failure = Queue(index)) return failure;
+  int type = kCapture;
+  if (Ioctl(VIDIOC_STREAMON, &type) < 0)
+    return Fail(DeviceFailure::Stage::Streaming, "starting to stream");
+  streaming_ = true;
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::StopStreaming() {
+  int type = kCapture;
+  streaming_ = false;
+  // Stopping returns every buffer to us, whatever the answer.
+  for (MappedBuffer& buffer : buffers_) buffer.queued = false;
+  if (Ioctl(VIDIOC_STREAMOFF, &type) < 0)
+    return Fail(DeviceFailure::Stage::Streaming, "stopping the stream");
+  return std::nullopt;
+}
+
+CaptureDevice::Dequeued CaptureDevice::Dequeue() {
+  v4l2_buffer buffer{};
+  buffer.type = kCapture;
+  buffer.memory = V4L2_MEMORY_MMAP;
+  if (Ioctl(VIDIOC_DQBUF, &buffer) < 0) {
+    if (errno == EAGAIN) return {};
+    return {std::nullopt, Fail(DeviceFailure::Stage::Streaming, "taking a frame")};
+  }
+  if (buffer.index >= buffers_.size())
+    return {std::nullopt,
+            DeviceFailure{DeviceFailure::Stage::Streaming, 0, "taking a frame (unknown buffer)"}};
+  MappedBuffer& mapped = buffers_[buffer.index];
+  mapped.queued = false;
+  Frame frame;
+  frame.index = buffer.index;
+  frame.flags = buffer.flags;
+  frame.data = static_cast<const uint8_t*>(mapped.address);
+  frame.bytes =
+      std::min<size_t>(buffer.bytesused ? buffer.bytesused : mapped.length, mapped.length);
+  if ((buffer.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC)
+    frame.stamp = int64_t{buffer.timestamp.tv_sec} * 1'000'000 + buffer.timestamp.tv_usec;
+  frame.stampAtStart =
+      (buffer.flags & V4L2_BUF_FLAG_TSTAMP_SRC_MASK) == V4L2_BUF_FLAG_TSTAMP_SRC_SOE;
+  return {frame, std::nullopt};
+}
+
+CaptureDevice::Result CaptureDevice::Requeue(uint32_t index) {
+  return Queue(index);
+}
+
+void CaptureDevice::Close() {
+  if (!IsOpen()) return;
+  FreeBuffers();
+  system_.Close(fd_);
+  fd_ = -1;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <linux/videodev2.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "boards/v4l2/capture_format.h"
+#include "boards/v4l2/control_mapping.h"
+#include "boards/v4l2/device_failure.h"
+#include "boards/v4l2/video_device_system.h"
+
+// One V4L2 video capture node: its inputs, standards, formats and controls, and
+// memory-mapped streaming. Each call is one or a few ioctls; what to do when they fail
+// is the caller's decision. Operations that fail answer a DeviceFailure, the others
+// nothing.
+class CaptureDevice {
+ public:
+  using Result = std::optional<DeviceFailure>;
+
+  struct Input {
+    uint32_t status = 0;
+    bool hasStandards = false;
+  };
+
+  struct Control {
+    uint32_t id = 0;
+    uint32_t type = 0;
+    ControlRange range;
+  };
+
+  // A filled buffer taken from the device; hand it back with Requeue.
+  struct Frame {
+    uint32_t index = 0;
+    uint32_t flags = 0;
+    const uint8_t* data = nullptr;
+    size_t bytes = 0;
+    // Microseconds on the monotonic clock when the device stamped the buffer, and whether
+    // the stamp marks the start of the frame rather than its end.
+    std::optional<int64_t> stamp;
+    bool stampAtStart = false;
+  };
+  // What a non-blocking dequeue found.
+  struct Dequeued {
+    std::optional<Frame> frame;
+    Result failure;
+  };
+
+  CaptureDevice(VideoDeviceSystem& system, std::string node);
+  ~CaptureDevice();
+  CaptureDevice(const CaptureDevice&) = delete;
+  CaptureDevice& operator=(const CaptureDevice&) = delete;
+
+  const std::string& Node() const { return node_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Opens without blocking and checks that the node captures video by streaming.
+  Result Open();
+
+  int InputCount() const { return inputCount_; }
+  int CurrentInput() const { return currentInput_; }
+  Result EnumerateInput(int index, Input& input);
+  // EBUSY when the driver refuses while buffers exist.
+  Result SetInput(int index);
+
+  // ENODATA or ENOTTY when the input has no standards.
+  Result SetStandard(v4l2_std_id standard);
+  Result QueryStandard(v4l2_std_id& standard);
+  Result GetStandard(v4l2_std_id& standard);
+
+  std::vector<uint32_t> PixelFormats();
+  // The discrete frame sizes of `pixelFormat`; empty when the sizes are not discrete.
+  std::vector<std::pair<int, int>> DiscreteSizes(uint32_t pixelFormat);
+  // Sets the format closest to `wanted` the driver offers and answers that in `set`.
+  Result SetFormat(const CaptureFormat& wanted, CaptureFormat& set);
+  Result GetFormat(CaptureFormat& format);
+  // Microseconds per frame the device reports, if it does.
+  std::optional<int64_t> FramePeriod();
+
+  // The control `id`, or nothing when the device lacks it or it cannot be set now.
+  std::optional<Control> FindControl(uint32_t id);
+  // The first control whose lower-case name `matches` accepts.
+  std::optional<Control> FindControl(const std::function<bool(const std::string&)>& matches);
+  std::string MenuItemName(uint32_t id, uint32_t index);
+  Result SetControl(uint32_t id, int32_t value);
+  Result GetControl(uint32_t id, int32_t& value);
+
+  bool HasBuffers() const { return !buffers_.empty(); }
+  bool Streaming() const { return streaming_; }
+  // Requests `count` buffers (the driver may grant more), maps and queues them all.
+  Result AllocateBuffers(int count);
+  // Stops streaming, unmaps and releases every buffer; harmless without buffers.
+  void FreeBuffers();
+  // Queues the buffers the device does not hold and starts streaming.
+  Result StartStreaming();
+  Result StopStreaming();
+  Dequeued Dequeue();
+  Result Requeue(uint32_t index);
+
+  void Close();
+
+ private:
+  struct MappedBuffer {
+    void* address = nullptr;
+    size_t length = 0;
+    bool queued = false;
+  };
+
+  int Ioctl(unsigned long request, void* argument) const;
+  Result Fail(DeviceFailure::Stage stage, const char* doing) const;
+  Result Queue(uint32_t index);
+
+  VideoDeviceSystem& system_;
+  std::string node_;
+  int fd_ = -1;
+  int inputCount_ = 0;
+  int currentInput_ = 0;
+  std::vector<MappedBuffer> buffers_;
+  bool streaming_ = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// Why an operation on a device failed: the stage it failed in, the errno of the failing
+// call (0 when the device answered but not as needed) and what was being done.
+struct DeviceFailure {
+  enum class Stage {
+    Open,
+    // Asking the device what it is and setting its input.
+    Setup,
+    // Choosing the pixel format, frame size and field order.
+    Format,
+    Standard,
+    Buffers,
+    Streaming,
+  };
+
+  Stage stage = Stage::Setup;
+  int error = 0;
+  std::string doing;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "boards/common/image_geometry.h"
+#include "boards/v4l2/capture_format.h"
+#include "boards/v4l2/pixel_rows.h"
+
+// Delivers a captured frame into a picture buffer as the geometry asks: each field from
+// its lines of the frame, scaled to the field's resolution where the device could not,
+// windowed, converted to grey or blue-green-red, rows bottom-up and padded to 4 bytes.
+// What lies beyond the scaled image is black. Never writes past the buffer's size nor
+// reads past the frame's bytes.
+class FrameConverter {
+ public:
+  // Works out the line and column of the frame for every picture row and column: once per
+  // format and geometry, not per frame. False when the format cannot be converted.
+  bool Configure(const CaptureFormat& format, const ImageGeometry& geometry);
+
+  void Convert(const uint8_t* frame, size_t frameBytes, uint8_t* buffer, size_t size) const;
+
+ private:
+  struct FieldColumns {
+    // Frame column of each visible window column; the window's remaining columns lie
+    // beyond the scaled image.
+    std::vector<int32_t> columns;
+    bool contiguous = false;
+  };
+  struct RowSource {
+    // Byte offset of the frame line, or -1 for a black row.
+    int64_t offset = -1;
+    int field = 0;
+  };
+
+  // The frame line holding line `fieldLine` of field `field`.
+  int FrameLine(int field, int fieldLine) const;
+  int FieldLines(int field) const;
+
+  CaptureFormat format_;
+  ImageGeometry geometry_;
+  pixel_rows::Converter converter_{};
+  std::vector<RowSource> rows_;
+  FieldColumns fields_[2];
+};

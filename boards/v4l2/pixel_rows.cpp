@@ -1,0 +1,416 @@
+#include "boards/v4l2/pixel_rows.h"
+
+#include <linux/videodev2.h>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace pixel_rows {
+namespace {
+
+// Luma in the 6-bit fixed point of the colour terms: 1.164 (Y - 16), taken as the
+// rounded high half of (Y - 16) * 128 times 1.164 * 2^14, as the vector code computes it.
+constexpr int kLumaScale = 19'072;
+// BT.601 colour difference weights times 64.
+constexpr int kBlueU = 129;
+constexpr int kGreenU = 25;
+constexpr int kGreenV = 52;
+constexpr int kRedV = 102;
+
+int LumaTerm(int y) {
+  return (((y - 16) * 128 * kLumaScale + (1 << 14)) >> 15) + 32;
+}
+
+uint8_t Level(int sixtyFourths) {
+  return static_cast<uint8_t>(std::clamp(sixtyFourths >> 6, 0, 255));
+}
+
+void WriteBgr(int yTerm, int u, int v, uint8_t* out) {
+  // The blue sum is the one that can pass 16 bits; the vector code saturates it there,
+  // which leaves the clamped level unchanged.
+  out[0] = Level(std::min(yTerm + kBlueU * u, 32'767));
+  out[1] = Level(yTerm - kGreenU * u - kGreenV * v);
+  out[2] = Level(yTerm + kRedV * v);
+}
+
+enum class Source { Grey, Yuyv, Uyvy, Bgr24, Rgb24, Bgr32 };
+
+template <Source S>
+uint8_t LumaAt(const uint8_t* line, int x) {
+  if constexpr (S == Source::Grey) return line[x];
+  if constexpr (S == Source::Yuyv) return line[2 * x];
+  if constexpr (S == Source::Uyvy) return line[2 * x + 1];
+}
+
+template <Source S>
+void BgrAt(const uint8_t* line, int x, uint8_t* out) {
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
+    // Both pixels of a pair share the pair's U and V.
+    const uint8_t* pair = line + 2 * (x & ~1);
+    const int chroma = S == Source::Yuyv ? 1 : 0;
+    WriteBgr(LumaTerm(LumaAt<S>(line, x)), pair[chroma] - 128, pair[chroma + 2] - 128, out);
+  } else if constexpr (S == Source::Bgr24) {
+    out[0] = line[3 * x];
+    out[1] = line[3 * x + 1];
+    out[2] = line[3 * x + 2];
+  } else if constexpr (S == Source::Rgb24) {
+    out[0] = line[3 * x + 2];
+    out[1] = line[3 * x + 1];
+    out[2] = line[3 * x];
+  } else {
+    out[0] = line[4 * x];
+    out[1] = line[4 * x + 1];
+    out[2] = line[4 * x + 2];
+  }
+}
+
+template <Source S>
+void GreyRow(const uint8_t* line, int first, int count, uint8_t* out) {
+  if constexpr (S == Source::Grey) {
+    std::memcpy(out, line + first, static_cast<size_t>(count));
+  } else {
+    for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line, first + i);
+  }
+}
+
+template <Source S>
+void GreyColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line, columns[i]);
+}
+
+template <Source S>
+void BgrRow(const uint8_t* line, int first, int count, uint8_t* out) {
+  if constexpr (S == Source::Bgr24) {
+    std::memcpy(out, line + 3 * first, 3 * static_cast<size_t>(count));
+  } else {
+    for (int i = 0; i < count; ++i) BgrAt<S>(line, first + i, out + 3 * i);
+  }
+}
+
+template <Source S>
+void BgrColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i) BgrAt<S>(line, columns[i], out + 3 * i);
+}
+
+#if defined(__x86_64__)
+
+// 32 pixels a step with AVX2. Each vector routine answers how many leading pixels it
+// converted; the caller converts the rest one by one.
+template <bool kUyvy>
+__attribute__((target("avx2"))) int LumaRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  int x = 0;
+  for (; x + 32 <= count; x += 32) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x + 32));
+    a = kUyvy ? _mm256_srli_epi16(a, 8) : _mm256_and_si256(a, lowBytes);
+    b = kUyvy ? _mm256_srli_epi16(b, 8) : _mm256_and_si256(b, lowBytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+  }
+  return x;
+}
+
+// `pairs` starts at the first pixel of a pair.
+template <bool kUyvy>
+__attribute__((target("avx2"))) int BgrRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i lowWords = _mm256_set1_epi32(0x0000FFFF);
+  const __m256i sixteen = _mm256_set1_epi16(16);
+  const __m256i bias = _mm256_set1_epi16(128);
+  const __m256i lumaScale = _mm256_set1_epi16(kLumaScale);
+  const __m256i rounding = _mm256_set1_epi16(32);
+  const __m256i blueU = _mm256_set1_epi16(kBlueU);
+  const __m256i greenU = _mm256_set1_epi16(kGreenU);
+  const __m256i greenV = _mm256_set1_epi16(kGreenV);
+  const __m256i redV = _mm256_set1_epi16(kRedV);
+  const __m256i zero = _mm256_setzero_si256();
+  // Four blue-green-red-zero pixels of each 128-bit lane to 12 bytes at the lane's start,
+  // then the two lanes' 12 bytes side by side.
+  const __m256i dropFourth =
+      _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                       9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i joinLanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  int x = 0;
+  // Every store writes 32 bytes of which 24 are pixels: stop while 8 more fit.
+  for (; x + 35 <= count; x += 32) {
+    __m256i blue[2], green[2], red[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m256i words =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x + 32 * half));
+      const __m256i luma = kUyvy ? _mm256_srli_epi16(words, 8) : _mm256_and_si256(words, lowBytes);
+      const __m256i chroma =
+          kUyvy ? _mm256_and_si256(words, lowBytes) : _mm256_srli_epi16(words, 8);
+      // Each pair's U and V, given to both pixels of the pair.
+      const __m256i u = _mm256_sub_epi16(
+          _mm256_or_si256(_mm256_and_si256(chroma, lowWords), _mm256_slli_epi32(chroma, 16)), bias);
+      const __m256i v = _mm256_sub_epi16(
+          _mm256_or_si256(_mm256_srli_epi32(chroma, 16), _mm256_andnot_si256(lowWords, chroma)),
+          bias);
+      const __m256i y = _mm256_add_epi16(
+          _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(luma, sixteen), 7), lumaScale),
+          rounding);
+      blue[half] = _mm256_srai_epi16(_mm256_adds_epi16(y, _mm256_mullo_epi16(u, blueU)), 6);
+      green[half] =
+          _mm256_srai_epi16(_mm256_sub_epi16(_mm256_sub_epi16(y, _mm256_mullo_epi16(u, greenU)),
+                                             _mm256_mullo_epi16(v, greenV)),
+                            6);
+      red[half] = _mm256_srai_epi16(_mm256_add_epi16(y, _mm256_mullo_epi16(v, redV)), 6);
+    }
+    // Bytes in lane order: pixels 0-7 and 16-23 in the low lane, 8-15 and 24-31 in the high.
+    const __m256i b = _mm256_packus_epi16(blue[0], blue[1]);
+    const __m256i g = _mm256_packus_epi16(green[0], green[1]);
+    const __m256i r = _mm256_packus_epi16(red[0], red[1]);
+    const __m256i blueGreenLow = _mm256_unpacklo_epi8(b, g);
+    const __m256i blueGreenHigh = _mm256_unpackhi_epi8(b, g);
+    const __m256i redLow = _mm256_unpacklo_epi8(r, zero);
+    const __m256i redHigh = _mm256_unpackhi_epi8(r, zero);
+    const __m256i p0 = _mm256_unpacklo_epi16(blueGreenLow, redLow);    // 0-3 | 8-11
+    const __m256i p1 = _mm256_unpackhi_epi16(blueGreenLow, redLow);    // 4-7 | 12-15
+    const __m256i p2 = _mm256_unpacklo_epi16(blueGreenHigh, redHigh);  // 16-19 | 24-27
+    const __m256i p3 = _mm256_unpackhi_epi16(blueGreenHigh, redHigh);  // 20-23 | 28-31
+    const __m256i eights[4] = {
+        _mm256_permute2x128_si256(p0, p1, 0x20), _mm256_permute2x128_si256(p0, p1, 0x31),
+        _mm256_permute2x128_si256(p2, p3, 0x20), _mm256_permute2x128_si256(p2, p3, 0x31)};
+    for (int k = 0; k < 4; ++k)
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(out + 3 * x + 24 * k),
+          _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eights[k], dropFourth), joinLanes));
+  }
+  return x;
+}
+
+// GCC 12 takes the undefined start values inside its own AVX-512 intrinsics for
+// uninitialised variables (GCC bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// 64 pixels a step with AVX-512: the same arithmetic, with each pair's colour terms
+// worked out once for both its pixels, and the bytes laid out by two permutes per
+// 64-byte store. The last step reads and writes through masks, so a row is done to its
+// last pixel.
+
+// The first `n` of 32 words, or of 64 bytes.
+constexpr __mmask32 FirstWords(int n) {
+  return n <= 0 ? 0 : n >= 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1;
+}
+constexpr __mmask64 FirstBytes(int n) {
+  return n <= 0 ? 0 : n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+}
+
+template <bool kUyvy>
+__attribute__((target("avx512bw"))) int LumaRowAvx512(const uint8_t* pairs, int count,
+                                                      uint8_t* out) {
+  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+  // The packed bytes' qwords alternate between the two loads: put each load's together.
+  const __m512i inOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  for (int x = 0; x < count; x += 64) {
+    const int n = std::min(64, count - x);
+    __m512i a = _mm512_maskz_loadu_epi16(FirstWords(n), pairs + 2 * x);
+    __m512i b = _mm512_maskz_loadu_epi16(FirstWords(n - 32), pairs + 2 * x + 64);
+    a = kUyvy ? _mm512_srli_epi16(a, 8) : _mm512_and_si512(a, lowBytes);
+    b = kUyvy ? _mm512_srli_epi16(b, 8) : _mm512_and_si512(b, lowBytes);
+    _mm512_mask_storeu_epi8(out + x, FirstBytes(n),
+                            _mm512_permutexvar_epi64(inOrder, _mm512_packus_epi16(a, b)));
+  }
+  return count;
+}
+
+// Byte indices that lay out 64 pixels of packed blue, green and red as blue-green-red:
+// for each of the three 64-byte stores, where each byte comes from in the blue and green
+// bytes (blue 0..63, green 64..127), where it comes from in the red bytes, and which
+// bytes are red.
+struct BgrLayout {
+  std::array<std::array<uint8_t, 64>, 3> blueGreen{};
+  std::array<std::array<uint8_t, 64>, 3> red{};
+  std::array<uint64_t, 3> redBytes{};
+};
+
+constexpr BgrLayout MakeBgrLayout() {
+  BgrLayout layout;
+  for (int o = 0; o < 192; ++o) {
+    const int pixel = o / 3;
+    const int channel = o % 3;
+    // Packing two loads of 32 pixels interleaves them eight pixels at a time per lane.
+    const int packed = 16 * (pixel % 32 / 8) + pixel % 8 + (pixel >= 32 ? 8 : 0);
+    const auto store = static_cast<size_t>(o / 64);
+    const auto byte = static_cast<size_t>(o % 64);
+    layout.blueGreen[store][byte] = static_cast<uint8_t>(channel == 1 ? 64 + packed : packed);
+    layout.red[store][byte] = static_cast<uint8_t>(packed);
+    if (channel == 2) layout.redBytes[store] |= uint64_t{1} << byte;
+  }
+  return layout;
+}
+
+// A pair's term, held in its dword's low word, for both pixels of the pair.
+__attribute__((target("avx512bw"), always_inline)) inline __m512i ForBothPixels(__m512i term) {
+  return _mm512_mask_blend_epi16(0xAAAAAAAA, term, _mm512_slli_epi32(term, 16));
+}
+
+template <bool kUyvy>
+__attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* pairs, int count,
+                                                                uint8_t* out) {
+  static constexpr BgrLayout kLayout = MakeBgrLayout();
+  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+  const __m512i sixteen = _mm512_set1_epi16(16);
+  const __m512i bias = _mm512_set1_epi16(128);
+  const __m512i lumaScale = _mm512_set1_epi16(kLumaScale);
+  const __m512i rounding = _mm512_set1_epi16(32);
+  // U and V weights of each pair, U in the low word.
+  const __m512i blueWeights = _mm512_set1_epi32(kBlueU);
+  const __m512i greenWeights = _mm512_set1_epi32(static_cast<int32_t>(
+      static_cast<uint32_t>(-kGreenU & 0xFFFF) | static_cast<uint32_t>(-kGreenV) << 16));
+  const __m512i redWeights = _mm512_set1_epi32(kRedV << 16);
+  for (int x = 0; x < count; x += 64) {
+    const int n = std::min(64, count - x);
+    // Whole pairs: the last pixel's pair lies within the line even when the run ends on
+    // its first pixel.
+    const int wholePairs = (n + 1) & ~1;
+    __m512i blue[2], green[2], red[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m512i words =
+          _mm512_maskz_loadu_epi16(FirstWords(wholePairs - 32 * half), pairs + 2 * x + 64 * half);
+      const __m512i luma = kUyvy ? _mm512_srli_epi16(words, 8) : _mm512_and_si512(words, lowBytes);
+      const __m512i chroma = _mm512_sub_epi16(
+          kUyvy ? _mm512_and_si512(words, lowBytes) : _mm512_srli_epi16(words, 8), bias);
+      const __m512i y = _mm512_add_epi16(
+          _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(luma, sixteen), 7), lumaScale),
+          rounding);
+      blue[half] = _mm512_srai_epi16(
+          _mm512_adds_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, blueWeights))), 6);
+      green[half] = _mm512_srai_epi16(
+          _mm512_add_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, greenWeights))), 6);
+      red[half] = _mm512_srai_epi16(
+          _mm512_add_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, redWeights))), 6);
+    }
+    const __m512i b = _mm512_packus_epi16(blue[0], blue[1]);
+    const __m512i g = _mm512_packus_epi16(green[0], green[1]);
+    const __m512i r = _mm512_packus_epi16(red[0], red[1]);
+    for (size_t k = 0; k < 3; ++k) {
+      const int at = 64 * static_cast<int>(k);
+      const __m512i blueGreen =
+          _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kLayout.blueGreen[k].data()), g);
+      _mm512_mask_storeu_epi8(
+          out + 3 * x + at, FirstBytes(3 * n - at),
+          _mm512_mask_permutexvar_epi8(blueGreen, kLayout.redBytes[k],
+                                       _mm512_loadu_si512(kLayout.red[k].data()), r));
+    }
+  }
+  return count;
+}
+
+#pragma GCC diagnostic pop
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool HasAvx512() {
+  static const bool has =
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+
+// A row through the vector code of `Vector`, then the pixels it leaves one by one.
+template <Source S, auto Vector>
+void GreyRowVector(const uint8_t* line, int first, int count, uint8_t* out) {
+  const int done = Vector(line + 2 * first, count, out);
+  GreyRow<S>(line, first + done, count - done, out + done);
+}
+
+template <Source S, auto Vector>
+void BgrRowVector(const uint8_t* line, int first, int count, uint8_t* out) {
+  int done = 0;
+  // The vector code starts on the first pixel of a pair.
+  if (first & 1 && count > 0) {
+    BgrAt<S>(line, first, out);
+    done = 1;
+  }
+  done += Vector(line + 2 * (first + done), count - done, out + 3 * done);
+  BgrRow<S>(line, first + done, count - done, out + 3 * done);
+}
+
+#endif
+
+// The widest vector code the processor runs, chosen once.
+template <Source S>
+Converter GreyConverter(int sourceBytes) {
+#if defined(__x86_64__)
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
+    constexpr bool kUyvy = S == Source::Uyvy;
+    if (HasAvx512()) return {GreyRowVector<S, LumaRowAvx512<kUyvy>>, GreyColumns<S>, sourceBytes};
+    if (HasAvx2()) return {GreyRowVector<S, LumaRowAvx2<kUyvy>>, GreyColumns<S>, sourceBytes};
+  }
+#endif
+  return {GreyRow<S>, GreyColumns<S>, sourceBytes};
+}
+
+template <Source S>
+Converter BgrConverter(int sourceBytes) {
+#if defined(__x86_64__)
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
+    constexpr bool kUyvy = S == Source::Uyvy;
+    if (HasAvx512()) return {BgrRowVector<S, BgrRowAvx512<kUyvy>>, BgrColumns<S>, sourceBytes};
+    if (HasAvx2()) return {BgrRowVector<S, BgrRowAvx2<kUyvy>>, BgrColumns<S>, sourceBytes};
+  }
+#endif
+  return {BgrRow<S>, BgrColumns<S>, sourceBytes};
+}
+
+}  // namespace
+
+std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
+  if (bytesPerPixel == 1) {
+    switch (fourcc) {
+      case V4L2_PIX_FMT_GREY:
+        return GreyConverter<Source::Grey>(1);
+      case V4L2_PIX_FMT_YUYV:
+        return GreyConverter<Source::Yuyv>(2);
+      case V4L2_PIX_FMT_UYVY:
+        return GreyConverter<Source::Uyvy>(2);
+      default:
+        return std::nullopt;
+    }
+  }
+  switch (fourcc) {
+    case V4L2_PIX_FMT_BGR24:
+      return BgrConverter<Source::Bgr24>(3);
+    case V4L2_PIX_FMT_RGB24:
+      return BgrConverter<Source::Rgb24>(3);
+    case V4L2_PIX_FMT_BGR32:
+    case V4L2_PIX_FMT_XBGR32:
+      return BgrConverter<Source::Bgr32>(4);
+    case V4L2_PIX_FMT_YUYV:
+      return BgrConverter<Source::Yuyv>(2);
+    case V4L2_PIX_FMT_UYVY:
+      return BgrConverter<Source::Uyvy>(2);
+    default:
+      return std::nullopt;
+  }
+}
+
+const std::array<uint32_t, 3>& GreySources() {
+  static constexpr std::array<uint32_t, 3> kSources{V4L2_PIX_FMT_GREY, V4L2_PIX_FMT_YUYV,
+                                                    V4L2_PIX_FMT_UYVY};
+  return kSources;
+}
+
+const std::array<uint32_t, 6>& ColourSources() {
+  static constexpr std::array<uint32_t, 6> kSources{V4L2_PIX_FMT_BGR24,  V4L2_PIX_FMT_RGB24,
+                                                    V4L2_PIX_FMT_XBGR32, V4L2_PIX_FMT_BGR32,
+                                                    V4L2_PIX_FMT_YUYV,   V4L2_PIX_FMT_UYVY};
+  return kSources;
+}
+
+std::array<uint8_t, 3> Bt601Bgr(int y, int u, int v) {
+  std::array<uint8_t, 3> bgr{};
+  WriteBgr(LumaTerm(y), u - 128, v - 128, bgr.data());
+  return bgr;
+}
+
+}  // namespace pixel_rows

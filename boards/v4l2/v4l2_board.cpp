@@ -1,0 +1,592 @@
+#include "boards/v4l2/v4l2_board.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "boards/common/color_bar_source.h"
+#include "boards/common/video_standard.h"
+#include "driver/morvane_abi.h"
+
+namespace {
+
+using morvane::kAUTO;
+using morvane::kCantFindDeviceNumber;
+using morvane::kCantFindGrabber;
+using morvane::kFieldReady;
+using morvane::kFrameReady;
+using morvane::kInitialisationFailed;
+using morvane::kNoError;
+using morvane::kNTSC_M;
+using morvane::kPAL_BDGHI;
+using morvane::kRegisterNonExistent;
+using morvane::kUnknownParameter;
+
+constexpr int16_t kFailed = -1;
+// Data_Present while the frame is still to come.
+constexpr int16_t kCapturing = 1;
+constexpr uint32_t kBusyBit = 2;
+constexpr int kChannels = 9;
+constexpr int kBuffers = 4;
+// Enough to find a good frame among every buffer the device has filled.
+constexpr int kMaxDequeues = 16;
+// How long the ready bit stays busy at most while the input reports no line lock: long
+// enough for a decoder to lock, short enough that an input without lock keeps the live
+// display going.
+constexpr int64_t kLockWaitMicros = 250'000;
+constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
+
+constexpr AdjustmentRange kBrightnessRange{-128, 0, 127};
+constexpr AdjustmentRange kContrastRange{0, 216, 511};
+constexpr AdjustmentRange kSaturationURange{0, 254, 511};
+constexpr AdjustmentRange kSaturationVRange{0, 214, 511};
+constexpr AdjustmentRange kHueRange{-128, 0, 127};
+
+bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool Vanished(int error) {
+  return error == ENODEV || error == EIO;
+}
+
+// Errors of calls the library can do without: a device without that standard, control or
+// feature.
+bool Harmless(const DeviceFailure& failure) {
+  return !Vanished(failure.error);
+}
+
+}  // namespace
+
+V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
+                     const V4l2Config& config, std::ostream& errors)
+    : number_(number),
+      system_(system),
+      config_(config),
+      errors_(errors),
+      device_(system, std::move(node)),
+      colorSystem_(kPAL_BDGHI),
+      fieldMicros_(video_standard::FieldMicros(kPAL_BDGHI)),
+      lines_(video_standard::Lines(kPAL_BDGHI)),
+      switchedAt_(kLongAgo),
+      streamStartedAt_(kLongAgo) {}
+
+int16_t V4l2Board::Report(int16_t code, const std::string& reason) {
+  errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << device_.Node() << "): " << reason
+          << "\n";
+  return code;
+}
+
+int16_t V4l2Board::Report(const DeviceFailure& failure) {
+  using Stage = DeviceFailure::Stage;
+  const int error = failure.error;
+  int16_t code = kInitialisationFailed;
+  if (failure.stage == Stage::Open) {
+    if (error == ENOENT || error == ENXIO || error == ENODEV || error == ENOTDIR)
+      code = kCantFindDeviceNumber;
+  } else if (Vanished(error)) {
+    code = kCantFindGrabber;
+  } else if ((failure.stage == Stage::Format || failure.stage == Stage::Standard) &&
+             (error == EINVAL || error == 0)) {
+    code = kUnknownParameter;
+  }
+  std::string reason = failure.doing + " failed";
+  if (error != 0) reason += std::string(": ") + std::strerror(error);
+  if (error == EACCES || error == EPERM) reason += "; add the user to the video group";
+  if (error == EBUSY) reason += "; another program may be using the device";
+  if (code == kCantFindGrabber) {
+    // Every later call would meet the same: say it once, and let go of the device so
+    // that the system can remove it.
+    if (vanished_) return code;
+    vanished_ = true;
+    device_.Close();
+    reason += "; the device is gone";
+  }
+  return Report(code, reason);
+}
+
+CaptureDevice::Result V4l2Board::Open() {
+  if (device_.IsOpen()) return std::nullopt;
+  if (auto failure = device_.Open()) return failure;
+  channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
+  FindOwnControls();
+  UpdateFieldTime();
+  return std::nullopt;
+}
+
+int16_t V4l2Board::EnsureOpen() {
+  if (vanished_) return kCantFindGrabber;
+  if (auto failure = Open()) return Report(*failure);
+  return kNoError;
+}
+
+void V4l2Board::FindOwnControls() {
+  testPattern_.reset();
+  if (const auto pattern = device_.FindControl(V4L2_CID_TEST_PATTERN);
+      pattern && pattern->type == V4L2_CTRL_TYPE_MENU) {
+    // The standard 75 % bars where the device has them, else any colour bars.
+    int best = -1;
+    bool bestIs75 = false;
+    for (int32_t item = pattern->range.minimum; item <= pattern->range.maximum; ++item) {
+      std::string name = device_.MenuItemName(pattern->id, static_cast<uint32_t>(item));
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (!Contains(name, "bar")) continue;
+      const bool is75 = Contains(name, "75");
+      if (best < 0 || (is75 && !bestIs75)) {
+        best = item;
+        bestIs75 = is75;
+      }
+    }
+    if (best >= 0) {
+      testPattern_ = pattern;
+      barsPattern_ = best;
+    }
+  }
+  const auto saturationV = device_.FindControl([](const std::string& name) {
+    return name == "saturation v" || name == "v saturation" || name == "chroma v gain";
+  });
+  saturationVControl_ = saturationV ? saturationV->id : 0;
+  const auto lumaFilter = device_.FindControl([](const std::string& name) {
+    return Contains(name, "luma") && (Contains(name, "filter") || Contains(name, "decimation"));
+  });
+  lumaFilterControl_ = lumaFilter ? lumaFilter->id : 0;
+}
+
+void V4l2Board::UpdateFieldTime() {
+  v4l2_std_id standard = 0;
+  if (!device_.GetStandard(standard) && standard != 0) {
+    const int16_t system = standard & V4L2_STD_525_60 ? kNTSC_M : kPAL_BDGHI;
+    fieldMicros_ = video_standard::FieldMicros(system);
+    lines_ = video_standard::Lines(system);
+  } else if (const auto period = device_.FramePeriod()) {
+    fieldMicros_ = *period / 2;
+  }
+}
+
+int16_t V4l2Board::Initialize() {
+  return EnsureOpen();
+}
+
+uint8_t* V4l2Board::GetPictureBufferAddress(int32_t size, int16_t& code) {
+  if (size <= 0) {
+    code = Report(kUnknownParameter, "GetPictureBufferAddress: a buffer needs a size");
+    return nullptr;
+  }
+  uint8_t* buffer = buffers_.For(static_cast<size_t>(size));
+  if (!buffer) code = Report(kInitialisationFailed, "no memory for the picture buffer");
+  return buffer;
+}
+
+int16_t V4l2Board::Set_Image(const std::array<int16_t, 14>& fields, int16_t colorSystem,
+                             int16_t fullFrame) {
+  const auto geometry = ImageGeometry::FromDriverValues(fields, fullFrame);
+  if (!geometry || !video_standard::Known(colorSystem))
+    return Report(kUnknownParameter,
+                  "Set_Image: no picture of this geometry, pixel format and colour system");
+  if (const int16_t code = EnsureOpen()) return code;
+  colorSystem_ = colorSystem;
+  bool changed = false;
+  if (const int16_t code = ApplyColorSystem(changed)) return code;
+  geometry_ = geometry;
+  writer_.SetGeometry(*geometry);
+  return NegotiateFormat();
+}
+
+int16_t V4l2Board::Set_Color_System(int16_t code) {
+  if (!video_standard::Known(code))
+    return Report(kUnknownParameter, "Set_Color_System: no colour system " + std::to_string(code));
+  if (const int16_t failed = EnsureOpen()) return failed;
+  colorSystem_ = code;
+  bool changed = false;
+  if (const int16_t failed = ApplyColorSystem(changed)) return failed;
+  return changed && geometry_ ? NegotiateFormat() : kNoError;
+}
+
+int16_t V4l2Board::ApplyColorSystem(bool& changed) {
+  changed = false;
+  if (missingInput_) return kNoError;
+  CaptureDevice::Input input;
+  if (auto failure = device_.EnumerateInput(device_.CurrentInput(), input)) return Report(*failure);
+  if (!input.hasStandards) return kNoError;
+
+  v4l2_std_id wanted = colorSystem_ == kNTSC_M ? V4L2_STD_NTSC_M : V4L2_STD_PAL;
+  if (colorSystem_ == kAUTO) {
+    // Automatic: what the decoder sees on the input, or the current standard when it
+    // sees none.
+    wanted = 0;
+    if (auto failure = device_.QueryStandard(wanted); failure && !Harmless(*failure))
+      return Report(*failure);
+    if (wanted == 0) return kNoError;
+  }
+  v4l2_std_id current = 0;
+  if (!device_.GetStandard(current) && current != 0 && (current & ~wanted) == 0) return kNoError;
+
+  auto failure = device_.SetStandard(wanted);
+  if (failure && failure->error == EBUSY && device_.HasBuffers()) {
+    // Drivers keep the standard while buffers exist.
+    device_.FreeBuffers();
+    failure = device_.SetStandard(wanted);
+  }
+  if (failure) {
+    if (failure->error == ENODATA || failure->error == ENOTTY) return kNoError;
+    return Report(*failure);
+  }
+  changed = true;
+  UpdateFieldTime();
+  return kNoError;
+}
+
+int16_t V4l2Board::NegotiateFormat() {
+  const ImageGeometry& geometry = *geometry_;
+  const bool grey = geometry.BytesPerPixel() == 1;
+  const std::vector<uint32_t> offered = device_.PixelFormats();
+  auto usable = [&](const auto& sources) -> uint32_t {
+    for (uint32_t source : sources)
+      if (std::find(offered.begin(), offered.end(), source) != offered.end()) return source;
+    return 0;
+  };
+  const uint32_t pixelFormat =
+      grey ? usable(pixel_rows::GreySources()) : usable(pixel_rows::ColourSources());
+  if (pixelFormat == 0)
+    return Report(kUnknownParameter, std::string("offers none of the pixel formats the library "
+                                                 "converts into ") +
+                                         (grey ? "grey" : "colour") + " pictures");
+
+  int resX = 0, resY = 0, firstField = -1;
+  for (int f = 0; f < 2; ++f) {
+    const ImageGeometry::Field& field = geometry.FieldAt(f);
+    if (!field.grabbed) continue;
+    resX = std::max(resX, field.resX);
+    resY = std::max(resY, field.resY);
+    if (firstField < 0) firstField = f;
+  }
+  CaptureFormat wanted{pixelFormat,
+                       resX,
+                       geometry.FullFrame() ? 2 * resY : resY,
+                       0,
+                       0,
+                       geometry.FullFrame() ? uint32_t{V4L2_FIELD_INTERLACED}
+                       : firstField == 0    ? uint32_t{V4L2_FIELD_TOP}
+                                            : uint32_t{V4L2_FIELD_BOTTOM}};
+  device_.FreeBuffers();
+  formatSet_ = false;
+  CaptureFormat set;
+  if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
+  if (set.field == V4L2_FIELD_NONE) {
+    // A device without fields: a frame holding both fields' lines, of the nearest size
+    // the device offers; a field is then every other line.
+    wanted.field = V4L2_FIELD_NONE;
+    wanted.height = 2 * resY;
+    const auto sizes = device_.DiscreteSizes(pixelFormat);
+    const auto distance = [&](const std::pair<int, int>& size) {
+      return std::abs(size.first - wanted.width) + std::abs(size.second - wanted.height);
+    };
+    const auto nearest = std::min_element(sizes.begin(), sizes.end(), [&](auto& a, auto& b) {
+      return distance(a) < distance(b) ||
+             (distance(a) == distance(b) && a.first * a.second > b.first * b.second);
+    });
+    if (nearest != sizes.end()) std::tie(wanted.width, wanted.height) = *nearest;
+    if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
+  }
+  if (auto failure = device_.GetFormat(set)) return Report(*failure);
+  if (!converter_.Configure(set, geometry))
+    return Report(kUnknownParameter, "answered a picture format the library does not convert");
+  format_ = set;
+  formatSet_ = true;
+  UpdateFieldTime();
+  return kNoError;
+}
+
+int16_t V4l2Board::Set_LDec(int16_t on) {
+  lumaLowPass_ = on != 0;
+  written_[static_cast<size_t>(Adjustment::LumaFilter)] = true;
+  return Apply(Adjustment::LumaFilter);
+}
+
+int16_t V4l2Board::Set_Channel(int16_t channel) {
+  if (channel < 1 || channel > kChannels)
+    return Report(kUnknownParameter,
+                  "Set_Channel: channel " + std::to_string(channel) + " is not one of 1 to 9");
+  if (const int16_t code = EnsureOpen()) return code;
+  if (channel == channel_) return kNoError;
+  return SwitchInput(channel);
+}
+
+int16_t V4l2Board::SwitchInput(int16_t channel) {
+  if (channel > device_.InputCount()) {
+    // Probing asks for every channel: one the device does not have is an input without
+    // signal.
+    missingInput_ = true;
+    channel_ = channel;
+    return kNoError;
+  }
+  const bool wasStreaming = device_.Streaming();
+  auto failure = device_.SetInput(channel - 1);
+  if (failure && failure->error == EBUSY && device_.HasBuffers()) {
+    // Drivers that keep their input while buffers exist: free them, switch, start again.
+    device_.FreeBuffers();
+    failure = device_.SetInput(channel - 1);
+  }
+  if (failure) return Report(*failure);
+  missingInput_ = false;
+  channel_ = channel;
+  switchedAt_ = system_.NowMicros();
+
+  // A driver may keep a standard, a format and control ranges for each input, or reset
+  // them on a switch.
+  bool changed = false;
+  if (const int16_t code = ApplyColorSystem(changed)) return code;
+  if (geometry_) {
+    CaptureFormat current;
+    const bool kept = formatSet_ && !device_.GetFormat(current) && current == format_;
+    if (!kept)
+      if (const int16_t code = NegotiateFormat()) return code;
+  }
+  for (size_t a = 0; a < written_.size(); ++a)
+    if (written_[a])
+      if (const int16_t code = Apply(static_cast<Adjustment>(a))) return code;
+  return wasStreaming ? EnsureStreaming() : kNoError;
+}
+
+int16_t V4l2Board::Get_Signal_Status(int16_t& code) {
+  if ((code = EnsureOpen())) return kFailed;
+  if (missingInput_) return 0;
+  CaptureDevice::Input input;
+  if (auto failure = device_.EnumerateInput(device_.CurrentInput(), input)) {
+    code = Report(*failure);
+    return kFailed;
+  }
+  if (input.status & (V4L2_IN_ST_NO_POWER | V4L2_IN_ST_NO_SIGNAL)) return 0;
+  if (input.status & (V4L2_IN_ST_NO_H_LOCK | V4L2_IN_ST_NO_V_LOCK | V4L2_IN_ST_NO_STD_LOCK))
+    return 2;
+  return 3;
+}
+
+int16_t V4l2Board::Read_Local_DWord(int16_t offset, uint32_t* value) {
+  if (offset != 0)
+    return Report(kRegisterNonExistent,
+                  "Read_Local_DWord: no register at offset " + std::to_string(offset));
+  if (!value) return Report(kUnknownParameter, "Read_Local_DWord: nowhere to put the value");
+  const int64_t now = system_.NowMicros();
+  bool busy = now < switchedAt_ + Settle();
+  if (!busy && !missingInput_ && device_.IsOpen() && now < switchedAt_ + kLockWaitMicros) {
+    CaptureDevice::Input input;
+    busy = !device_.EnumerateInput(device_.CurrentInput(), input) &&
+           (input.status & V4L2_IN_ST_NO_H_LOCK);
+  }
+  *value = (register0_ & ~kBusyBit) | (busy ? kBusyBit : 0);
+  return kNoError;
+}
+
+int16_t V4l2Board::Write_Local_DWord(int16_t offset, uint32_t value) {
+  if (offset != 0)
+    return Report(kRegisterNonExistent,
+                  "Write_Local_DWord: no register at offset " + std::to_string(offset));
+  register0_ = value;
+  return kNoError;
+}
+
+int16_t V4l2Board::EnsureStreaming() {
+  if (device_.Streaming()) return kNoError;
+  if (!device_.HasBuffers())
+    if (auto failure = device_.AllocateBuffers(kBuffers)) return Report(*failure);
+  if (auto failure = device_.StartStreaming()) {
+    device_.FreeBuffers();
+    return Report(*failure);
+  }
+  streamStartedAt_ = system_.NowMicros();
+  return kNoError;
+}
+
+int16_t V4l2Board::Start_Grabber() {
+  if (const int16_t code = EnsureOpen()) return code;
+  running_ = true;
+  delivered_ = false;
+  startedAt_ = system_.NowMicros();
+  if (!geometry_ || DrawsPicture()) return kNoError;
+  return EnsureStreaming();
+}
+
+int16_t V4l2Board::Stop_Grabber() {
+  running_ = false;
+  if (config_.stopStreaming && device_.Streaming())
+    if (auto failure = device_.StopStreaming()) return Report(*failure);
+  return kNoError;
+}
+
+int64_t V4l2Board::Settle() const {
+  return config_.settleMillis ? int64_t{*config_.settleMillis} * 1'000 : 2 * fieldMicros_;
+}
+
+int64_t V4l2Board::CaptureMicros() const {
+  if (DrawsPicture() || !formatSet_)
+    return geometry_ && geometry_->FullFrame() ? 2 * fieldMicros_ : fieldMicros_;
+  const uint32_t field = format_.field;
+  const bool oneField =
+      field == V4L2_FIELD_TOP || field == V4L2_FIELD_BOTTOM || field == V4L2_FIELD_ALTERNATE;
+  return oneField ? fieldMicros_ : 2 * fieldMicros_;
+}
+
+bool V4l2Board::DrawsPicture() const {
+  return missingInput_ || (colorBars_ && !testPattern_);
+}
+
+void V4l2Board::DrawPicture() {
+  uint8_t* buffer = buffers_.Current();
+  if (!buffer) return;
+  palette_.Adjust(adjustments_);
+  if (colorBars_ && !testPattern_) {
+    static const ColorBarSource kBars576(576);
+    static const ColorBarSource kBars480(480);
+    writer_.Write(lines_ == 480 ? kBars480 : kBars576, palette_, lumaLowPass_, barFrame_, buffer,
+                  buffers_.Size());
+    return;
+  }
+  if (!snow_) snow_ = std::make_unique<SnowSource>();
+  snow_->NextFrame(lines_);
+  writer_.WriteSnow(*snow_, palette_, lumaLowPass_, convertedSnow_, buffer, buffers_.Size());
+}
+
+bool V4l2Board::Usable(const CaptureDevice::Frame& frame) const {
+  if (frame.flags & V4L2_BUF_FLAG_ERROR) return false;
+  const int64_t duration = CaptureMicros();
+  const int64_t ended = !frame.stamp         ? system_.NowMicros()
+                        : frame.stampAtStart ? *frame.stamp + duration
+                                             : *frame.stamp;
+  // Frames that began before the decoder settled on the input show the wrong picture or
+  // a torn one; frames that ended before the grab began are old.
+  const int64_t began = ended - duration;
+  return began >= std::max(switchedAt_, streamStartedAt_) + Settle() && ended >= startedAt_;
+}
+
+int16_t V4l2Board::Ready() const {
+  return geometry_->FullFrame() ? kFrameReady : kFieldReady;
+}
+
+int16_t V4l2Board::Data_Present(int16_t& code) {
+  if (!running_) return 0;
+  if (delivered_) return Ready();
+  if (!geometry_) return kCapturing;
+  if (DrawsPicture()) {
+    if (system_.NowMicros() - startedAt_ < CaptureMicros()) return kCapturing;
+    DrawPicture();
+    delivered_ = true;
+    return Ready();
+  }
+  if (!device_.Streaming()) return kCapturing;
+  for (int attempt = 0; attempt < kMaxDequeues && !delivered_; ++attempt) {
+    const auto [frame, failure] = device_.Dequeue();
+    if (failure) {
+      code = Report(*failure);
+      return kFailed;
+    }
+    if (!frame) return kCapturing;
+    if (Usable(*frame)) {
+      converter_.Convert(frame->data, frame->bytes, buffers_.Current(), buffers_.Size());
+      delivered_ = true;
+    }
+    if (auto requeued = device_.Requeue(frame->index)) {
+      code = Report(*requeued);
+      return kFailed;
+    }
+  }
+  return delivered_ ? Ready() : kCapturing;
+}
+
+int16_t V4l2Board::Set_ColorBars(int16_t on) {
+  if (const int16_t code = EnsureOpen()) return code;
+  if ((on != 0) == colorBars_) return kNoError;
+  colorBars_ = on != 0;
+  if (!testPattern_) return kNoError;
+  // Switching the bars off brings back the pattern the device showed before.
+  if (colorBars_ && device_.GetControl(testPattern_->id, patternBeforeBars_))
+    patternBeforeBars_ = testPattern_->range.defaultValue;
+  auto failure =
+      device_.SetControl(testPattern_->id, colorBars_ ? barsPattern_ : patternBeforeBars_);
+  if (failure && !Harmless(*failure)) return Report(*failure);
+  // Frames from before the change show the other picture.
+  switchedAt_ = system_.NowMicros();
+  return kNoError;
+}
+
+int16_t V4l2Board::Set_Brightness(int16_t value) {
+  adjustments_.brightness = value;
+  written_[static_cast<size_t>(Adjustment::Brightness)] = true;
+  return Apply(Adjustment::Brightness);
+}
+
+int16_t V4l2Board::Set_Contrast(int16_t value) {
+  adjustments_.contrast = value;
+  written_[static_cast<size_t>(Adjustment::Contrast)] = true;
+  return Apply(Adjustment::Contrast);
+}
+
+int16_t V4l2Board::Set_Hue(int16_t value) {
+  adjustments_.hue = value;
+  written_[static_cast<size_t>(Adjustment::Hue)] = true;
+  return Apply(Adjustment::Hue);
+}
+
+int16_t V4l2Board::Set_Saturation(int16_t u, int16_t v) {
+  adjustments_.satU = u;
+  adjustments_.satV = v;
+  written_[static_cast<size_t>(Adjustment::SaturationU)] = true;
+  written_[static_cast<size_t>(Adjustment::SaturationV)] = true;
+  if (const int16_t code = Apply(Adjustment::SaturationU)) return code;
+  return Apply(Adjustment::SaturationV);
+}
+
+std::optional<CaptureDevice::Control> V4l2Board::ControlFor(Adjustment adjustment) {
+  switch (adjustment) {
+    case Adjustment::Brightness:
+      return device_.FindControl(V4L2_CID_BRIGHTNESS);
+    case Adjustment::Contrast:
+      return device_.FindControl(V4L2_CID_CONTRAST);
+    case Adjustment::SaturationU:
+      return device_.FindControl(V4L2_CID_SATURATION);
+    case Adjustment::Hue:
+      return device_.FindControl(V4L2_CID_HUE);
+    case Adjustment::SaturationV:
+      if (saturationVControl_ == 0) return std::nullopt;
+      return device_.FindControl(saturationVControl_);
+    case Adjustment::LumaFilter:
+      if (lumaFilterControl_ == 0) return std::nullopt;
+      return device_.FindControl(lumaFilterControl_);
+  }
+  return std::nullopt;
+}
+
+int16_t V4l2Board::Apply(Adjustment adjustment) {
+  if (const int16_t code = EnsureOpen()) return code;
+  const auto control = ControlFor(adjustment);
+  // A device without the control keeps the value for Get_* alone.
+  if (!control) return kNoError;
+  const ControlRange& range = control->range;
+  int32_t value = 0;
+  switch (adjustment) {
+    case Adjustment::Brightness:
+      value = ControlValueFor(adjustments_.brightness, kBrightnessRange, range);
+      break;
+    case Adjustment::Contrast:
+      value = ControlValueFor(adjustments_.contrast, kContrastRange, range);
+      break;
+    case Adjustment::SaturationU:
+      value = ControlValueFor(adjustments_.satU, kSaturationURange, range);
+      break;
+    case Adjustment::SaturationV:
+      value = ControlValueFor(adjustments_.satV, kSaturationVRange, range);
+      break;
+    case Adjustment::Hue:
+      value = ControlValueFor(adjustments_.hue, kHueRange, range);
+      break;
+    case Adjustment::LumaFilter:
+      value = lumaLowPass_ ? range.maximum : range.minimum;
+      break;
+  }
+  if (auto failure = device_.SetControl(control->id, value); failure && !Harmless(*failure))
+    return Report(*failure);
+  return kNoError;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "boards/common/frame_writer.h"
+#include "boards/common/image_geometry.h"
+#include "boards/common/picture_buffers.h"
+#include "boards/common/snow_source.h"
+#include "boards/common/video_palette.h"
+#include "boards/v4l2/capture_device.h"
+#include "boards/v4l2/frame_converter.h"
+#include "boards/v4l2/v4l2_config.h"
+
+// One grabber of the driver interface over one V4L2 capture node. Channel n is the
+// device's input n-1. Operations answer 0 or an error code of the driver interface; each
+// error writes one line naming the node and the reason to the error stream.
+class V4l2Board {
+ public:
+  V4l2Board(int number, std::string node, VideoDeviceSystem& system, const V4l2Config& config,
+            std::ostream& errors);
+
+  // Opens the node on first use, quietly: answers the failure for the caller to judge.
+  CaptureDevice::Result Open();
+
+  int16_t Initialize();
+  uint8_t* GetPictureBufferAddress(int32_t size, int16_t& code);
+  int16_t Set_Image(const std::array<int16_t, 14>& fields, int16_t colorSystem, int16_t fullFrame);
+  int16_t Set_Color_System(int16_t code);
+  int16_t Set_LDec(int16_t on);
+  int16_t Set_Channel(int16_t channel);
+  int16_t Get_Signal_Status(int16_t& code);
+  int16_t Read_Local_DWord(int16_t offset, uint32_t* value);
+  int16_t Write_Local_DWord(int16_t offset, uint32_t value);
+  int16_t Start_Grabber();
+  int16_t Stop_Grabber();
+  int16_t Data_Present(int16_t& code);
+  int16_t Set_ColorBars(int16_t on);
+  const VideoAdjustments& Adjustments() const { return adjustments_; }
+  int16_t Set_Brightness(int16_t value);
+  int16_t Set_Contrast(int16_t value);
+  int16_t Set_Hue(int16_t value);
+  int16_t Set_Saturation(int16_t u, int16_t v);
+
+ private:
+  enum class Adjustment { Brightness, Contrast, SaturationU, SaturationV, Hue, LumaFilter };
+
+  // Writes the line for `failure` and answers its error code.
+  int16_t Report(const DeviceFailure& failure);
+  int16_t Report(int16_t code, const std::string& reason);
+  int16_t EnsureOpen();
+  int16_t ApplyColorSystem(bool& changed);
+  int16_t NegotiateFormat();
+  int16_t EnsureStreaming();
+  int16_t SwitchInput(int16_t channel);
+  int16_t Apply(Adjustment adjustment);
+  std::optional<CaptureDevice::Control> ControlFor(Adjustment adjustment);
+  // Finds the controls that are not standard: the test pattern's colour bars, and the
+  // device's own saturation V and luma filter where it has them.
+  void FindOwnControls();
+  void UpdateFieldTime();
+  int64_t Settle() const;
+  // How long one capture takes: a field, or a frame when both fields are delivered.
+  int64_t CaptureMicros() const;
+  // A picture the library draws itself rather than capturing it: colour bars on a device
+  // without a test pattern, snow on an input the device does not have.
+  bool DrawsPicture() const;
+  void DrawPicture();
+  bool Usable(const CaptureDevice::Frame& frame) const;
+  int16_t Ready() const;
+
+  int number_;
+  VideoDeviceSystem& system_;
+  const V4l2Config& config_;
+  std::ostream& errors_;
+  CaptureDevice device_;
+  bool vanished_ = false;
+
+  int16_t channel_ = 0;
+  bool missingInput_ = false;
+  int16_t colorSystem_;
+  std::optional<ImageGeometry> geometry_;
+  VideoAdjustments adjustments_;
+  bool lumaLowPass_ = false;
+  // Adjustments the program has set, applied again after an input switch.
+  std::array<bool, 6> written_{};
+  bool colorBars_ = false;
+  std::optional<CaptureDevice::Control> testPattern_;
+  int32_t barsPattern_ = 0;
+  uint32_t saturationVControl_ = 0;
+  uint32_t lumaFilterControl_ = 0;
+  int32_t patternBeforeBars_ = 0;
+  uint32_t register0_ = 0;
+  PictureBuffers buffers_;
+
+  CaptureFormat format_;
+  bool formatSet_ = false;
+  FrameConverter converter_;
+  int64_t fieldMicros_;
+  int lines_;
+  int64_t switchedAt_;
+  int64_t streamStartedAt_;
+  int64_t startedAt_ = 0;
+  bool running_ = false;
+  bool delivered_ = false;
+
+  FrameWriter writer_;
+  VideoPalette palette_;
+  ConvertedFrame barFrame_;
+  std::unique_ptr<SnowSource> snow_;
+  ConvertedSnow convertedSnow_;
+};

@@ -1,0 +1,500 @@
+#include "tests/boards/v4l2/fake_capture_device.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <tuple>
+
+#include "tests/boards/v4l2/frame_pattern.h"
+
+namespace {
+
+constexpr uint32_t kCapture = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+constexpr int kMaxWidth = 720;
+constexpr uint32_t kMinBuffers = 2;
+constexpr uint32_t kMaxBuffers = 8;
+// Buffer offsets handed out for mmap: the buffer's index in the high bits.
+constexpr int kOffsetShift = 20;
+// What padding bytes hold: nothing a picture may show.
+constexpr uint8_t kPadding = 0xEE;
+
+int BytesPerPixel(uint32_t pixelFormat) {
+  switch (pixelFormat) {
+    case V4L2_PIX_FMT_GREY:
+      return 1;
+    case V4L2_PIX_FMT_BGR24:
+    case V4L2_PIX_FMT_RGB24:
+      return 3;
+    case V4L2_PIX_FMT_BGR32:
+    case V4L2_PIX_FMT_XBGR32:
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+bool SingleField(uint32_t field) {
+  return field == V4L2_FIELD_TOP || field == V4L2_FIELD_BOTTOM;
+}
+
+void CopyName(const std::string& name, uint8_t* to, size_t size) {
+  std::strncpy(reinterpret_cast<char*>(to), name.c_str(), size - 1);
+}
+
+}  // namespace
+
+FakeCaptureDevice::FakeCaptureDevice(FakeDeviceProfile profile, std::function<int64_t()> clock)
+    : profile_(std::move(profile)), clock_(std::move(clock)) {
+  inputHistory_.emplace_back(std::numeric_limits<int64_t>::min(), 0);
+  for (const auto& control : profile_.controls) controls_[control.id] = control.defaultValue;
+  v4l2_pix_format wanted{};
+  wanted.width = kMaxWidth;
+  wanted.height = 576;
+  wanted.pixelformat = profile_.pixelFormats.back();
+  wanted.field = V4L2_FIELD_INTERLACED;
+  format_ = Fit(wanted);
+}
+
+int FakeCaptureDevice::Fail(int error) const {
+  errno = error;
+  return -1;
+}
+
+bool FakeCaptureDevice::HasStandards() const {
+  return std::any_of(profile_.inputs.begin(), profile_.inputs.end(),
+                     [](const auto& input) { return input.hasStandards; });
+}
+
+int FakeCaptureDevice::Mappings() const {
+  return static_cast<int>(
+      std::count_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.mapped; }));
+}
+
+int64_t FakeCaptureDevice::FramePeriod() const {
+  if (!profile_.interlaced) return profile_.framePeriodMicros;
+  return standard_ & V4L2_STD_525_60 ? 33'367 : 40'000;
+}
+
+v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
+  v4l2_pix_format format{};
+  const auto& offered = profile_.pixelFormats;
+  format.pixelformat =
+      std::find(offered.begin(), offered.end(), wanted.pixelformat) != offered.end()
+          ? wanted.pixelformat
+          : offered.front();
+  if (profile_.interlaced) {
+    const int lines = standard_ & V4L2_STD_525_60 ? 480 : 576;
+    format.field = profile_.singleFields && SingleField(wanted.field)
+                       ? wanted.field
+                       : uint32_t{V4L2_FIELD_INTERLACED};
+    const int fieldLines = SingleField(format.field) ? lines / 2 : lines;
+    if (profile_.scales) {
+      format.width = static_cast<uint32_t>(std::clamp<int>(wanted.width, 16, kMaxWidth) & ~1);
+      format.height = static_cast<uint32_t>(
+          SingleField(format.field) ? std::clamp<int>(wanted.height, 8, fieldLines)
+                                    : std::clamp<int>(wanted.height, 16, fieldLines) & ~1);
+    } else {
+      format.width = kMaxWidth;
+      format.height = static_cast<uint32_t>(fieldLines);
+    }
+  } else {
+    format.field = V4L2_FIELD_NONE;
+    const auto distance = [&](const std::pair<int, int>& size) {
+      return std::abs(size.first - static_cast<int>(wanted.width)) +
+             std::abs(size.second - static_cast<int>(wanted.height));
+    };
+    const auto nearest =
+        std::min_element(profile_.frameSizes.begin(), profile_.frameSizes.end(),
+                         [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+    format.width = static_cast<uint32_t>(nearest->first);
+    format.height = static_cast<uint32_t>(nearest->second);
+  }
+  const int alignment = profile_.lineAlignment;
+  const int pixels = static_cast<int>(format.width) * BytesPerPixel(format.pixelformat);
+  format.bytesperline = static_cast<uint32_t>((pixels + profile_.linePadding + alignment - 1) /
+                                              alignment * alignment);
+  format.sizeimage = format.bytesperline * format.height;
+  format.colorspace = V4L2_COLORSPACE_SMPTE170M;
+  return format;
+}
+
+const FakeDeviceProfile::Control* FakeCaptureDevice::FindControl(uint32_t id) const {
+  for (const auto& control : profile_.controls)
+    if (control.id == id) return &control;
+  return nullptr;
+}
+
+std::pair<int64_t, int64_t> FakeCaptureDevice::FrameTimes(uint64_t k) const {
+  const int64_t period = FramePeriod();
+  int64_t begin = streamStart_ + static_cast<int64_t>(k) * period;
+  if (SingleField(format_.field)) {
+    if (format_.field == V4L2_FIELD_BOTTOM) begin += period / 2;
+    return {begin, begin + period / 2};
+  }
+  return {begin, begin + period};
+}
+
+int FakeCaptureDevice::InputAt(int64_t time) const {
+  int input = inputHistory_.front().second;
+  for (const auto& [since, which] : inputHistory_)
+    if (since <= time) input = which;
+  return input;
+}
+
+bool FakeCaptureDevice::ShowsBars() const {
+  const auto* pattern = FindControl(V4L2_CID_TEST_PATTERN);
+  if (!pattern) return false;
+  const std::string& item = pattern->menu[static_cast<size_t>(controls_.at(pattern->id))];
+  return item.find("Bars") != std::string::npos;
+}
+
+void FakeCaptureDevice::Advance() {
+  if (!streaming_) return;
+  const int64_t now = clock_();
+  for (auto [begin, end] = FrameTimes(nextFrame_); end <= now;
+       std::tie(begin, end) = FrameTimes(++nextFrame_)) {
+    // A frame that ends with no buffer queued is lost, as on hardware.
+    if (queued_.empty()) continue;
+    const uint32_t index = queued_.front();
+    queued_.pop_front();
+    Buffer& buffer = buffers_[index];
+    Fill(buffer, InputAt(begin));
+    v4l2_buffer& done = buffer.done;
+    done = {};
+    done.index = index;
+    done.type = kCapture;
+    done.memory = V4L2_MEMORY_MMAP;
+    done.bytesused = format_.sizeimage;
+    done.field = format_.field;
+    done.sequence = static_cast<uint32_t>(nextFrame_);
+    done.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
+                 V4L2_BUF_FLAG_TSTAMP_SRC_EOF;
+    if (faults_.errorFrames.count(done.sequence)) done.flags |= V4L2_BUF_FLAG_ERROR;
+    done.timestamp.tv_sec = end / 1'000'000;
+    done.timestamp.tv_usec = end % 1'000'000;
+    done.length = static_cast<uint32_t>(buffer.memory.size());
+    done.m.offset = index << kOffsetShift;
+    done_.push_back(index);
+  }
+}
+
+void FakeCaptureDevice::Fill(Buffer& buffer, int input) const {
+  const v4l2_pix_format& f = format_;
+  const int width = static_cast<int>(f.width);
+  const bool bars = ShowsBars();
+  std::fill(buffer.memory.begin(), buffer.memory.end(), kPadding);
+  for (int row = 0; row < static_cast<int>(f.height); ++row) {
+    uint8_t* line = buffer.memory.data() + static_cast<size_t>(row) * f.bytesperline;
+    const int field = SingleField(f.field) ? (f.field == V4L2_FIELD_BOTTOM) : row & 1;
+    const int fieldLine = SingleField(f.field) ? row : row >> 1;
+    for (int x = 0; x < width; ++x) {
+      std::array<uint8_t, 3> yuv{frame_pattern::Luma(input, field, fieldLine, x),
+                                 frame_pattern::ChromaU(input, field, fieldLine, x),
+                                 frame_pattern::ChromaV(input, field, fieldLine, x)};
+      if (bars) yuv = frame_pattern::BarYuv(x, width);
+      const auto bgr = frame_pattern::Bgr(input, field, fieldLine, x);
+      switch (f.pixelformat) {
+        case V4L2_PIX_FMT_GREY:
+          line[x] = yuv[0];
+          break;
+        case V4L2_PIX_FMT_YUYV:
+          line[2 * x] = yuv[0];
+          line[2 * x + 1] = x % 2 == 0 ? yuv[1] : yuv[2];
+          break;
+        case V4L2_PIX_FMT_UYVY:
+          line[2 * x] = x % 2 == 0 ? yuv[1] : yuv[2];
+          line[2 * x + 1] = yuv[0];
+          break;
+        case V4L2_PIX_FMT_BGR24:
+          std::copy(bgr.begin(), bgr.end(), line + 3 * x);
+          break;
+        case V4L2_PIX_FMT_RGB24:
+          std::copy(bgr.rbegin(), bgr.rend(), line + 3 * x);
+          break;
+        case V4L2_PIX_FMT_BGR32:
+        case V4L2_PIX_FMT_XBGR32:
+          std::copy(bgr.begin(), bgr.end(), line + 4 * x);
+          line[4 * x + 3] = 0xFF;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
+  if (faults_.vanished) return Fail(ENODEV);
+  switch (request) {
+    case VIDIOC_QUERYCAP:
+      return QueryCapability(*static_cast<v4l2_capability*>(argument));
+    case VIDIOC_ENUMINPUT:
+      return EnumerateInput(*static_cast<v4l2_input*>(argument));
+    case VIDIOC_G_INPUT:
+      *static_cast<int*>(argument) = input_;
+      return 0;
+    case VIDIOC_S_INPUT:
+      return SetInput(*static_cast<int*>(argument));
+    case VIDIOC_G_STD:
+      if (!HasStandards()) return Fail(ENOTTY);
+      *static_cast<v4l2_std_id*>(argument) = standard_;
+      return 0;
+    case VIDIOC_S_STD:
+      return SetStandard(*static_cast<v4l2_std_id*>(argument));
+    case VIDIOC_QUERYSTD:
+      return QueryStandard(*static_cast<v4l2_std_id*>(argument));
+    case VIDIOC_ENUM_FMT: {
+      auto& description = *static_cast<v4l2_fmtdesc*>(argument);
+      if (description.type != kCapture || description.index >= profile_.pixelFormats.size())
+        return Fail(EINVAL);
+      description.pixelformat = profile_.pixelFormats[description.index];
+      return 0;
+    }
+    case VIDIOC_ENUM_FRAMESIZES:
+      return EnumerateFrameSizes(*static_cast<v4l2_frmsizeenum*>(argument));
+    case VIDIOC_G_FMT: {
+      auto& format = *static_cast<v4l2_format*>(argument);
+      if (format.type != kCapture) return Fail(EINVAL);
+      format.fmt.pix = format_;
+      return 0;
+    }
+    case VIDIOC_S_FMT:
+      return SetFormat(*static_cast<v4l2_format*>(argument));
+    case VIDIOC_G_PARM: {
+      auto& parameters = *static_cast<v4l2_streamparm*>(argument);
+      if (parameters.type != kCapture) return Fail(EINVAL);
+      parameters.parm.capture.timeperframe = {static_cast<uint32_t>(FramePeriod()), 1'000'000};
+      return 0;
+    }
+    case VIDIOC_REQBUFS:
+      return RequestBuffers(*static_cast<v4l2_requestbuffers*>(argument));
+    case VIDIOC_QUERYBUF:
+      return QueryBuffer(*static_cast<v4l2_buffer*>(argument));
+    case VIDIOC_QBUF:
+      return QueueBuffer(*static_cast<v4l2_buffer*>(argument));
+    case VIDIOC_DQBUF:
+      return DequeueBuffer(*static_cast<v4l2_buffer*>(argument));
+    case VIDIOC_STREAMON:
+      return StartStreaming();
+    case VIDIOC_STREAMOFF:
+      StopStreaming();
+      return 0;
+    case VIDIOC_QUERYCTRL:
+      return QueryControl(*static_cast<v4l2_queryctrl*>(argument));
+    case VIDIOC_QUERYMENU:
+      return QueryMenu(*static_cast<v4l2_querymenu*>(argument));
+    case VIDIOC_G_CTRL: {
+      auto& control = *static_cast<v4l2_control*>(argument);
+      if (!FindControl(control.id)) return Fail(EINVAL);
+      control.value = controls_.at(control.id);
+      return 0;
+    }
+    case VIDIOC_S_CTRL:
+      return SetControl(*static_cast<const v4l2_control*>(argument));
+    default:
+      return Fail(ENOTTY);
+  }
+}
+
+int FakeCaptureDevice::QueryCapability(v4l2_capability& capability) const {
+  capability = {};
+  CopyName("fake", capability.driver, sizeof capability.driver);
+  CopyName(profile_.card, capability.card, sizeof capability.card);
+  CopyName("platform:fake", capability.bus_info, sizeof capability.bus_info);
+  capability.device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_READWRITE;
+  capability.capabilities = capability.device_caps | V4L2_CAP_DEVICE_CAPS;
+  return 0;
+}
+
+int FakeCaptureDevice::EnumerateInput(v4l2_input& input) const {
+  if (input.index >= profile_.inputs.size()) return Fail(EINVAL);
+  const auto& profile = profile_.inputs[input.index];
+  CopyName(profile.name, input.name, sizeof input.name);
+  input.type = V4L2_INPUT_TYPE_CAMERA;
+  input.std = profile.hasStandards ? V4L2_STD_PAL | V4L2_STD_NTSC : 0;
+  input.capabilities = profile.hasStandards ? V4L2_IN_CAP_STD : 0;
+  // Drivers know the status of the current input only.
+  input.status = static_cast<int>(input.index) == input_ ? profile.status : 0;
+  return 0;
+}
+
+int FakeCaptureDevice::SetInput(int index) {
+  if (index < 0 || index >= static_cast<int>(profile_.inputs.size())) return Fail(EINVAL);
+  if (index == input_) return 0;
+  if (!buffers_.empty() && !profile_.switchesWithBuffers) return Fail(EBUSY);
+  input_ = index;
+  inputHistory_.emplace_back(clock_(), index);
+  return 0;
+}
+
+int FakeCaptureDevice::SetStandard(v4l2_std_id standard) {
+  if (!HasStandards()) return Fail(ENOTTY);
+  if (!profile_.inputs[static_cast<size_t>(input_)].hasStandards) return Fail(ENODATA);
+  if (!(standard & (V4L2_STD_PAL | V4L2_STD_NTSC))) return Fail(EINVAL);
+  const v4l2_std_id chosen = standard & V4L2_STD_525_60 ? V4L2_STD_NTSC_M : V4L2_STD_PAL;
+  if (chosen == standard_) return 0;
+  if (!buffers_.empty()) return Fail(EBUSY);
+  standard_ = chosen;
+  format_ = Fit(format_);
+  return 0;
+}
+
+int FakeCaptureDevice::QueryStandard(v4l2_std_id& standard) const {
+  if (!HasStandards()) return Fail(ENOTTY);
+  const auto& input = profile_.inputs[static_cast<size_t>(input_)];
+  if (!input.hasStandards) return Fail(ENODATA);
+  standard = input.status & V4L2_IN_ST_NO_SIGNAL ? V4L2_STD_UNKNOWN : input.detected;
+  return 0;
+}
+
+int FakeCaptureDevice::EnumerateFrameSizes(v4l2_frmsizeenum& size) const {
+  const auto& offered = profile_.pixelFormats;
+  if (std::find(offered.begin(), offered.end(), size.pixel_format) == offered.end())
+    return Fail(EINVAL);
+  if (!profile_.frameSizes.empty()) {
+    if (size.index >= profile_.frameSizes.size()) return Fail(EINVAL);
+    size.type = V4L2_FRMSIZE_TYPE_DISCRETE;
+    size.discrete.width = static_cast<uint32_t>(profile_.frameSizes[size.index].first);
+    size.discrete.height = static_cast<uint32_t>(profile_.frameSizes[size.index].second);
+    return 0;
+  }
+  if (!profile_.scales) return Fail(ENOTTY);
+  if (size.index > 0) return Fail(EINVAL);
+  size.type = V4L2_FRMSIZE_TYPE_STEPWISE;
+  size.stepwise = {16, kMaxWidth, 2, 8, 576, 1};
+  return 0;
+}
+
+int FakeCaptureDevice::SetFormat(v4l2_format& format) {
+  if (format.type != kCapture) return Fail(EINVAL);
+  if (!buffers_.empty()) return Fail(EBUSY);
+  format_ = Fit(format.fmt.pix);
+  format.fmt.pix = format_;
+  return 0;
+}
+
+int FakeCaptureDevice::RequestBuffers(v4l2_requestbuffers& request) {
+  if (faults_.requestBuffersError) return Fail(faults_.requestBuffersError);
+  if (request.type != kCapture || request.memory != V4L2_MEMORY_MMAP) return Fail(EINVAL);
+  // Buffers still mapped are in use: they cannot be released.
+  if (!buffers_.empty() && (streaming_ || Mappings() > 0)) return Fail(EBUSY);
+  buffers_.clear();
+  queued_.clear();
+  done_.clear();
+  if (request.count == 0) return 0;
+  request.count = std::clamp(request.count, kMinBuffers, kMaxBuffers);
+  buffers_.resize(request.count);
+  for (Buffer& buffer : buffers_) buffer.memory.assign(format_.sizeimage, 0);
+  return 0;
+}
+
+int FakeCaptureDevice::QueryBuffer(v4l2_buffer& buffer) const {
+  if (buffer.type != kCapture || buffer.index >= buffers_.size()) return Fail(EINVAL);
+  const Buffer& ours = buffers_[buffer.index];
+  buffer.length = static_cast<uint32_t>(ours.memory.size());
+  buffer.m.offset = buffer.index << kOffsetShift;
+  buffer.flags = ours.mapped ? V4L2_BUF_FLAG_MAPPED : 0;
+  return 0;
+}
+
+void* FakeCaptureDevice::Map(size_t length, off_t offset) {
+  if (faults_.vanished) {
+    errno = ENODEV;
+    return MAP_FAILED;
+  }
+  const auto index = static_cast<size_t>(offset >> kOffsetShift);
+  if (faults_.mapError || index >= buffers_.size() || length > buffers_[index].memory.size()) {
+    errno = faults_.mapError ? faults_.mapError : EINVAL;
+    return MAP_FAILED;
+  }
+  buffers_[index].mapped = true;
+  return buffers_[index].memory.data();
+}
+
+bool FakeCaptureDevice::Unmap(void* address) {
+  for (Buffer& buffer : buffers_)
+    if (buffer.mapped && buffer.memory.data() == address) {
+      buffer.mapped = false;
+      return true;
+    }
+  return false;
+}
+
+int FakeCaptureDevice::QueueBuffer(const v4l2_buffer& buffer) {
+  if (buffer.type != kCapture || buffer.index >= buffers_.size()) return Fail(EINVAL);
+  Buffer& ours = buffers_[buffer.index];
+  if (ours.withDevice) return Fail(EINVAL);
+  ours.withDevice = true;
+  queued_.push_back(buffer.index);
+  return 0;
+}
+
+int FakeCaptureDevice::DequeueBuffer(v4l2_buffer& buffer) {
+  if (buffer.type != kCapture) return Fail(EINVAL);
+  Advance();
+  if (done_.empty()) return Fail(streaming_ ? EAGAIN : EINVAL);
+  Buffer& ours = buffers_[done_.front()];
+  done_.pop_front();
+  ours.withDevice = false;
+  buffer = ours.done;
+  return 0;
+}
+
+int FakeCaptureDevice::StartStreaming() {
+  if (faults_.streamOnError) return Fail(faults_.streamOnError);
+  if (buffers_.empty()) return Fail(EINVAL);
+  if (streaming_) return 0;
+  streaming_ = true;
+  streamStart_ = clock_();
+  nextFrame_ = 0;
+  return 0;
+}
+
+void FakeCaptureDevice::StopStreaming() {
+  streaming_ = false;
+  queued_.clear();
+  done_.clear();
+  for (Buffer& buffer : buffers_) buffer.withDevice = false;
+}
+
+int FakeCaptureDevice::QueryControl(v4l2_queryctrl& query) const {
+  const FakeDeviceProfile::Control* found = nullptr;
+  if (query.id & V4L2_CTRL_FLAG_NEXT_CTRL) {
+    const uint32_t after = query.id & ~V4L2_CTRL_FLAG_NEXT_CTRL;
+    for (const auto& control : profile_.controls)
+      if (control.id > after && (!found || control.id < found->id)) found = &control;
+  } else {
+    found = FindControl(query.id);
+  }
+  if (!found) return Fail(EINVAL);
+  query = {};
+  query.id = found->id;
+  query.type = found->type;
+  CopyName(found->name, query.name, sizeof query.name);
+  query.minimum = found->minimum;
+  query.maximum = found->maximum;
+  query.step = found->step;
+  query.default_value = found->defaultValue;
+  return 0;
+}
+
+int FakeCaptureDevice::QueryMenu(v4l2_querymenu& item) const {
+  const FakeDeviceProfile::Control* control = FindControl(item.id);
+  if (!control || item.index >= control->menu.size()) return Fail(EINVAL);
+  CopyName(control->menu[item.index], item.name, sizeof item.name);
+  return 0;
+}
+
+int FakeCaptureDevice::SetControl(const v4l2_control& control) {
+  const FakeDeviceProfile::Control* ours = FindControl(control.id);
+  if (!ours) return Fail(EINVAL);
+  if (control.value < ours->minimum || control.value > ours->maximum) return Fail(ERANGE);
+  controls_[control.id] = control.value;
+  return 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <linux/videodev2.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "tests/boards/v4l2/fake_device_profile.h"
+
+// One capture device answering V4L2 ioctls as its profile says, modelled on the kernel's
+// virtual video test driver and on what v4l2-compliance checks: inputs with status,
+// standards, formats with padded lines, controls, and memory-mapped streaming whose
+// frames begin on a fixed grid from the start of streaming, are stamped with the clock
+// when they end, and hold the frame pattern of the input that was current when they
+// began. Faults can be injected.
+class FakeCaptureDevice {
+ public:
+  struct Faults {
+    int openError = 0;
+    int requestBuffersError = 0;
+    int streamOnError = 0;
+    int mapError = 0;
+    // Every call then fails with ENODEV, as for a device unplugged.
+    bool vanished = false;
+    // Sequence numbers of frames delivered flagged as errors.
+    std::set<uint32_t> errorFrames;
+  };
+
+  FakeCaptureDevice(FakeDeviceProfile profile, std::function<int64_t()> clock);
+
+  // Answers as ioctl(2): 0, or -1 with errno set.
+  int Ioctl(unsigned long request, void* argument);
+  void* Map(size_t length, off_t offset);
+  // False when `address` is none of this device's mapped buffers.
+  bool Unmap(void* address);
+
+  Faults& faults() { return faults_; }
+  void SetInputStatus(int input, uint32_t status) { profile_.inputs[input].status = status; }
+
+  int CurrentInput() const { return input_; }
+  const v4l2_pix_format& Format() const { return format_; }
+  int32_t ControlValue(uint32_t id) const { return controls_.at(id); }
+  int Mappings() const;
+  bool Streaming() const { return streaming_; }
+
+ private:
+  struct Buffer {
+    std::vector<uint8_t> memory;
+    bool mapped = false;
+    bool withDevice = false;
+    v4l2_buffer done{};
+  };
+
+  int Fail(int error) const;
+  // The microseconds from one frame's start to the next.
+  int64_t FramePeriod() const;
+  bool HasStandards() const;
+  v4l2_pix_format Fit(const v4l2_pix_format& wanted) const;
+  const FakeDeviceProfile::Control* FindControl(uint32_t id) const;
+  // The start and end of frame `k`.
+  std::pair<int64_t, int64_t> FrameTimes(uint64_t k) const;
+  int InputAt(int64_t time) const;
+  bool ShowsBars() const;
+  // Fills queued buffers with the frames that have ended by now.
+  void Advance();
+  void Fill(Buffer& buffer, int input) const;
+
+  int QueryCapability(v4l2_capability& capability) const;
+  int EnumerateInput(v4l2_input& input) const;
+  int SetInput(int index);
+  int SetStandard(v4l2_std_id standard);
+  int QueryStandard(v4l2_std_id& standard) const;
+  int EnumerateFrameSizes(v4l2_frmsizeenum& size) const;
+  int SetFormat(v4l2_format& format);
+  int RequestBuffers(v4l2_requestbuffers& request);
+  int QueryBuffer(v4l2_buffer& buffer) const;
+  int QueueBuffer(const v4l2_buffer& buffer);
+  int DequeueBuffer(v4l2_buffer& buffer);
+  int StartStreaming();
+  void StopStreaming();
+  int QueryControl(v4l2_queryctrl& query) const;
+  int QueryMenu(v4l2_querymenu& item) const;
+  int SetControl(const v4l2_control& control);
+
+  FakeDeviceProfile profile_;
+  std::function<int64_t()> clock_;
+  Faults faults_;
+  int input_ = 0;
+  // When each input became current, the first at the beginning of time.
+  std::vector<std::pair<int64_t, int>> inputHistory_;
+  v4l2_std_id standard_ = V4L2_STD_PAL;
+  v4l2_pix_format format_{};
+  std::map<uint32_t, int32_t> controls_;
+  std::vector<Buffer> buffers_;
+  std::deque<uint32_t> queued_;
+  std::deque<uint32_t> done_;
+  bool streaming_ = false;
+  int64_t streamStart_ = 0;
+  uint64_t nextFrame_ = 0;
+};

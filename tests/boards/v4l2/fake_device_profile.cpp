@@ -1,0 +1,102 @@
+#include "tests/boards/v4l2/fake_device_profile.h"
+
+namespace {
+
+constexpr uint32_t kNoSignal = V4L2_IN_ST_NO_SIGNAL | V4L2_IN_ST_NO_H_LOCK;
+// Driver-private controls, numbered as drivers number theirs.
+constexpr uint32_t kLumaFilterId = V4L2_CID_USER_BASE | 0x1000;
+constexpr uint32_t kSaturationVId = V4L2_CID_USER_BASE | 0x1001;
+
+}  // namespace
+
+FakeDeviceProfile FakeDeviceProfile::AnalogueCard(int card) {
+  FakeDeviceProfile p;
+  p.card = "Fake analogue card " + std::to_string(card);
+  if (card == 1) {
+    p.inputs = {{"Composite 1", true, 0, V4L2_STD_PAL},
+                {"Composite 2", true, kNoSignal, 0},
+                {"Composite 3", true, 0, V4L2_STD_NTSC_M},
+                {"S-Video", true, V4L2_IN_ST_NO_H_LOCK, 0}};
+  } else {
+    p.inputs = {{"Composite 1", true, kNoSignal, 0},
+                {"Composite 2", true, 0, V4L2_STD_PAL},
+                {"Composite 3", true, kNoSignal, 0},
+                {"S-Video", true, kNoSignal, 0}};
+  }
+  p.pixelFormats = {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_BGR24, V4L2_PIX_FMT_GREY};
+  p.lineAlignment = 64;
+  p.controls = {
+      {V4L2_CID_BRIGHTNESS, "Brightness", V4L2_CTRL_TYPE_INTEGER, 0, 65535, 256, 32768, {}},
+      {V4L2_CID_CONTRAST, "Contrast", V4L2_CTRL_TYPE_INTEGER, 0, 65535, 256, 27648, {}},
+      {V4L2_CID_SATURATION, "Saturation", V4L2_CTRL_TYPE_INTEGER, 0, 65535, 256, 32768, {}},
+      {V4L2_CID_HUE, "Hue", V4L2_CTRL_TYPE_INTEGER, 0, 65535, 256, 32768, {}},
+      {kLumaFilterId, "Luma Decimation Filter", V4L2_CTRL_TYPE_BOOLEAN, 0, 1, 1, 0, {}},
+      {kSaturationVId, "Saturation V", V4L2_CTRL_TYPE_INTEGER, 0, 511, 1, 180, {}},
+  };
+  return p;
+}
+
+FakeDeviceProfile FakeDeviceProfile::UsbGrabber() {
+  FakeDeviceProfile p;
+  p.card = "Fake USB grabber";
+  p.inputs = {{"Composite", true, 0, V4L2_STD_PAL}, {"S-Video", true, kNoSignal, 0}};
+  p.pixelFormats = {V4L2_PIX_FMT_YUYV};
+  p.singleFields = false;
+  p.scales = false;
+  p.linePadding = 16;
+  p.lineAlignment = 4;
+  p.switchesWithBuffers = false;
+  p.controls = {
+      {V4L2_CID_BRIGHTNESS, "Brightness", V4L2_CTRL_TYPE_INTEGER, 0, 1000, 1, 500, {}},
+      {V4L2_CID_CONTRAST, "Contrast", V4L2_CTRL_TYPE_INTEGER, 0, 1000, 1, 500, {}},
+      {V4L2_CID_SATURATION, "Saturation", V4L2_CTRL_TYPE_INTEGER, 0, 1000, 1, 500, {}},
+      {V4L2_CID_HUE, "Hue", V4L2_CTRL_TYPE_INTEGER, -4096, 4096, 8, 0, {}},
+  };
+  return p;
+}
+
+FakeDeviceProfile FakeDeviceProfile::Webcam() {
+  FakeDeviceProfile p;
+  p.card = "Fake webcam";
+  p.inputs = {{"Camera 1", false, 0, 0}};
+  p.pixelFormats = {V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV};
+  p.singleFields = false;
+  p.interlaced = false;
+  p.scales = false;
+  p.frameSizes = {{160, 120}, {320, 240}, {640, 480}, {1280, 720}};
+  p.framePeriodMicros = 33'333;
+  p.linePadding = 64;
+  p.lineAlignment = 4;
+  p.controls = {
+      {V4L2_CID_BRIGHTNESS, "Brightness", V4L2_CTRL_TYPE_INTEGER, -64, 64, 1, 0, {}},
+      {V4L2_CID_CONTRAST, "Contrast", V4L2_CTRL_TYPE_INTEGER, 0, 95, 1, 32, {}},
+      {V4L2_CID_SATURATION, "Saturation", V4L2_CTRL_TYPE_INTEGER, 0, 100, 1, 64, {}},
+      {V4L2_CID_HUE, "Hue", V4L2_CTRL_TYPE_INTEGER, -2000, 2000, 100, 0, {}},
+      {V4L2_CID_TEST_PATTERN,
+       "Test Pattern",
+       V4L2_CTRL_TYPE_MENU,
+       0,
+       2,
+       1,
+       0,
+       {"Disabled", "Vertical Ramp", "75% Colour Bars"}},
+  };
+  return p;
+}
+
+std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
+  FakeMachine machine;
+  if (name == "analog4") {
+    machine.nodes = {{FakeDeviceProfile::AnalogueCard(1), 0},
+                     {FakeDeviceProfile::AnalogueCard(2), 0},
+                     {std::nullopt, V4L2_CAP_VBI_CAPTURE | V4L2_CAP_READWRITE}};
+  } else if (name == "usb") {
+    machine.nodes = {{FakeDeviceProfile::UsbGrabber(), 0}};
+  } else if (name == "webcam") {
+    machine.nodes = {{FakeDeviceProfile::Webcam(), 0},
+                     {std::nullopt, V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING}};
+  } else {
+    return std::nullopt;
+  }
+  return machine;
+}

@@ -1,0 +1,107 @@
+#include "tests/boards/v4l2/fake_video_system.h"
+
+#include <linux/videodev2.h>
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kPrefix = "/dev/video";
+
+}  // namespace
+
+FakeVideoSystem::FakeVideoSystem(const FakeMachine& machine, std::function<int64_t()> clock)
+    : clock_(std::move(clock)) {
+  for (const FakeMachine::Node& node : machine.nodes) {
+    Node ours;
+    if (node.capture) ours.device = std::make_unique<FakeCaptureDevice>(*node.capture, clock_);
+    ours.otherCaps = node.otherCaps;
+    nodes_.push_back(std::move(ours));
+  }
+}
+
+std::vector<std::string> FakeVideoSystem::VideoNodes() {
+  std::vector<std::string> nodes;
+  for (size_t n = 0; n < nodes_.size(); ++n)
+    nodes.push_back(std::string(kPrefix) + std::to_string(n));
+  return nodes;
+}
+
+int FakeVideoSystem::Open(const std::string& path, int) {
+  const std::string_view name = path;
+  size_t node = nodes_.size();
+  if (name.starts_with(kPrefix)) {
+    const std::string number(name.substr(kPrefix.size()));
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+      node = std::stoul(number);
+  }
+  if (node >= nodes_.size()) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (FakeCaptureDevice* device = nodes_[node].device.get()) {
+    const int error = device->faults().vanished ? ENODEV : device->faults().openError;
+    if (error) {
+      errno = error;
+      return -1;
+    }
+  }
+  files_[nextFd_] = node;
+  return nextFd_++;
+}
+
+int FakeVideoSystem::Close(int fd) {
+  if (files_.erase(fd) == 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return 0;
+}
+
+FakeVideoSystem::Node* FakeVideoSystem::NodeOf(int fd) {
+  const auto file = files_.find(fd);
+  return file == files_.end() ? nullptr : &nodes_[file->second];
+}
+
+int FakeVideoSystem::Ioctl(int fd, unsigned long request, void* argument) {
+  Node* node = NodeOf(fd);
+  if (!node) {
+    errno = EBADF;
+    return -1;
+  }
+  if (node->device) return node->device->Ioctl(request, argument);
+  if (request != VIDIOC_QUERYCAP) {
+    errno = ENOTTY;
+    return -1;
+  }
+  auto& capability = *static_cast<v4l2_capability*>(argument);
+  capability = {};
+  capability.device_caps = node->otherCaps;
+  capability.capabilities = node->otherCaps | V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_DEVICE_CAPS;
+  return 0;
+}
+
+void* FakeVideoSystem::Mmap(size_t length, int, int, int fd, off_t offset) {
+  Node* node = NodeOf(fd);
+  if (!node || !node->device) {
+    errno = node ? ENODEV : EBADF;
+    return MAP_FAILED;
+  }
+  return node->device->Map(length, offset);
+}
+
+int FakeVideoSystem::Munmap(void* address, size_t) {
+  for (Node& node : nodes_)
+    if (node.device && node.device->Unmap(address)) return 0;
+  errno = EINVAL;
+  return -1;
+}
+
+int FakeVideoSystem::Mappings() const {
+  int mappings = 0;
+  for (const Node& node : nodes_)
+    if (node.device) mappings += node.device->Mappings();
+  return mappings;
+}

@@ -1,0 +1,326 @@
+// The pictures the V4L2 library delivers, byte for byte: the fake device's frames tell
+// each pixel's input, field, line and column, so every format, field mode, window and
+// device gives one exact picture, bottom-up with padded rows, and nothing is written past
+// the size asked.
+#include <gtest/gtest.h>
+#include <linux/videodev2.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "boards/v4l2/pixel_rows.h"
+#include "tests/boards/v4l2/fake_machine_test.h"
+#include "tests/boards/v4l2/frame_pattern.h"
+
+namespace {
+
+using morvane::kFieldReady;
+using morvane::kFrameReady;
+using morvane::kGrey8;
+using morvane::kNTSC_M;
+using morvane::kPAL_BDGHI;
+using morvane::kRgb24;
+using Field = std::array<int16_t, 7>;
+
+Field Unused(int16_t format) {
+  return {0, 0, 0, 0, 0, 0, format};
+}
+
+struct PictureCase {
+  const char* name;
+  const char* machine;
+  int16_t channel;
+  Field f1;
+  Field f2;
+  int16_t fullFrame;
+  int16_t colorSystem;
+  // Rows short of the whole picture in the size asked, with a few bytes over.
+  int rowsShort;
+  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The picture the case asks for, worked out from the frame the device captures.
+class ExpectedPicture {
+ public:
+  ExpectedPicture(const PictureCase& c, const v4l2_pix_format& format) : case_(c), format_(format) {
+    for (int f = 0; f < 2; ++f)
+      if (Grabbed(f)) {
+        width_ = std::max<int>(width_, FieldOf(f)[2]);
+        fieldRows_ = std::max<int>(fieldRows_, FieldOf(f)[3]);
+      }
+    bytesPerPixel_ = FieldOf(FirstField())[6] == kRgb24 ? 3 : 1;
+  }
+
+  int RowBytes() const { return (width_ * bytesPerPixel_ + 3) / 4 * 4; }
+  int Height() const { return c().fullFrame ? 2 * fieldRows_ : fieldRows_; }
+
+  // Row `row` of the picture from its top.
+  std::vector<uint8_t> Row(int row) const {
+    std::vector<uint8_t> bytes(static_cast<size_t>(RowBytes()), 0);
+    const int field = c().fullFrame ? row & 1 : FirstField();
+    const int windowRow = c().fullFrame ? row >> 1 : row;
+    const Field& g = FieldOf(field);
+    const int scaledRow = g[1] + windowRow;
+    if (windowRow >= g[3] || scaledRow >= g[5]) return bytes;
+    const int line = scaledRow * FieldLines(field) / g[5];
+    const int input = c().channel - 1;
+    const int visible = std::clamp(g[4] - g[0], 0, static_cast<int>(g[2]));
+    for (int x = 0; x < visible; ++x) {
+      const int column = (g[0] + x) * static_cast<int>(format_.width) / g[4];
+      uint8_t* pixel = bytes.data() + x * bytesPerPixel_;
+      const uint8_t luma = frame_pattern::Luma(input, field, line, column);
+      if (bytesPerPixel_ == 1) {
+        *pixel = luma;
+      } else if (format_.pixelformat != V4L2_PIX_FMT_YUYV &&
+                 format_.pixelformat != V4L2_PIX_FMT_UYVY) {
+        const auto bgr = frame_pattern::Bgr(input, field, line, column);
+        std::copy(bgr.begin(), bgr.end(), pixel);
+      } else {
+        const auto bgr =
+            pixel_rows::Bt601Bgr(luma, frame_pattern::ChromaU(input, field, line, column),
+                                 frame_pattern::ChromaV(input, field, line, column));
+        std::copy(bgr.begin(), bgr.end(), pixel);
+      }
+    }
+    return bytes;
+  }
+
+ private:
+  const PictureCase& c() const { return case_; }
+  const Field& FieldOf(int f) const { return f == 0 ? c().f1 : c().f2; }
+  bool Grabbed(int f) const {
+    const Field& g = FieldOf(f);
+    return !std::all_of(g.begin(), g.begin() + 6, [](int16_t v) { return v == 0; });
+  }
+  int FirstField() const { return Grabbed(0) ? 0 : 1; }
+  int FieldLines(int field) const {
+    const auto height = static_cast<int>(format_.height);
+    if (format_.field == V4L2_FIELD_TOP || format_.field == V4L2_FIELD_BOTTOM) return height;
+    return field == 0 ? (height + 1) / 2 : height / 2;
+  }
+
+  const PictureCase& case_;
+  v4l2_pix_format format_;
+  int width_ = 0;
+  int fieldRows_ = 0;
+  int bytesPerPixel_ = 1;
+};
+
+// The named fake machine, or "card-" and a pixel format: the analogue cards offering
+// that format alone.
+FakeMachine MachineNamed(const std::string& name) {
+  static const std::map<std::string, uint32_t> kFormats{{"card-rgb24", V4L2_PIX_FMT_RGB24},
+                                                        {"card-xbgr32", V4L2_PIX_FMT_XBGR32},
+                                                        {"card-bgr32", V4L2_PIX_FMT_BGR32},
+                                                        {"card-uyvy", V4L2_PIX_FMT_UYVY}};
+  const auto format = kFormats.find(name);
+  if (format == kFormats.end()) return FakeMachine::Named(name).value();
+  FakeMachine machine = FakeMachine::Named("analog4").value();
+  machine.nodes[0].capture->pixelFormats = {format->second};
+  return machine;
+}
+
+class PictureTest : public FakeMachineTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PictureTest, DeliversTheExactPictureWithinTheSizeAsked) {
+  const PictureCase& c = GetParam();
+  Load(MachineNamed(c.machine));
+  ASSERT_EQ(boards_->Set_Channel(1, c.channel), 0);
+  ASSERT_EQ(SetImage(1, c.f1, c.f2, c.fullFrame, c.colorSystem), 0);
+  ASSERT_EQ(boards_->Get_Error(), 0) << errors_.str();
+  const ExpectedPicture expected(c, system_->Device(0).Format());
+
+  constexpr size_t kRoom = 720 * 576 * 3 + 4096;
+  uint8_t* roomy = boards_->GetPictureBufferAddress(1, kRoom);
+  ASSERT_NE(roomy, nullptr);
+  std::fill(roomy, roomy + kRoom, uint8_t{0xA5});
+  const size_t rowBytes = static_cast<size_t>(expected.RowBytes());
+  const int rows = expected.Height() - c.rowsShort;
+  const size_t size = rowBytes * static_cast<size_t>(rows) + (c.rowsShort ? 5 : 0);
+  ASSERT_EQ(boards_->GetPictureBufferAddress(1, static_cast<int32_t>(size)), roomy);
+
+  EXPECT_EQ(Grab(1, c.fullFrame ? kFrameReady : kFieldReady),
+            c.fullFrame ? kFrameReady : kFieldReady);
+  // Bottom-up: the buffer's first row is the lowest picture row that fits.
+  for (int row = 0; row < rows; ++row) {
+    const uint8_t* at = roomy + static_cast<size_t>(rows - 1 - row) * rowBytes;
+    const std::vector<uint8_t> want = expected.Row(row);
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), at)) << "picture row " << row;
+  }
+  EXPECT_TRUE(std::all_of(roomy + size, roomy + kRoom, [](uint8_t b) { return b == 0xA5; }))
+      << "nothing past the size asked";
+  EXPECT_EQ(boards_->Get_Error(), 0) << errors_.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PictureTest,
+    ::testing::Values(
+        // The analogue card scales in hardware and has GREY and BGR24 of its own.
+        PictureCase{"CardGreyFieldOne",
+                    "analog4",
+                    3,
+                    {0, 0, 720, 288, 720, 288, kGrey8},
+                    Unused(kGrey8),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardColourFieldTwoScaled",
+                    "analog4",
+                    1,
+                    Unused(kRgb24),
+                    {0, 0, 360, 240, 360, 240, kRgb24},
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardColourFullFrame",
+                    "analog4",
+                    3,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardGreyOddWindow",
+                    "analog4",
+                    1,
+                    {37, 21, 301, 155, 350, 250, kGrey8},
+                    Unused(kGrey8),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardColourWindowPastTheImage",
+                    "analog4",
+                    3,
+                    {100, 50, 300, 200, 320, 240, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardColourNtscField",
+                    "analog4",
+                    1,
+                    {0, 0, 720, 240, 720, 240, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kNTSC_M,
+                    0},
+        PictureCase{"CardGreyThreeRowsShort",
+                    "analog4",
+                    1,
+                    {0, 0, 258, 194, 258, 194, kGrey8},
+                    Unused(kGrey8),
+                    0,
+                    kPAL_BDGHI,
+                    3},
+        PictureCase{"CardRgb24",
+                    "card-rgb24",
+                    2,
+                    {5, 3, 300, 200, 320, 240, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardXbgr32",
+                    "card-xbgr32",
+                    3,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardBgr32ScaledInSoftware",
+                    "card-bgr32",
+                    1,
+                    Unused(kRgb24),
+                    {1, 2, 250, 100, 719, 287, kRgb24},
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardUyvyColour",
+                    "card-uyvy",
+                    4,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardUyvyGreyOddWindow",
+                    "card-uyvy",
+                    1,
+                    {7, 0, 333, 100, 700, 200, kGrey8},
+                    Unused(kGrey8),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        // The USB grabber delivers whole interlaced YUYV frames of full size only.
+        PictureCase{"UsbColourFieldOneFromFrames",
+                    "usb",
+                    1,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"UsbGreyFieldTwoScaledInSoftware",
+                    "usb",
+                    1,
+                    Unused(kGrey8),
+                    {0, 0, 360, 288, 360, 288, kGrey8},
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"UsbColourFullFrameOddWindow",
+                    "usb",
+                    2,
+                    {3, 1, 333, 201, 700, 500, kRgb24},
+                    {3, 1, 333, 201, 700, 500, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"UsbColourTwoRowsShort",
+                    "usb",
+                    1,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    2},
+        // The webcam has progressive YUYV frames of a few sizes.
+        PictureCase{"WebcamColourFieldFromEveryOtherLine",
+                    "webcam",
+                    1,
+                    {0, 0, 320, 240, 320, 240, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"WebcamGreyFullFrame",
+                    "webcam",
+                    1,
+                    {0, 0, 640, 240, 640, 240, kGrey8},
+                    {0, 0, 640, 240, 640, 240, kGrey8},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"WebcamColourFullFrame",
+                    "webcam",
+                    1,
+                    {0, 0, 640, 240, 640, 240, kRgb24},
+                    {0, 0, 640, 240, 640, 240, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"WebcamColourScaledWindow",
+                    "webcam",
+                    1,
+                    {11, 7, 200, 100, 360, 288, kRgb24},
+                    {11, 7, 200, 100, 360, 288, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

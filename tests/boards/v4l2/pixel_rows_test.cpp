@@ -1,0 +1,129 @@
+// The pixel conversion: BT.601 colours right, and the vector code giving exactly what the
+// plain code gives, for every Y, U and V and wherever a run of pixels starts and ends.
+#include "boards/v4l2/pixel_rows.h"
+
+#include <gtest/gtest.h>
+#include <linux/videodev2.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct ColourCase {
+  const char* name;
+  int y, u, v;
+  std::array<int, 3> bgr;
+  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Bt601Test : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(Bt601Test, GivesTheColourWithinOneLevel) {
+  const ColourCase& c = GetParam();
+  const auto bgr = pixel_rows::Bt601Bgr(c.y, c.u, c.v);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_LE(std::abs(bgr[static_cast<size_t>(k)] - c.bgr[static_cast<size_t>(k)]), 1) << "BGR"[k];
+}
+
+// The 75 % bars and the ends of the luma range (ITU-R BT.601, limited range).
+INSTANTIATE_TEST_SUITE_P(Colours, Bt601Test,
+                         ::testing::Values(ColourCase{"Black", 16, 128, 128, {0, 0, 0}},
+                                           ColourCase{"White", 235, 128, 128, {255, 255, 255}},
+                                           ColourCase{"BelowBlackClamps", 4, 128, 128, {0, 0, 0}},
+                                           ColourCase{
+                                               "AboveWhiteClamps", 250, 128, 128, {255, 255, 255}},
+                                           ColourCase{"Grey75", 180, 128, 128, {191, 191, 191}},
+                                           ColourCase{"Yellow75", 162, 44, 142, {0, 191, 191}},
+                                           ColourCase{"Cyan75", 131, 156, 44, {191, 191, 0}},
+                                           ColourCase{"Green75", 112, 72, 58, {0, 191, 0}},
+                                           ColourCase{"Magenta75", 84, 184, 198, {191, 0, 191}},
+                                           ColourCase{"Red75", 65, 100, 212, {0, 0, 191}},
+                                           ColourCase{"Blue75", 35, 212, 114, {191, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SourceCase {
+  const char* name;
+  uint32_t fourcc;
+  // Offsets of Y and of the pair's U within a pair of pixels.
+  int luma;
+  int chroma;
+  friend void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class YuvRowTest : public ::testing::TestWithParam<SourceCase> {
+ protected:
+  // A line of pairs of pixels holding every Y for every U of one V.
+  std::vector<uint8_t> EveryYAndU(int v) const {
+    const SourceCase& c = GetParam();
+    std::vector<uint8_t> line(256 * 128 * 4);
+    for (int u = 0; u < 256; ++u)
+      for (int y = 0; y < 256; y += 2) {
+        uint8_t* pair = line.data() + (u * 128 + y / 2) * 4;
+        pair[c.luma] = static_cast<uint8_t>(y);
+        pair[c.luma + 2] = static_cast<uint8_t>(y + 1);
+        pair[c.chroma] = static_cast<uint8_t>(u);
+        pair[c.chroma + 2] = static_cast<uint8_t>(v);
+      }
+    return line;
+  }
+};
+
+TEST_P(YuvRowTest, ConvertsEveryYuvTripleAsTheFormulaSays) {
+  const SourceCase& c = GetParam();
+  const auto converter = pixel_rows::ConverterFor(c.fourcc, 3);
+  ASSERT_TRUE(converter.has_value());
+  const int pixels = 256 * 256;
+  std::vector<uint8_t> out(3 * pixels);
+  for (int v = 0; v < 256; ++v) {
+    const std::vector<uint8_t> line = EveryYAndU(v);
+    converter->contiguous(line.data(), 0, pixels, out.data());
+    for (int p = 0; p < pixels; ++p) {
+      const auto expected = pixel_rows::Bt601Bgr(p % 256, p / 256, v);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 3 * p))
+          << "Y " << p % 256 << " U " << p / 256 << " V " << v;
+    }
+  }
+}
+
+// Runs starting on either pixel of a pair and ending anywhere, converted straight and
+// through the column map, give the same bytes, and nothing past the run is written.
+TEST_P(YuvRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
+  const SourceCase& c = GetParam();
+  const std::vector<uint8_t> line = EveryYAndU(77);
+  for (int bytesPerPixel : {1, 3}) {
+    const auto converter = pixel_rows::ConverterFor(c.fourcc, bytesPerPixel);
+    ASSERT_TRUE(converter.has_value());
+    for (int first : {0, 1, 2, 31}) {
+      for (int count : {0, 1, 2, 33, 34, 35, 36, 67, 100, 720}) {
+        std::vector<int32_t> columns(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) columns[static_cast<size_t>(i)] = first + i;
+        std::vector<uint8_t> straight(static_cast<size_t>(bytesPerPixel * count + 16), 0xA5);
+        std::vector<uint8_t> mapped = straight;
+        converter->contiguous(line.data(), first, count, straight.data());
+        converter->gathered(line.data(), columns.data(), count, mapped.data());
+        EXPECT_EQ(straight, mapped) << bytesPerPixel << " bytes, from " << first << ", " << count;
+        for (size_t b = static_cast<size_t>(bytesPerPixel * count); b < straight.size(); ++b)
+          ASSERT_EQ(straight[b], 0xA5) << "written past the run at " << b;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, YuvRowTest,
+                         ::testing::Values(SourceCase{"Yuyv", V4L2_PIX_FMT_YUYV, 0, 1},
+                                           SourceCase{"Uyvy", V4L2_PIX_FMT_UYVY, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PixelRowsTest, ConvertsOnlyTheFormatsItKnows) {
+  EXPECT_FALSE(pixel_rows::ConverterFor(V4L2_PIX_FMT_MJPEG, 3).has_value());
+  EXPECT_FALSE(pixel_rows::ConverterFor(V4L2_PIX_FMT_BGR24, 1).has_value())
+      << "grey comes from luma only";
+  for (uint32_t fourcc : pixel_rows::GreySources())
+    EXPECT_TRUE(pixel_rows::ConverterFor(fourcc, 1).has_value());
+  for (uint32_t fourcc : pixel_rows::ColourSources())
+    EXPECT_TRUE(pixel_rows::ConverterFor(fourcc, 3).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The library's settings from the environment.
+#include "boards/v4l2/v4l2_config.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct DevicesCase {
+  const char* name;
+  const char* text;
+  std::optional<std::vector<std::string>> devices;
+  friend void PrintTo(const DevicesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DevicesTest : public ::testing::TestWithParam<DevicesCase> {};
+
+TEST_P(DevicesTest, ParsesTheListOfNodes) {
+  EXPECT_EQ(V4l2Config::ParseDevices(GetParam().text), GetParam().devices);
+}
+
+using Nodes = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DevicesTest,
+    ::testing::Values(DevicesCase{"Empty", "", Nodes{}},
+                      DevicesCase{"One", "/dev/video2", Nodes{"/dev/video2"}},
+                      DevicesCase{
+                          "ByPathNamesHoldColons",
+                          "/dev/v4l/by-path/pci-0000:03:00.0-video-index0, /dev/video1",
+                          Nodes{"/dev/v4l/by-path/pci-0000:03:00.0-video-index0", "/dev/video1"}},
+                      DevicesCase{"Four", "a,b,c,d", Nodes{"a", "b", "c", "d"}},
+                      DevicesCase{"Five", "a,b,c,d,e", std::nullopt},
+                      DevicesCase{"EmptyEntry", "/dev/video0,,/dev/video1", std::nullopt},
+                      DevicesCase{"TrailingComma", "/dev/video0,", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
+  static std::map<std::string, std::string> environment;
+  environment = {{"MORVANE_V4L2_DEVICES", "/dev/video3"},
+                 {"MORVANE_V4L2_SETTLE_MS", "soon"},
+                 {"MORVANE_V4L2_STOP_STREAMING", "1"},
+                 {"MORVANE_V4L2_TRACE", "yes"}};
+  std::ostringstream errors;
+  const V4l2Config config = V4l2Config::Read(
+      [](const char* name) -> const char* {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+      },
+      errors);
+  EXPECT_EQ(config.devices, Nodes{"/dev/video3"});
+  EXPECT_FALSE(config.settleMillis.has_value()) << "two fields, the default";
+  EXPECT_TRUE(config.stopStreaming);
+  EXPECT_FALSE(config.trace);
+  EXPECT_EQ(errors.str(),
+            "libmorvane-v4l2: MORVANE_V4L2_SETTLE_MS=\"soon\" is malformed (expected "
+            "milliseconds, 0 to 10000); using the default.\n"
+            "libmorvane-v4l2: MORVANE_V4L2_TRACE=\"yes\" is malformed (expected 1 or 0); using "
+            "the default.\n");
+  EXPECT_EQ(V4l2Config::ParseMillis(" 80 "), 80);
+  EXPECT_EQ(V4l2Config::ParseMillis("-1"), std::nullopt);
+}
+
+}  // namespace
