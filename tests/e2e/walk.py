@@ -385,7 +385,14 @@ def first_live():
     installed and shows the first live window."""
     program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1"})
     try:
-        open_image_options(program)
+        program.expect("main window", window("Grabber-Demo"),
+                       'the main window "Grabber-Demo"')
+        # On a busy machine the window manager may not have given the new window the
+        # keyboard yet.
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Grabber-Demo$",
+                        "windowactivate", "--sync"], check=False)
+        program.keys("ctrl+l")
+        program.expect("Ctrl+L", window("Image Options"), 'the dialog "Image Options"')
         prefix = os.path.dirname(os.path.dirname(os.path.realpath(EXE))) + os.sep
         loaded = mapped_drivers(program.process.pid)
         if not loaded or not all(path.startswith(prefix) for path in loaded):
