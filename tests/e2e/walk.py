@@ -375,6 +375,45 @@ WALKS["nothing_chosen"] = nothing_chosen
 
 WALKS["decoy_library"] = decoy_library
 
+
+def colours(name):
+    """How many different colours the picture saved as `name` holds."""
+    result = subprocess.run(["identify", "-format", "%k", os.path.join(WORKDIR, name)],
+                            capture_output=True, text=True, check=False)
+    return int(result.stdout) if result.returncode == 0 and result.stdout.isdigit() else 0
+
+
+def fake_card():
+    """The V4L2 driver library on its fake 4-input card, found by the program's own lookup
+    as libmorvane.so in the first folder of LD_LIBRARY_PATH: probing finds the card's
+    inputs with a signal, and the live windows show its pictures."""
+    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
+    program = Program({"LD_LIBRARY_PATH": os.environ["E2E_FAKE_CARD_FOLDER"],
+                       "MORVANE_V4L2_FAKE_PROFILE": "analog4"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options",
+                       lambda view: all(view.has_window(c) for c in live)
+                       and not view.has_window("Multi Options"),
+                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        time.sleep(1.0)
+        program.screenshot("live")
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V", saved("Grab1.BMP"), "Grab1.BMP in the working folder")
+        program.expect("a picture of the fake card", lambda view: colours("Grab1.BMP") > 8,
+                       "Grab1.BMP to hold a picture, not a plain area", timeout=2)
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS["fake_card"] = fake_card
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()
