@@ -128,10 +128,10 @@ void frmMain::Run(const std::function<void()>& command) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  // A running live display ends as soon as its wait returns, even when no live window was
+  // open to stop it; its command then returns to the event loop, which ends with status 0.
+  rules_.MainWindowClosing();
   mdi_->closeAllSubWindows();
-  // A running live display ends at its next yield even when no live window was open to
-  // stop it; its command then returns to the event loop, which ends with status 0.
-  state_.StopLive = -1;
   event->accept();
   QCoreApplication::exit(0);
 }
