@@ -23,8 +23,8 @@ QRect FullScreenView::FittedRect(QSize picture, QSize area) {
           fitted};
 }
 
-// Nearest-neighbour scaling: full screen it costs a fraction of smooth scaling (see
-// bench/viewer), and a live picture keeps its pace.
+// Nearest-neighbour scaling: on a 1920 x 1080 screen it costs about 2 memcpy of the screen
+// against about 6 for smooth scaling (bench/viewer), so a live picture keeps its pace.
 void FullScreenView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
