@@ -8,6 +8,7 @@ not get it fails with a message naming the step and leaves a screenshot.
 
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -376,6 +377,128 @@ WALKS["nothing_chosen"] = nothing_chosen
 WALKS["decoy_library"] = decoy_library
 
 
+def frame_positions(program, captions):
+    """The screen positions of the child windows captioned `captions`, by caption."""
+    found = {}
+
+    def walk(node, depth):
+        if node is None or depth > 8:
+            return
+        try:
+            role = node.getRoleName()
+            if role in ("frame", "internal frame") and node.name in captions:
+                extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                found[node.name] = (extents.x, extents.y)
+                return
+            if role in LEAF_ROLES:
+                return
+            count = node.childCount
+        except Exception:
+            return
+        for i in range(count):
+            walk(node.getChildAtIndex(i), depth + 1)
+
+    walk(program._application(), 0)
+    return found
+
+
+def frame_rate(view):
+    """The frame rate the status bar shows, or None."""
+    for _, name in view.pairs:
+        match = re.search(r"\| ([0-9]+[.,][0-9]) frames/s", name)
+        if match:
+            return float(match.group(1).replace(",", "."))
+    return None
+
+
+def moved(program, command, captions, before):
+    """Waits until every window of `captions` is away from where `before` had it."""
+    seen = {}
+
+    def away(view):
+        seen.update(frame_positions(program, captions))
+        return all(c in seen and c in before and seen[c] != before[c] for c in captions)
+
+    program.expect(command, away, f"the live windows away from {before} after {command}; "
+                   f"they were at {seen}")
+    return dict(seen)
+
+
+def differ(first, second):
+    """Whether ImageMagick finds pixels that differ between two pictures."""
+    compare = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
+                             capture_output=True, text=True)
+    return compare.returncode == 1
+
+
+def save_as(program, name):
+    program.keys("alt+f", "a")
+    program.expect(f"Save as {name}", window("Save Image"), 'the dialog "Save Image"')
+    program.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(WORKDIR, name)], check=True)
+    program.keys("Return")
+    program.expect(f"{name} saved", saved(name), f"{name} in the working folder")
+
+
+def viewer():
+    """The Window menu's Tile and Cascade, the status bar's frame rate, full screen and
+    back, and a snapshot saved as PNG and as BMP with the same pixels."""
+    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
+    program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,3;2:2"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options",
+                       lambda view: all(view.has_window(c) for c in live),
+                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        program.expect("frame rate", lambda view: (frame_rate(view) or 0) > 0,
+                       "a frame rate above 0 in the status bar")
+        program.screenshot("status-bar")
+
+        before = frame_positions(program, live)
+        program.keys("alt+w")
+        time.sleep(0.5)
+        program.screenshot("window-menu")
+        program.keys("t")
+        tiled = moved(program, "Tile", live, before)
+        program.keys("alt+w", "c")
+        moved(program, "Cascade", live, tiled)
+
+        program.keys("F11")
+        program.expect("F11", text(" - Full Screen"), "the full-screen view")
+        time.sleep(1.0)
+        first = program.screenshot("full-screen")
+        time.sleep(0.6)
+        second = program.screenshot("full-screen-later")
+        program.expect("full screen moving", lambda view: differ(first, second),
+                       "the full-screen picture to keep moving", timeout=1)
+        program.keys("Escape")
+        program.expect("Esc", lambda view: not view.has_text(" - Full Screen")
+                       and view.has_window("Grabber-Demo")
+                       and all(view.has_window(c) for c in live),
+                       "the main window with its live windows again")
+
+        program.keys("ctrl+h")
+        program.expect("Ctrl+H", window("#1"), 'the snapshot window "#1"')
+        save_as(program, "shot.png")
+        save_as(program, "shot.bmp")
+        compare = subprocess.run(["compare", "-metric", "AE", os.path.join(WORKDIR, "shot.png"),
+                                  os.path.join(WORKDIR, "shot.bmp"), "null:"],
+                                 capture_output=True, text=True)
+        if compare.returncode != 0 or compare.stderr.strip() != "0":
+            raise StepFailed(f"step 'same pixels': compare -metric AE gave "
+                             f"{compare.stderr.strip()!r} (status {compare.returncode})")
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS["viewer"] = viewer
+
 def colours(name):
     """How many different colours the picture saved as `name` holds."""
     result = subprocess.run(["identify", "-format", "%k", os.path.join(WORKDIR, name)],
@@ -413,6 +536,7 @@ def fake_card():
 
 
 WALKS["fake_card"] = fake_card
+
 
 if __name__ == "__main__":
     try:
