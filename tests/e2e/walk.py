@@ -538,6 +538,39 @@ def fake_card():
 WALKS["fake_card"] = fake_card
 
 
+def mapped_drivers(pid):
+    """The driver libraries the running program has loaded, by their real paths."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return {line.split()[-1] for line in maps if line.rstrip().endswith("/libmorvane.so")}
+
+
+def first_live():
+    """The program as installed: it finds the simulated boards it ships from where it was
+    installed and shows the first live window."""
+    program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1"})
+    try:
+        open_image_options(program)
+        prefix = os.path.dirname(os.path.dirname(os.path.realpath(EXE))) + os.sep
+        loaded = mapped_drivers(program.process.pid)
+        if not loaded or not all(path.startswith(prefix) for path in loaded):
+            raise StepFailed(f"step 'driver loaded': expected the simulated boards from under "
+                             f"{prefix}, found {sorted(loaded) or 'none'}")
+        program.keys("alt+o")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options", window("Grabber 1, channel 1"),
+                       'the live window "Grabber 1, channel 1"')
+        program.screenshot("live")
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS["first_live"] = first_live
+
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()
