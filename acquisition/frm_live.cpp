@@ -31,6 +31,13 @@ int frmLive::ScreenSurface::DrawBitmap(const DisplayBitmapInfo& info, const uint
   return lines;
 }
 
+int frmLive::KeptSurface::DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                                     int height) {
+  const int lines = window_.pictures_.DrawIntoKept(info, bits, width, height);
+  if (lines != 0) window_.frame_rate_.Record(FrameRateMeter::Clock::now());
+  return lines;
+}
+
 void frmLive::SetPictureSize(QSize size) {
   picture_size_ = size;
   setFixedSize(size);

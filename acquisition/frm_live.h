@@ -4,6 +4,7 @@
 
 #include "driver/drawing_surface.h"
 #include "driver/live_pictures.h"
+#include "shell/frame_rate_meter.h"
 #include "shell/picture_window.h"
 
 class MenuRules;
@@ -24,6 +25,8 @@ class frmLive : public QWidget, public PictureWindow {
   DrawingSurface& DeviceContext();
 
   const KeptPicture& PersistentImage() const override { return pictures_.Kept(); }
+  // A frame counts as shown once it is in the kept picture, the second paint of a cycle.
+  const FrameRateMeter* FrameRate() const override { return &frame_rate_; }
   // True once the window's closing rules have run; it is deleted soon after.
   bool Closed() const { return closed_; }
 
@@ -48,14 +51,12 @@ class frmLive : public QWidget, public PictureWindow {
   };
   class KeptSurface final : public DrawingSurface {
    public:
-    explicit KeptSurface(LivePictures& pictures) : pictures_(pictures) {}
+    explicit KeptSurface(frmLive& window) : window_(window) {}
     int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                   int height) override {
-      return pictures_.DrawIntoKept(info, bits, width, height);
-    }
+                   int height) override;
 
    private:
-    LivePictures& pictures_;
+    frmLive& window_;
   };
 
   const KeptPicture& Shown() const {
@@ -67,6 +68,7 @@ class frmLive : public QWidget, public PictureWindow {
   bool persistent_drawing_ = false;
   bool closed_ = false;
   LivePictures pictures_;
+  FrameRateMeter frame_rate_;
   ScreenSurface screen_surface_{*this};
-  KeptSurface kept_surface_{pictures_};
+  KeptSurface kept_surface_{*this};
 };

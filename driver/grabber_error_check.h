@@ -17,5 +17,5 @@ void CheckGrabberError(GrabberDriver& driver, Platform& platform);
 
 // Sends the geometry, pixel format and colour system of the settings to one board:
 // Set_Image with its 18 arguments, the error check, Set_Color_System, the error check.
-void ApplyImageSettings(int16_t grabber, const AcquisitionSettings& settings, GrabberDriver& driver,
-                        Platform& platform);
+void ApplyImageSettings(int16_t grabber, const AcquisitionSettings& settings,
+                        GrabberDriver& driver, Platform& platform);

@@ -20,9 +20,7 @@ LibraryLoader::~LibraryLoader() {
 
 #ifdef _WIN32
 
-const char* LibraryLoader::DriverFileName() {
-  return "Morvane.dll";
-}
+const char* LibraryLoader::DriverFileName() { return "Morvane.dll"; }
 
 std::string LibraryLoader::ExecutableDirectory() {
   char path[MAX_PATH];
@@ -48,9 +46,7 @@ void* LibraryLoader::Symbol(const char* name) const {
 
 #else
 
-const char* LibraryLoader::DriverFileName() {
-  return "libmorvane.so";
-}
+const char* LibraryLoader::DriverFileName() { return "libmorvane.so"; }
 
 std::string LibraryLoader::ExecutableDirectory() {
   char path[PATH_MAX];

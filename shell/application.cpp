@@ -7,6 +7,7 @@
 #include "adjust/adjust_commands.h"
 #include "shell/application_icon.h"
 #include "shell/frm_main.h"
+#include "shell/status_bar_binder.h"
 #include "snapshots/mdi_picture_desk.h"
 #include "snapshots/picture_commands.h"
 #include "snapshots/save_image_dialog.h"
@@ -15,13 +16,15 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
     : driver_(std::move(driver)),
       main_(std::make_unique<frmMain>(state_, rules_, *driver_, platform_)) {
   main_->setWindowIcon(ApplicationIcon());
+  // Beside the main window rather than in it, so the live loop's own figures stay its own.
+  new StatusBarBinder(main_->MdiArea(), main_->statusBar());
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
-  multiOptions_ = std::make_unique<MultiOptionsCommand>(
-      main_.get(), state_, *driver_, platform_, *liveWindows_, rules_,
-      [this](const LiveSelection& selection) {
-        RunLiveLoop(selection, state_, *driver_, platform_);
-      });
+  multiOptions_ =
+      std::make_unique<MultiOptionsCommand>(main_.get(), state_, *driver_, platform_, *liveWindows_,
+                                            rules_, [this](const LiveSelection& selection) {
+                                              RunLiveLoop(selection, state_, *driver_, platform_);
+                                            });
   imageOptions_ = std::make_unique<ImageOptionsCommand>(main_.get(), state_, *driver_, platform_);
   imageOptions_->OpenMultiOptions = [this] { multiOptions_->Open(); };
   multiOptions_->ShowImageOptionsModeless = [this] { imageOptions_->OpenModeless(); };

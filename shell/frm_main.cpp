@@ -10,8 +10,10 @@
 
 #include "shell/color_bars_switch.h"
 #include "shell/frm_about_grabber.h"
+#include "shell/full_screen_switch.h"
 #include "shell/menu_rules.h"
 #include "shell/program_state.h"
+#include "shell/window_menu.h"
 
 namespace {
 QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
@@ -24,7 +26,12 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
 }  // namespace
 
 frmMain::frmMain(ProgramState& state, MenuRules& rules, GrabberDriver& driver, Platform& platform)
-    : state_(state), rules_(rules), driver_(driver), platform_(platform), mdi_(new QMdiArea(this)) {
+    : state_(state),
+      rules_(rules),
+      driver_(driver),
+      platform_(platform),
+      mdi_(new QMdiArea(this)),
+      fullScreen_(new FullScreenSwitch(mdi_, this)) {
   setObjectName("frmMain");
   setWindowTitle("Grabber-Demo");
   mdi_->setObjectName("MdiArea");
@@ -65,6 +72,8 @@ void frmMain::CreateMenus() {
   options->addSeparator()->setObjectName("mnuOptionsLine1");
   mnuOptionsColorBars = MenuItem(options, "mnuOptionsColorBars", "&Color Bars");
   mnuOptionsColorBars->setCheckable(true);
+
+  new WindowMenu(menuBar()->addMenu("&Window"), mdi_, *fullScreen_);
 
   QMenu* info = menuBar()->addMenu("&Info");
   info->setObjectName("mnuInfo");
@@ -128,10 +137,10 @@ void frmMain::Run(const std::function<void()>& command) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  // A running live display ends as soon as its wait returns, even when no live window was
+  // open to stop it; its command then returns to the event loop, which ends with status 0.
+  rules_.MainWindowClosing();
   mdi_->closeAllSubWindows();
-  // A running live display ends at its next yield even when no live window was open to
-  // stop it; its command then returns to the event loop, which ends with status 0.
-  state_.StopLive = -1;
   event->accept();
   QCoreApplication::exit(0);
 }

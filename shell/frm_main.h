@@ -11,6 +11,7 @@ class Platform;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class FullScreenSwitch;
 class frmAboutGrabber;
 struct ProgramState;
 
@@ -73,4 +74,5 @@ class frmMain : public QMainWindow {
   QMdiArea* mdi_;
   Commands commands_;
   QPointer<frmAboutGrabber> about_;
+  FullScreenSwitch* fullScreen_;
 };

@@ -23,7 +23,14 @@ void MenuRules::LiveWindowClosed() {
   Notify();
 }
 
-void MenuRules::SnapshotWindowOpened() { ++state_.OpenWindowCount; }
+void MenuRules::MainWindowClosing() {
+  state_.ProgramEnding = true;
+  state_.StopLive = -1;
+}
+
+void MenuRules::SnapshotWindowOpened() {
+  ++state_.OpenWindowCount;
+}
 
 void MenuRules::SnapshotWindowClosed() {
   --state_.OpenWindowCount;

@@ -35,6 +35,8 @@ class MenuRules {
   void LiveWindowClosed();
   void SnapshotWindowOpened();
   void SnapshotWindowClosed();
+  // The main window starts closing (Exit or its close box): the live display stops at once.
+  void MainWindowClosing();
 
   // "&Color Bars": flips the check mark and switches the test pattern on grabber 1.
   void ToggleColorBars(GrabberDriver& driver);

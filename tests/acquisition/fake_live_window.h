@@ -24,6 +24,9 @@ class FakeLiveWindow : public LiveWindowPort {
   }
 
   bool PersistentDrawing() const { return persistent_; }
+  // What the kept picture holds, as its last paint was logged ("kept 16x8 of buffer 4"):
+  // what a snapshot or a save of the window reads.
+  const std::string& KeptPicture() const { return kept_picture_; }
   void Close() { closed_ = true; }
   // What DrawBitmap answers: the height asked for unless a test sets a count.
   int LinesCopied = -1;
@@ -33,9 +36,11 @@ class FakeLiveWindow : public LiveWindowPort {
    public:
     Surface(FakeLiveWindow& window, const char* where) : window_(window), where_(where) {}
     int DrawBitmap(const DisplayBitmapInfo&, const uint8_t* bits, int width, int height) override {
-      window_.log_.Add(window_.name_ + ": " + where_ + " " + std::to_string(width) + "x" +
-                       std::to_string(height) + " of buffer " +
-                       (bits ? std::to_string(bits[0]) : std::string("none")));
+      const std::string picture = where_ + (" " + std::to_string(width)) + "x" +
+                                  std::to_string(height) + " of buffer " +
+                                  (bits ? std::to_string(bits[0]) : std::string("none"));
+      window_.log_.Add(window_.name_ + ": " + picture);
+      if (this == &window_.kept_) window_.kept_picture_ = picture;
       return window_.LinesCopied < 0 ? height : window_.LinesCopied;
     }
 
@@ -48,6 +53,7 @@ class FakeLiveWindow : public LiveWindowPort {
   std::string name_;
   bool persistent_ = false;
   bool closed_ = false;
+  std::string kept_picture_;
   Surface screen_{*this, "screen"};
   Surface kept_{*this, "kept"};
 };

@@ -1,6 +1,7 @@
 grabber_test(live_tests SOURCES
   live_loop_test.cpp
-  LIBS live_core image_options_core)
+  live_reentry_test.cpp
+  LIBS live_core image_options_core adjust_core)
 
 # Counts every heap allocation of the process, so it runs alone.
 grabber_test(live_allocation_tests SOURCES

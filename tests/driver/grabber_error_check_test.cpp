@@ -36,8 +36,9 @@ TEST_P(ErrorMessageTest, ShowsTheMessageStopsGrabberOneAndEndsTheProgram) {
   } catch (const ProgramEnded& ended) {
     EXPECT_NE(ended.status, 0);
   }
-  EXPECT_EQ(log.Entries(), (Calls{"Get_Error()", std::string("Message(") + GetParam().message + ")",
-                                  "Stop_Grabber(1)", "EndProgram(3)"}));
+  EXPECT_EQ(log.Entries(),
+            (Calls{"Get_Error()", std::string("Message(") + GetParam().message + ")",
+                   "Stop_Grabber(1)", "EndProgram(3)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,10 +59,9 @@ AcquisitionSettings FullFrameSettings(double height) {
 
 TEST_F(GrabberErrorCheckTest, ApplyImageSettingsSendsEighteenRoundedValuesThenTheColorSystem) {
   ApplyImageSettings(2, FullFrameSettings(575), driver, platform);
-  EXPECT_EQ(
-      log.Entries(),
-      (Calls{"Set_Image(2, 8, 4, 640, 288, 720, 288, 1, 8, 4, 640, 288, 720, 288, 1, 5, 1, 1)",
-             "Get_Error()", "Set_Color_System(2, 5)", "Get_Error()"}));
+  EXPECT_EQ(log.Entries(),
+            (Calls{"Set_Image(2, 8, 4, 640, 288, 720, 288, 1, 8, 4, 640, 288, 720, 288, 1, 5, 1, 1)",
+                   "Get_Error()", "Set_Color_System(2, 5)", "Get_Error()"}));
 }
 
 TEST_F(GrabberErrorCheckTest, HalfLinesRoundToTheEvenNeighbour) {

@@ -1,6 +1,7 @@
 #include "driver/library_driver.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,9 +13,7 @@
 
 namespace {
 
-std::string SimulatedLibrary() {
-  return MORVANE_LIBRARY_PATH;
-}
+std::string SimulatedLibrary() { return MORVANE_LIBRARY_PATH; }
 
 TEST(LibraryDriverTest, BindsTheSimulatedBoardsAndCallsThrough) {
   std::string error;

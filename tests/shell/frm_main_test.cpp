@@ -57,11 +57,11 @@ TEST_F(FrmMainTest, MenuItemsHaveTheirCaptionsShortcutsAndStartStates) {
   EXPECT_FALSE(window.mnuOptionsColorBars->isChecked());
 }
 
-TEST_F(FrmMainTest, StartsTitledWithTheFourMenusAndColorSystemPal) {
+TEST_F(FrmMainTest, StartsTitledWithItsMenusAndColorSystemPal) {
   EXPECT_EQ(window.windowTitle(), "Grabber-Demo");
   QStringList menus;
   for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Image", "&Options", "&Info"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&Image", "&Options", "&Window", "&Info"}));
   EXPECT_EQ(state.Settings.ColorSystem, 1);
   EXPECT_TRUE(log.Entries().empty()) << "no driver call at start";
 }
@@ -130,8 +130,8 @@ TEST_F(FrmMainTest, CommandsHandedInRunFromTheirMenuItems) {
   window.mnuFileSave->trigger();
   window.mnuFileSaveas->trigger();
   window.mnuOptionsBasic->trigger();
-  EXPECT_EQ(ran, (Calls{"LiveImages", "ImageControl", "Snapshot", "Save", "SaveAs",
-                        "BasicSettings"}));
+  EXPECT_EQ(ran,
+            (Calls{"LiveImages", "ImageControl", "Snapshot", "Save", "SaveAs", "BasicSettings"}));
 }
 
 }  // namespace
