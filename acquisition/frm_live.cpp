@@ -27,7 +27,9 @@ int frmLive::PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int 
 
 int frmLive::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
   persistent_drawing_ = true;
-  return pictures_.DrawIntoKept(info, bits, width, height);
+  const int lines = pictures_.DrawIntoKept(info, bits, width, height);
+  if (lines != 0) frame_rate_.Record(FrameRateMeter::Clock::now());
+  return lines;
 }
 
 void frmLive::SetPictureSize(QSize size) {

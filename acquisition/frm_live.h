@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/frame_rate_meter.h"
 #include "display/live_pictures.h"
 #include "display/picture_window.h"
 
@@ -24,6 +25,8 @@ class frmLive : public QWidget, public PictureWindow {
   bool PersistentDrawing() const { return persistent_drawing_; }
 
   const KeptPicture& PersistentImage() const override { return pictures_.Kept(); }
+  // A frame counts as shown once it is in the kept picture, the second paint of a cycle.
+  const FrameRateMeter* FrameRate() const override { return &frame_rate_; }
   // True once the window's closing rules have run; it is deleted soon after.
   bool Closed() const { return closed_; }
 
@@ -45,4 +48,5 @@ class frmLive : public QWidget, public PictureWindow {
   bool persistent_drawing_ = false;
   bool closed_ = false;
   LivePictures pictures_;
+  FrameRateMeter frame_rate_;
 };

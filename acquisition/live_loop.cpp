@@ -44,6 +44,12 @@ void CheckDriver(LiveContext& live) {
   CheckGrabberError(live.driver, live.platform);
 }
 
+// The window system's events are served during the wait.
+bool Wait(int milliseconds, LiveContext& live) {
+  live.platform.Sleep(milliseconds);
+  return live.Current();
+}
+
 }  // namespace
 
 LiveContext::LiveContext(ProgramState& state, GrabberDriver& driver, Platform& platform)
@@ -51,7 +57,12 @@ LiveContext::LiveContext(ProgramState& state, GrabberDriver& driver, Platform& p
       driver(driver),
       platform(platform),
       ReadyStatus1(state.Settings.ReadyStatus1),
-      DisplayBitmap(state.DisplayBitmap) {}
+      DisplayBitmap(state.DisplayBitmap),
+      Start(++state.LiveLoopStarts) {}
+
+bool LiveContext::Current() const {
+  return !state.ProgramEnding && state.LiveLoopStarts == Start;
+}
 
 void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDriver& driver,
                  Platform& platform) {
@@ -63,37 +74,38 @@ void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDri
       const LiveBoard& board = selection.ForGrabber(grabber);
       if (board.WindowCount == 0) continue;
       state.CurrentPictureBuffer = board.PictureBuffer;
-      ServeGrabber(grabber, board, selection.LiveDelay, live);
+      if (!ServeGrabber(grabber, board, selection.LiveDelay, live)) return;
     }
     platform.PumpEvents();
     if (state.StopLive == -1) return;
   }
 }
 
-void ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live) {
-  RunGrabCycle(grabber, board.Channel1, board.LiveWindow1.get(), delay, live);
-  if (board.Channel2 != 0)
-    RunGrabCycle(grabber, board.Channel2, board.LiveWindow2.get(), delay, live);
+bool ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live) {
+  if (!RunGrabCycle(grabber, board.Channel1, board.LiveWindow1.get(), delay, live)) return false;
+  if (board.Channel2 == 0) return true;
+  return RunGrabCycle(grabber, board.Channel2, board.LiveWindow2.get(), delay, live);
 }
 
-void RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
+bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
                   LiveContext& live) {
   live.driver.Set_Channel(grabber, channel);
   CheckDriver(live);
-  WaitForBoardReady(grabber, live);
-  live.platform.Sleep(delay);
+  if (!WaitForBoardReady(grabber, live) || !Wait(delay, live)) return false;
   live.driver.Start_Grabber(grabber);
   CheckDriver(live);
-  WaitForFrame(grabber, live.ReadyStatus1, live);
-  if (window) {
+  const bool current = WaitForFrame(grabber, live.ReadyStatus1, live);
+  if (current && window) {
     PaintInto(*window, false, live);
     PaintInto(*window, true, live);
   }
+  if (live.state.ProgramEnding) return false;
   live.driver.Stop_Grabber(grabber);
   CheckDriver(live);
+  return current;
 }
 
-void WaitForBoardReady(int16_t grabber, LiveContext& live) {
+bool WaitForBoardReady(int16_t grabber, LiveContext& live) {
   for (int repetition = 0; repetition < kReadyWaitRepetitions; ++repetition) {
     uint32_t RegisterValue = 0;
     live.driver.Read_Local_DWord(grabber, kLocalRegister0, &RegisterValue);
@@ -101,18 +113,19 @@ void WaitForBoardReady(int16_t grabber, LiveContext& live) {
     const bool busy = (RegisterValue & kReadyBit) != 0;
     live.driver.Write_Local_DWord(grabber, kLocalRegister0, kReadyReset);
     CheckDriver(live);
-    live.platform.Sleep(kReadyPollMilliseconds);
-    if (!busy) return;
+    if (!Wait(kReadyPollMilliseconds, live)) return false;
+    if (!busy) return true;
   }
+  return true;
 }
 
-void WaitForFrame(int16_t grabber, int16_t readyStatus, LiveContext& live) {
+bool WaitForFrame(int16_t grabber, int16_t readyStatus, LiveContext& live) {
   const Platform::Clock::time_point start = live.platform.Now();
   for (;;) {
-    live.platform.Sleep(kFramePollMilliseconds);
+    if (!Wait(kFramePollMilliseconds, live)) return false;
     const int16_t status = live.driver.Data_Present(grabber);
     CheckDriver(live);
-    if (status == readyStatus) return;
-    if (live.platform.Now() - start >= kFrameTimeLimit) return;
+    if (status == readyStatus) return true;
+    if (live.platform.Now() - start >= kFrameTimeLimit) return true;
   }
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The probes block the window system for up to some seconds: the cursor says so.
+// The probes take up to some seconds: the cursor says so, besides the progress window.
 void WithBusyCursor(const std::function<void()>& probes) {
   struct Restore {
     ~Restore() { QGuiApplication::restoreOverrideCursor(); }
@@ -25,6 +25,7 @@ MultiOptionsCommand::MultiOptionsCommand(QWidget* owner, ProgramState& state, Gr
     : owner_(owner),
       driver_(driver),
       platform_(platform),
+      progress_(owner),
       live_start_(state, driver, platform, windows, rules, std::move(runLiveLoop)) {}
 
 MultiOptionsCommand::~MultiOptionsCommand() = default;
@@ -35,8 +36,10 @@ frmMultiOptions* MultiOptionsCommand::Dialog() const {
 
 void MultiOptionsCommand::Open() {
   if (!dialog_) {
-    auto model = std::make_unique<MultiOptionsModel>(driver_, platform_);
-    model->WhileProbing = WithBusyCursor;
+    auto model = std::make_unique<MultiOptionsModel>(driver_, platform_, &progress_);
+    model->WhileProbing = [this](const std::function<void()>& probes) {
+      WithBusyCursor([&] { progress_.Run(probes); });
+    };
     if (!model->Load()) return;
     dialog_ = new frmMultiOptions(std::move(model), owner_);
     dialog_->OnOK = [this] { StartLive(); };

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "acquisition/live_start.h"
+#include "acquisition/probe_progress_window.h"
 
 class QWidget;
 class frmMultiOptions;
@@ -39,6 +40,7 @@ class MultiOptionsCommand {
   QWidget* owner_;
   GrabberDriver& driver_;
   Platform& platform_;
+  ProbeProgressWindow progress_;
   LiveStart live_start_;
   QPointer<frmMultiOptions> dialog_;
 };

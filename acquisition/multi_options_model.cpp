@@ -1,5 +1,6 @@
 #include "acquisition/multi_options_model.h"
 
+#include "acquisition/probe_progress.h"
 #include "core/platform.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
@@ -10,8 +11,9 @@ constexpr int16_t kSignalFirstRead = 2;
 constexpr int16_t kSignalSecondRead = 3;
 }  // namespace
 
-MultiOptionsModel::MultiOptionsModel(GrabberDriver& driver, Platform& platform)
-    : driver_(driver), platform_(platform) {
+MultiOptionsModel::MultiOptionsModel(GrabberDriver& driver, Platform& platform,
+                                     ProbeProgress* progress)
+    : driver_(driver), platform_(platform), progress_(progress) {
   for (int16_t grabber = 1; grabber <= kGrabbers; ++grabber) WireBoardModelOptions(grabber);
 }
 
@@ -60,6 +62,7 @@ void MultiOptionsModel::ScanInstalledGrabbers() {
 }
 
 bool MultiOptionsModel::ProbeChannel(int16_t grabber, int16_t channel) {
+  if (progress_) progress_->Probing(grabber, channel);
   driver_.Set_Channel(grabber, channel);
   CheckGrabberError(driver_, platform_);
   platform_.Sleep(kSettleMilliseconds);

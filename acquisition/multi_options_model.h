@@ -13,6 +13,7 @@
 
 class GrabberDriver;
 class Platform;
+class ProbeProgress;
 
 // The Multi options dialog without its window: which grabbers take part, one or two live
 // windows per grabber, the channel of each window, the board model of each grabber and
@@ -43,7 +44,8 @@ class MultiOptionsModel {
   // The title of the dialog's message boxes.
   static constexpr const char* kMessageTitle = "Error Multi Options";
 
-  MultiOptionsModel(GrabberDriver& driver, Platform& platform);
+  // `progress`, when given, is told of every probe as it begins.
+  MultiOptionsModel(GrabberDriver& driver, Platform& platform, ProbeProgress* progress = nullptr);
   MultiOptionsModel(const MultiOptionsModel&) = delete;
   MultiOptionsModel& operator=(const MultiOptionsModel&) = delete;
 
@@ -88,6 +90,7 @@ class MultiOptionsModel {
 
   GrabberDriver& driver_;
   Platform& platform_;
+  ProbeProgress* progress_;
   std::array<Panel, kGrabbers> panels_;
   int16_t grabber_count_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "adjust/color_bars_command.h"
 #include "app/frm_main.h"
 #include "controls/application_icon.h"
+#include "app/status_bar_binder.h"
 #include "snapshots/mdi_picture_desk.h"
 #include "snapshots/picture_commands.h"
 #include "snapshots/save_image_dialog.h"
@@ -26,6 +27,8 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
                                           .ColorBars = [this] { colorBars_->Toggle(); },
                                       })) {
   main_->setWindowIcon(ApplicationIcon());
+  // Beside the main window rather than in it, so the live loop's own figures stay its own.
+  new StatusBarBinder(main_->MdiArea(), main_->statusBar());
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   colorBars_ = std::make_unique<ColorBarsCommand>(rules_, *driver_, platform_);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);

@@ -9,8 +9,10 @@
 #include <QScreen>
 
 #include "app/frm_about_grabber.h"
+#include "app/window_menu.h"
 #include "core/menu_rules.h"
 #include "core/program_state.h"
+#include "display/full_screen_switch.h"
 
 namespace {
 QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
@@ -22,8 +24,12 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
 }
 }  // namespace
 
-frmMain::frmMain(ProgramState& state, const MenuRules& rules, Commands commands)
-    : state_(state), rules_(rules), commands_(std::move(commands)), mdi_(new QMdiArea(this)) {
+frmMain::frmMain(ProgramState& state, MenuRules& rules, Commands commands)
+    : state_(state),
+      rules_(rules),
+      commands_(std::move(commands)),
+      mdi_(new QMdiArea(this)),
+      fullScreen_(new FullScreenSwitch(mdi_, this)) {
   setObjectName("frmMain");
   setWindowTitle("Grabber-Demo");
   mdi_->setObjectName("MdiArea");
@@ -62,6 +68,8 @@ void frmMain::CreateMenus() {
   options->addSeparator()->setObjectName("mnuOptionsLine1");
   mnuOptionsColorBars = MenuItem(options, "mnuOptionsColorBars", "&Color Bars");
   mnuOptionsColorBars->setCheckable(true);
+
+  new WindowMenu(menuBar()->addMenu("&Window"), mdi_, *fullScreen_);
 
   QMenu* info = menuBar()->addMenu("&Info");
   info->setObjectName("mnuInfo");
@@ -120,10 +128,10 @@ void frmMain::ShowAboutBox() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  // A running live display ends as soon as its wait returns, even when no live window was
+  // open to stop it; its command then returns to the event loop, which ends with status 0.
+  rules_.MainWindowClosing();
   mdi_->closeAllSubWindows();
-  // A running live display ends at its next yield even when no live window was open to
-  // stop it; its command then returns to the event loop, which ends with status 0.
-  state_.StopLive = -1;
   event->accept();
   QCoreApplication::exit(0);
 }

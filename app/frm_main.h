@@ -11,6 +11,7 @@ class MenuRules;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class FullScreenSwitch;
 class frmAboutGrabber;
 struct ProgramState;
 
@@ -31,7 +32,7 @@ class frmMain : public QMainWindow, public MainWindowPort {
     std::function<void()> ColorBars;
   };
 
-  frmMain(ProgramState& state, const MenuRules& rules, Commands commands);
+  frmMain(ProgramState& state, MenuRules& rules, Commands commands);
 
   // Shows the flags MenuRules keeps; the rules call it after every change.
   void ShowMenuFlags();
@@ -54,10 +55,11 @@ class frmMain : public QMainWindow, public MainWindowPort {
   void ShowAboutBox();
 
   ProgramState& state_;
-  const MenuRules& rules_;
+  MenuRules& rules_;
   const Commands commands_;
   QMdiArea* mdi_;
   QPointer<frmAboutGrabber> about_;
+  FullScreenSwitch* fullScreen_;
   QAction* mnuFileClose;
   QAction* mnuFileSave;
   QAction* mnuFileSaveas;

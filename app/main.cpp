@@ -1,19 +1,47 @@
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <cstdio>
 #include <string>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/qt_platform.h"
+#include "driver/driver_choice.h"
 #include "driver/library_driver.h"
 
+namespace {
+
+QStringList RawArguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // --help and --version are answered before the window system is opened, so they work
+  // without a display. Qt's own options (-platform ...) are only known once it is open.
+  const CommandLine early = ParseCommandLine(RawArguments(argc, argv), QDir::currentPath());
+  if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version) {
+    std::fputs(early.text.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QtPlatform::kApplicationTitle);
+  QApplication::setDesktopFileName("grabber-demo");
+  const CommandLine line = ParseCommandLine(QApplication::arguments(), QDir::currentPath());
+  if (line.action == CommandLine::Action::Error) {
+    std::fputs(line.text.toLocal8Bit().constData(), stderr);
+    return 2;
+  }
 
   std::string error;
-  std::unique_ptr<LibraryDriver> driver = LibraryDriver::Load(&error);
+  std::unique_ptr<LibraryDriver> driver =
+      LoadChosenDriver(line.driver, line.driverFile.toStdString(), &error);
   if (!driver) {
     std::fprintf(stderr, "grabber-demo: %s\n", error.c_str());
     QMessageBox box(QMessageBox::NoIcon, QtPlatform::kApplicationTitle,

@@ -2,8 +2,8 @@
 
 #include "core/platform.h"
 
-// The platform as the running program has it: Qt message boxes and event pump, the
-// operating system's sleep and a monotonic clock.
+// The platform as the running program has it: Qt message boxes and event pump, waits that
+// serve events until their deadline, and a monotonic clock.
 class QtPlatform final : public Platform {
  public:
   static constexpr const char* kApplicationTitle = "Grabber-Demo";

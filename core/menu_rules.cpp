@@ -21,6 +21,11 @@ void MenuRules::LiveWindowClosed() {
   Notify();
 }
 
+void MenuRules::MainWindowClosing() {
+  state_.ProgramEnding = true;
+  state_.StopLive = -1;
+}
+
 void MenuRules::SnapshotWindowOpened() {
   ++state_.OpenWindowCount;
 }

@@ -34,6 +34,8 @@ class MenuRules {
   void LiveWindowClosed();
   void SnapshotWindowOpened();
   void SnapshotWindowClosed();
+  // The main window starts closing (Exit or its close box): the live display stops at once.
+  void MainWindowClosing();
 
   // "&Color Bars": flips the check mark; the command switches the test pattern to match.
   void ToggleColorBars();

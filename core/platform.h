@@ -16,6 +16,8 @@ class Platform {
   virtual void ShowMessage(const std::string& text, const std::string& title = {}) = 0;
   // Handles every pending user-interface event, then returns.
   virtual void PumpEvents() = 0;
+  // Waits the given time, handling the window system's events meanwhile, so the program
+  // answers during a wait; whatever an event starts may run before Sleep returns.
   virtual void Sleep(int milliseconds) = 0;
   // Monotonic, so a time limit holds across midnight.
   virtual Clock::time_point Now() = 0;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+class FrameRateMeter;
+
 // What a child window keeps of its client area: the picture it repaints from, which
 // snapshots copy and Save writes. `Grey` tells a picture of grey levels from a colour one,
 // so it is saved at the depth it was grabbed with.
@@ -15,4 +17,6 @@ class PictureWindow {
  public:
   virtual ~PictureWindow() = default;
   virtual const KeptPicture& PersistentImage() const = 0;
+  // The times its frames were shown, for a window that shows a live picture; else null.
+  virtual const FrameRateMeter* FrameRate() const { return nullptr; }
 };

@@ -8,9 +8,10 @@
 #include "driver/morvane_abi.h"
 
 // The driver library bound at run time by name. Lookup: the system loader's search path
-// first, so a driver installed on the machine wins, then the file beside the executable;
-// never the current working directory. The file found is opened by its absolute path, and
-// only once its headers show a complete library for this machine.
+// first, so a driver installed on the machine wins, then the one shipped with the program
+// (beside the executable, or in its private library folder once installed); never the
+// current working directory. The file found is opened by its absolute path, and only once
+// its headers show a complete library for this machine.
 class LibraryDriver final : public GrabberDriver {
  public:
   // Binds the driver found by the lookup above. Returns null and fills `error` with a

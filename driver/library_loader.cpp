@@ -11,6 +11,7 @@
 
 #include "driver/elf_library_check.h"
 #include "driver/library_search.h"
+#include "driver/shipped_library.h"
 #endif
 
 LibraryLoader::~LibraryLoader() {
@@ -80,6 +81,7 @@ std::optional<std::string> LibraryLoader::FindDriver(std::string* error) {
   places.LoaderConfigFile = "/etc/ld.so.conf";
   places.StandardFolders = StandardFolders();
   places.ExecutableFolder = ExecutableDirectory();
+  places.PrivateFolder = PrivateLibraryFolder(places.ExecutableFolder);
   return LibrarySearch(std::move(places)).Find(DriverFileName(), error);
 }
 

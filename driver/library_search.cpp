@@ -53,6 +53,7 @@ std::vector<std::string> LibrarySearch::Folders() const {
   for (const std::string& folder : LoaderConfig::Folders(places_.LoaderConfigFile)) add(folder);
   for (const std::string& folder : places_.StandardFolders) add(folder);
   add(places_.ExecutableFolder);
+  add(places_.PrivateFolder);
   return folders;
 }
 

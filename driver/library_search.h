@@ -14,14 +14,16 @@ struct LibraryPlaces {
   std::vector<std::string> StandardFolders;
   // The folder holding the running program.
   std::string ExecutableFolder;
+  // The program's private library folder, where it is installed with the drivers it ships.
+  std::string PrivateFolder;
 };
 
 // Finds a shared library the way the system loader searches for it, but by this program
 // itself, so that the library is opened by an absolute path: the absolute folders of
 // LD_LIBRARY_PATH, the folders of the loader's configuration, the loader's standard
-// folders, then the program's own folder. Never the current folder: an empty or relative
-// entry of LD_LIBRARY_PATH, which the loader reads as the current folder or one below it,
-// is passed over.
+// folders, then the program's own folder and its private library folder. Never the
+// current folder: an empty or relative entry of LD_LIBRARY_PATH, which the loader reads as
+// the current folder or one below it, is passed over.
 class LibrarySearch {
  public:
   explicit LibrarySearch(LibraryPlaces places) : places_(std::move(places)) {}

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds Grabber-Demo and starts it on the simulated boards.
+# Builds Grabber-Demo and starts it, by default on the simulated boards. Arguments are the
+# program's own (--driver sim|v4l2|FILE, --help, --version).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
 build_tree "$ROOT/build"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+answers_alone=0
+for argument in "$@"; do
+  case "$argument" in -h | --help | -v | --version) answers_alone=1 ;; esac
+done
+if [ "$answers_alone" -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+  [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Built $ROOT/build/bin/grabber-demo, but there is no display to show it on." >&2
   echo "Run it from a desktop session, or under Xvfb:  xvfb-run -a $ROOT/build/bin/grabber-demo" >&2
   exit 1
 fi
-exec "$ROOT/build/bin/grabber-demo"
+exec "$ROOT/build/bin/grabber-demo" "$@"

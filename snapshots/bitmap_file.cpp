@@ -30,14 +30,20 @@ QImage BitmapLayout(const KeptPicture& picture) {
   return picture.Image.convertToFormat(QImage::Format_RGB888);
 }
 
-std::optional<QString> WriteBitmapFile(const KeptPicture& picture, const QString& fileName,
-                                       ExistingFile existing) {
+QImage PngLayout(const KeptPicture& picture) {
+  if (picture.Grey) return GreyLayout(picture.Image).convertToFormat(QImage::Format_Grayscale8);
+  return picture.Image.convertToFormat(QImage::Format_RGB888);
+}
+
+std::optional<QString> WritePictureFile(const KeptPicture& picture, const QString& fileName,
+                                        PictureFileFormat format, ExistingFile existing) {
   if (picture.Image.isNull()) return QString("the window holds no picture");
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "bmp");
-  if (!writer.write(BitmapLayout(picture))) return writer.errorString();
+  const bool png = format == PictureFileFormat::Png;
+  QImageWriter writer(&buffer, png ? "png" : "bmp");
+  if (!writer.write(png ? PngLayout(picture) : BitmapLayout(picture))) return writer.errorString();
   if (const std::optional<std::string> failure =
           WriteCompleteFile(QFile::encodeName(fileName).toStdString(),
                             {bytes.constData(), static_cast<size_t>(bytes.size())}, existing))

@@ -44,7 +44,8 @@ std::optional<std::string> MdiPictureDesk::WriteActivePicture(const std::string&
   const PictureWindow* window = ActivePictureWindow();
   if (!window) return "no window with a picture is open";
   if (const std::optional<QString> failure =
-          WriteBitmapFile(window->PersistentImage(), QString::fromStdString(fileName), existing))
+          WritePictureFile(window->PersistentImage(), QString::fromStdString(fileName),
+                           FileFormatFor(fileName), existing))
     return failure->toStdString();
   return std::nullopt;
 }

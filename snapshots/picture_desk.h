@@ -24,7 +24,8 @@ class PictureDesk {
   virtual std::optional<std::string> ChooseFileName(const std::string& startName) = 0;
   // Whether anything has that name: a file, a folder or a symbolic link, even a broken one.
   virtual bool FileExists(const std::string& fileName) = 0;
-  // Writes the active child window's picture as a bitmap file. Returns why it failed, or
+  // Writes the active child window's picture as a PNG file when the name ends in ".png",
+  // as a bitmap file otherwise. Returns why it failed, or
   // nothing once the file is complete on disk; a failed write leaves no file behind.
   virtual std::optional<std::string> WriteActivePicture(const std::string& fileName,
                                                         ExistingFile existing) = 0;

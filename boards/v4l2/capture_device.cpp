@@ -145,7 +145,27 @@ CaptureDevice::Result CaptureDevice::SetFormat(const CaptureFormat& wanted, Capt
   if (Ioctl(VIDIOC_S_FMT, &format) < 0)
     return Fail(DeviceFailure::Stage::Format, "setting the picture format");
   set = FormatOf(format.fmt.pix);
+  FillWholeBuffer(set);
   return std::nullopt;
+}
+
+void CaptureDevice::FillWholeBuffer(const CaptureFormat& format) {
+  // A driver with cropping and composing may keep the rectangles of the format before
+  // (vivid keeps a field's 288 lines after a switch to the full frame) and leave the rest
+  // of each buffer empty: take the whole picture into the whole buffer. A driver without
+  // selections has nothing to keep.
+  v4l2_selection crop{};
+  crop.type = kCapture;
+  crop.target = V4L2_SEL_TGT_CROP_DEFAULT;
+  if (Ioctl(VIDIOC_G_SELECTION, &crop) == 0) {
+    crop.target = V4L2_SEL_TGT_CROP;
+    Ioctl(VIDIOC_S_SELECTION, &crop);
+  }
+  v4l2_selection compose{};
+  compose.type = kCapture;
+  compose.target = V4L2_SEL_TGT_COMPOSE;
+  compose.r = {0, 0, static_cast<uint32_t>(format.width), static_cast<uint32_t>(format.height)};
+  Ioctl(VIDIOC_S_SELECTION, &compose);
 }
 
 CaptureDevice::Result CaptureDevice::GetFormat(CaptureFormat& current) {

@@ -103,6 +103,8 @@ class CaptureDevice {
   void Close();
 
  private:
+  // Resets the crop and composes into the whole buffer of `format`, where the driver can.
+  void FillWholeBuffer(const CaptureFormat& format);
   struct MappedBuffer {
     void* address = nullptr;
     size_t length = 0;

@@ -8,6 +8,8 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev li
                 libbenchmark-dev linux-libc-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core openbox dbus
                dbus-daemon at-spi2-core python3-pyatspi)
+# Installing and packaging: the desktop entry check and the package's dependencies.
+PACKAGE_PACKAGES=(desktop-file-utils dpkg-dev file gzip)
 # The kernel video tests boot Debian's kernel under QEMU from a busybox initramfs.
 VIVID_PACKAGES=(qemu-system-x86 busybox-static gzip xz-utils)
 

@@ -28,6 +28,8 @@ named_path() {
   return 0
 }
 
+PLAIN_WORD='^[A-Za-z0-9_./=:,;@+*?-]+$'
+
 # Checks one suite line, packs the files it names and adds it to the machine's list.
 add_suite() {
   local line="${1//@SOURCE_DIR@/$ROOT}" words name word value program="" path
@@ -37,8 +39,8 @@ add_suite() {
   [[ "$name" =~ ^[A-Za-z0-9_-]+$ ]] || fail "suite name '$name' is not a plain word"
   for word in "${words[@]:1}"; do
     # Words pass through the machine's shell unquoted: only plain characters are allowed.
-    [[ "$word" =~ ^[A-Za-z0-9_./=:,@+*?-]+$ ]] ||
-      fail "suite $name: word '$word' has characters other than letters, digits and ._/=:,@+*?-"
+    [[ "$word" =~ $PLAIN_WORD ]] ||
+      fail "suite $name: word '$word' has characters other than letters, digits and ._/=:,;@+*?-"
     value="$word"
     if [ -z "$program" ] && [[ "$word" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; then
       value="${word#*=}"

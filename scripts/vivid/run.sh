@@ -7,7 +7,7 @@
 #                             [--timeout SECONDS] [--suite-timeout SECONDS] [--cpus N]
 #
 # A suite line is: NAME [VAR=VALUE]... PROGRAM [ARGUMENT]... with words of letters, digits
-# and ._/=:,@+*?- only (no quoting).
+# and ._/=:,;@+*?- only (no quoting).
 # @SOURCE_DIR@ and @BUILD_DIR@ stand for the two trees; other relative paths are taken from
 # the build tree, where each suite runs. Every word naming a file is copied into the
 # machine at the same path, with the shared libraries ldd finds for it. Without --suite

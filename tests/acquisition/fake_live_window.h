@@ -26,14 +26,20 @@ class FakeLiveWindow : public LiveWindowPort {
 
   // Whether the last frame was kept, as a live window then shows its kept picture.
   bool PersistentDrawing() const { return persistent_; }
+  // What the kept picture holds, as its last paint was logged ("kept 16x8 of buffer 4"):
+  // what a snapshot or a save of the window reads.
+  const std::string& KeptPicture() const { return kept_picture_; }
   void Close() { closed_ = true; }
   // What a paint answers: the height asked for unless a test sets a count.
   int LinesCopied = -1;
 
  private:
   int Paint(const char* where, const uint8_t* bits, int width, int height) {
-    log_.Add(name_ + ": " + where + " " + std::to_string(width) + "x" + std::to_string(height) +
-             " of buffer " + (bits ? std::to_string(bits[0]) : std::string("none")));
+    const std::string picture = std::string(where) + " " + std::to_string(width) + "x" +
+                                std::to_string(height) + " of buffer " +
+                                (bits ? std::to_string(bits[0]) : std::string("none"));
+    log_.Add(name_ + ": " + picture);
+    if (persistent_) kept_picture_ = picture;
     return LinesCopied < 0 ? height : LinesCopied;
   }
 
@@ -41,4 +47,5 @@ class FakeLiveWindow : public LiveWindowPort {
   std::string name_;
   bool persistent_ = false;
   bool closed_ = false;
+  std::string kept_picture_;
 };

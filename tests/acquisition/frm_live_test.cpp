@@ -113,6 +113,20 @@ TEST_F(FrmLiveTest, APaintOntoTheScreenLeavesTheKeptPictureAlone) {
   EXPECT_FALSE(window.PersistentDrawing());
 }
 
+// One grab cycle paints twice; only the kept paint counts as a frame shown.
+TEST_F(FrmLiveTest, CountsEachFrameKeptForItsFrameRate) {
+  Prepare(8, GreyFrame());
+  ASSERT_NE(window.FrameRate(), nullptr);
+  const auto before = FrameRateMeter::Clock::now();
+  Paint();
+  EXPECT_EQ(window.FrameRate()->LastPass(), FrameRateMeter::Clock::duration::zero());
+  Paint();
+  const auto after = FrameRateMeter::Clock::now();
+  EXPECT_GT(window.FrameRate()->LastPass(), FrameRateMeter::Clock::duration::zero());
+  EXPECT_LE(window.FrameRate()->LastPass(), after - before);
+  EXPECT_GT(window.FrameRate()->FramesPerSecond(after), 0.0);
+}
+
 TEST_F(FrmLiveTest, RepaintsItsKeptPictureWhenUncovered) {
   Prepare(24, ColourFrame());
   Paint();

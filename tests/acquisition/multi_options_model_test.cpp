@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 
+#include "acquisition/probe_progress.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 
@@ -128,6 +129,41 @@ INSTANTIATE_TEST_SUITE_P(Readings, SignalRuleTest,
                                          SignalCase{0, 3, true}, SignalCase{5, 3, true},
                                          SignalCase{3, 2, false}, SignalCase{0, 0, false},
                                          SignalCase{1, 1, false}, SignalCase{3, 3, true}));
+
+// Records each probe's announcement in the shared log.
+class RecordingProgress : public ProbeProgress {
+ public:
+  explicit RecordingProgress(CallLog& log) : log_(log) {}
+  void Probing(int16_t grabber, int16_t channel) override {
+    log_.Add("Probing(" + std::to_string(grabber) + ", " + std::to_string(channel) + ")");
+  }
+
+ private:
+  CallLog& log_;
+};
+
+TEST_F(MultiOptionsModelTest, EveryProbeIsAnnouncedBeforeItsChannelSwitch) {
+  RecordingProgress progress{log};
+  MultiOptionsModel shown{driver, platform, &progress};
+  driver.DeviceCount = 2;
+  SignalsOn(2, {3, 4});
+  SignalsOn(1, {1});
+  shown.Load();
+  Calls expected;
+  for (const auto& [grabber, channels] : std::vector<std::pair<int, std::vector<int>>>{
+           {2, {1, 2, 3, 4}}, {1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}})
+    for (int channel : channels) {
+      const std::string probe = std::to_string(grabber) + ", " + std::to_string(channel) + ")";
+      expected.insert(expected.end(), {"Probing(" + probe, "Set_Channel(" + probe});
+    }
+  EXPECT_EQ(log.Only({"Probing", "Set_Channel"}), expected);
+
+  log.Clear();
+  shown.PanelOf(2).optKRM.Select();
+  EXPECT_EQ(log.Only({"Probing"}),
+            (Calls{"Probing(2, 1)", "Probing(2, 2)", "Probing(2, 3)", "Probing(2, 5)",
+                   "Probing(2, 6)", "Probing(2, 7)", "Probing(2, 8)", "Probing(2, 9)"}));
+}
 
 TEST_F(MultiOptionsModelTest, ADriverErrorAfterAChannelSwitchEndsTheProgramBeforeTheSettle) {
   driver.DeviceCount = 2;

@@ -68,11 +68,11 @@ TEST_F(FrmMainTest, MenuItemsHaveTheirCaptionsShortcutsAndStartStates) {
   EXPECT_FALSE(MenuItem(window, "mnuOptionsColorBars")->isChecked());
 }
 
-TEST_F(FrmMainTest, StartsTitledWithTheFourMenusAndColorSystemPal) {
+TEST_F(FrmMainTest, StartsTitledWithItsMenusAndColorSystemPal) {
   EXPECT_EQ(window.windowTitle(), "Grabber-Demo");
   QStringList menus;
   for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Image", "&Options", "&Info"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&Image", "&Options", "&Window", "&Info"}));
   EXPECT_EQ(state.Settings.ColorSystem, 1);
   EXPECT_TRUE(log.Entries().empty()) << "no driver call at start";
 }

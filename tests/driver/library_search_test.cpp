@@ -27,8 +27,11 @@ struct FoldersCase {
 class LibrarySearchFolders : public testing::TestWithParam<FoldersCase> {};
 
 TEST_P(LibrarySearchFolders, TakeOnlyAbsoluteEntriesThenTheSystemsThenTheProgramsFolder) {
-  const LibrarySearch search(
-      {GetParam().libraryPath, "/nonexistent/ld.so.conf", {"/usr/lib", "/lib/"}, "/opt/demo/bin/"});
+  const LibrarySearch search({GetParam().libraryPath,
+                              "/nonexistent/ld.so.conf",
+                              {"/usr/lib", "/lib/"},
+                              "/opt/demo/bin/",
+                              ""});
   EXPECT_EQ(search.Folders(), GetParam().folders);
 }
 
@@ -122,7 +125,8 @@ struct FindCase {
 
 // The folders: "cwd" is the working directory, "cwd/lib" below it; "installed" is an
 // absolute LD_LIBRARY_PATH entry, "configured" is named by the loader's configuration,
-// "standard" is one of the loader's own folders, "bin" holds the program.
+// "standard" is one of the loader's own folders, "bin" holds the program, "private" is its
+// private library folder once installed.
 class LibrarySearchFind : public testing::TestWithParam<FindCase> {
  protected:
   void SetUp() override {
@@ -140,7 +144,8 @@ class LibrarySearchFind : public testing::TestWithParam<FindCase> {
     return {libraryPath,
             (root / "ld.so.conf").string(),
             {(root / "standard").string()},
-            (root / "bin").string() + "/"};
+            (root / "bin").string() + "/",
+            (root / "private").string()};
   }
 
   fs::path root;
@@ -199,6 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {{"standard", Copy::Whole}, {"bin", Copy::Whole}},
                  "standard"},
+        FindCase{"TheProgramsFolderBeforeItsPrivateFolder",
+                 "",
+                 {{"bin", Copy::Whole}, {"private", Copy::Whole}},
+                 "bin"},
+        FindCase{"InstalledInThePrivateFolder", "", {{"private", Copy::Whole}}, "private"},
+        FindCase{"AnInstalledSystemDriverBeforeThePrivateFolder",
+                 "",
+                 {{"standard", Copy::Whole}, {"private", Copy::Whole}},
+                 "standard"},
         FindCase{"AnotherMachinesLibraryIsPassedOver",
                  "{root}/installed",
                  {{"installed", Copy::OtherMachine}, {"bin", Copy::Whole}},
@@ -214,8 +228,9 @@ TEST(LibrarySearch, SaysWhichFilesItPassedOverAsBuiltForAnotherMachine) {
   fs::remove_all(root);
   PlaceLibrary(root / "other", Copy::OtherMachine);
   std::string error;
-  EXPECT_EQ(LibrarySearch({(root / "other").string(), "", {}, ""}).Find("libmorvane.so", &error),
-            std::nullopt);
+  EXPECT_EQ(
+      LibrarySearch({(root / "other").string(), "", {}, "", ""}).Find("libmorvane.so", &error),
+      std::nullopt);
   EXPECT_EQ(error, "it is in none of the folders searched (" + (root / "other").string() +
                        "); passed over, as built for another kind of machine: " +
                        (root / "other" / "libmorvane.so").string());

@@ -8,6 +8,7 @@ not get it fails with a message naming the step and leaves a screenshot.
 
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -374,6 +375,208 @@ def nothing_chosen():
 WALKS["nothing_chosen"] = nothing_chosen
 
 WALKS["decoy_library"] = decoy_library
+
+
+def frame_positions(program, captions):
+    """The screen positions of the child windows captioned `captions`, by caption."""
+    found = {}
+
+    def walk(node, depth):
+        if node is None or depth > 8:
+            return
+        try:
+            role = node.getRoleName()
+            if role in ("frame", "internal frame") and node.name in captions:
+                extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                found[node.name] = (extents.x, extents.y)
+                return
+            if role in LEAF_ROLES:
+                return
+            count = node.childCount
+        except Exception:
+            return
+        for i in range(count):
+            walk(node.getChildAtIndex(i), depth + 1)
+
+    walk(program._application(), 0)
+    return found
+
+
+def frame_rate(view):
+    """The frame rate the status bar shows, or None."""
+    for _, name in view.pairs:
+        match = re.search(r"\| ([0-9]+[.,][0-9]) frames/s", name)
+        if match:
+            return float(match.group(1).replace(",", "."))
+    return None
+
+
+def moved(program, command, captions, before):
+    """Waits until every window of `captions` is away from where `before` had it."""
+    seen = {}
+
+    def away(view):
+        seen.update(frame_positions(program, captions))
+        return all(c in seen and c in before and seen[c] != before[c] for c in captions)
+
+    program.expect(command, away, f"the live windows away from {before} after {command}; "
+                   f"they were at {seen}")
+    return dict(seen)
+
+
+def differ(first, second):
+    """Whether ImageMagick finds pixels that differ between two pictures."""
+    compare = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
+                             capture_output=True, text=True)
+    return compare.returncode == 1
+
+
+def save_as(program, name):
+    program.keys("alt+f", "a")
+    program.expect(f"Save as {name}", window("Save Image"), 'the dialog "Save Image"')
+    program.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(WORKDIR, name)], check=True)
+    program.keys("Return")
+    program.expect(f"{name} saved", saved(name), f"{name} in the working folder")
+
+
+def viewer():
+    """The Window menu's Tile and Cascade, the status bar's frame rate, full screen and
+    back, and a snapshot saved as PNG and as BMP with the same pixels."""
+    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
+    program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,3;2:2"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options",
+                       lambda view: all(view.has_window(c) for c in live),
+                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        program.expect("frame rate", lambda view: (frame_rate(view) or 0) > 0,
+                       "a frame rate above 0 in the status bar")
+        program.screenshot("status-bar")
+
+        before = frame_positions(program, live)
+        program.keys("alt+w")
+        time.sleep(0.5)
+        program.screenshot("window-menu")
+        program.keys("t")
+        tiled = moved(program, "Tile", live, before)
+        program.keys("alt+w", "c")
+        moved(program, "Cascade", live, tiled)
+
+        program.keys("F11")
+        program.expect("F11", text(" - Full Screen"), "the full-screen view")
+        time.sleep(1.0)
+        first = program.screenshot("full-screen")
+        time.sleep(0.6)
+        second = program.screenshot("full-screen-later")
+        program.expect("full screen moving", lambda view: differ(first, second),
+                       "the full-screen picture to keep moving", timeout=1)
+        program.keys("Escape")
+        program.expect("Esc", lambda view: not view.has_text(" - Full Screen")
+                       and view.has_window("Grabber-Demo")
+                       and all(view.has_window(c) for c in live),
+                       "the main window with its live windows again")
+
+        program.keys("ctrl+h")
+        program.expect("Ctrl+H", window("#1"), 'the snapshot window "#1"')
+        save_as(program, "shot.png")
+        save_as(program, "shot.bmp")
+        compare = subprocess.run(["compare", "-metric", "AE", os.path.join(WORKDIR, "shot.png"),
+                                  os.path.join(WORKDIR, "shot.bmp"), "null:"],
+                                 capture_output=True, text=True)
+        if compare.returncode != 0 or compare.stderr.strip() != "0":
+            raise StepFailed(f"step 'same pixels': compare -metric AE gave "
+                             f"{compare.stderr.strip()!r} (status {compare.returncode})")
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS["viewer"] = viewer
+
+def colours(name):
+    """How many different colours the picture saved as `name` holds."""
+    result = subprocess.run(["identify", "-format", "%k", os.path.join(WORKDIR, name)],
+                            capture_output=True, text=True, check=False)
+    return int(result.stdout) if result.returncode == 0 and result.stdout.isdigit() else 0
+
+
+def fake_card():
+    """The V4L2 driver library on its fake 4-input card, found by the program's own lookup
+    as libmorvane.so in the first folder of LD_LIBRARY_PATH: probing finds the card's
+    inputs with a signal, and the live windows show its pictures."""
+    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
+    program = Program({"LD_LIBRARY_PATH": os.environ["E2E_FAKE_CARD_FOLDER"],
+                       "MORVANE_V4L2_FAKE_PROFILE": "analog4"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options",
+                       lambda view: all(view.has_window(c) for c in live)
+                       and not view.has_window("Multi Options"),
+                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        time.sleep(1.0)
+        program.screenshot("live")
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V", saved("Grab1.BMP"), "Grab1.BMP in the working folder")
+        program.expect("a picture of the fake card", lambda view: colours("Grab1.BMP") > 8,
+                       "Grab1.BMP to hold a picture, not a plain area", timeout=2)
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS["fake_card"] = fake_card
+
+
+def mapped_drivers(pid):
+    """The driver libraries the running program has loaded, by their real paths."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return {line.split()[-1] for line in maps if line.rstrip().endswith("/libmorvane.so")}
+
+
+def first_live():
+    """The program as installed: it finds the simulated boards it ships from where it was
+    installed and shows the first live window."""
+    program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1"})
+    try:
+        program.expect("main window", window("Grabber-Demo"),
+                       'the main window "Grabber-Demo"')
+        # On a busy machine the window manager may not have given the new window the
+        # keyboard yet.
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Grabber-Demo$",
+                        "windowactivate", "--sync"], check=False)
+        program.keys("ctrl+l")
+        program.expect("Ctrl+L", window("Image Options"), 'the dialog "Image Options"')
+        prefix = os.path.dirname(os.path.dirname(os.path.realpath(EXE))) + os.sep
+        loaded = mapped_drivers(program.process.pid)
+        if not loaded or not all(path.startswith(prefix) for path in loaded):
+            raise StepFailed(f"step 'driver loaded': expected the simulated boards from under "
+                             f"{prefix}, found {sorted(loaded) or 'none'}")
+        program.keys("alt+o")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options", window("Grabber 1, channel 1"),
+                       'the live window "Grabber 1, channel 1"')
+        program.screenshot("live")
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS["first_live"] = first_live
+
 
 if __name__ == "__main__":
     try:

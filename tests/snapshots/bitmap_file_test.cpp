@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(BitmapFileLayout, IsAnUncompressedBmpThatReadsBackPixelForPixel) {
   const LayoutCase& c = GetParam();
   const QString fileName = dir.filePath("picture.bmp");
-  ASSERT_EQ(WriteBitmapFile(c.picture, fileName, ExistingFile::Replace), std::nullopt);
+  ASSERT_EQ(WritePictureFile(c.picture, fileName, PictureFileFormat::Bitmap, ExistingFile::Replace),
+            std::nullopt);
 
   const ReadBack file = ReadWithImageMagick(fileName);
   EXPECT_EQ(file.Format.substr(0, 3), "BMP");
@@ -62,8 +63,8 @@ TEST_P(BitmapFileLayout, IsAnUncompressedBmpThatReadsBackPixelForPixel) {
 TEST(BitmapFile, AFolderThatIsNotThereIsReportedAndNothingIsWritten) {
   QTemporaryDir dir;
   const QString fileName = dir.filePath("missing/picture.bmp");
-  const std::optional<QString> failure =
-      WriteBitmapFile(ColourPicture(4, 4), fileName, ExistingFile::Replace);
+  const std::optional<QString> failure = WritePictureFile(
+      ColourPicture(4, 4), fileName, PictureFileFormat::Bitmap, ExistingFile::Replace);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(*failure, "No such file or directory");
   EXPECT_FALSE(QFile::exists(fileName));
@@ -71,9 +72,48 @@ TEST(BitmapFile, AFolderThatIsNotThereIsReportedAndNothingIsWritten) {
 
 TEST(BitmapFile, AWindowWithoutAPictureIsReported) {
   QTemporaryDir dir;
-  EXPECT_TRUE(
-      WriteBitmapFile(KeptPicture{}, dir.filePath("empty.bmp"), ExistingFile::Replace).has_value());
+  EXPECT_TRUE(WritePictureFile(KeptPicture{}, dir.filePath("empty.bmp"), PictureFileFormat::Bitmap,
+                               ExistingFile::Replace)
+                  .has_value());
   EXPECT_FALSE(QFile::exists(dir.filePath("empty.bmp")));
+}
+
+struct PngCase {
+  const char* name;
+  KeptPicture picture;
+  const char* colorType;  // what libpng's header says: grey or three 8-bit channels
+};
+
+class PngFileLayout : public testing::TestWithParam<PngCase> {
+ protected:
+  QTemporaryDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngFileLayout,
+                         testing::Values(PngCase{"Grey7x5", GreyPicture(7, 5), "0"},
+                                         PngCase{"GreyRamp256x2", GreyPicture(256, 2), "0"},
+                                         PngCase{"Colour7x5", ColourPicture(7, 5), "2"},
+                                         PngCase{"Colour1x1", ColourPicture(1, 1), "2"}),
+                         [](const testing::TestParamInfo<PngCase>& info) {
+                           return info.param.name;
+                         });
+
+// Grey is saved as 8-bit grey, colour as 24-bit: no palette, no alpha channel.
+TEST_P(PngFileLayout, HoldsThePixelsOfTheBitmapAtTheDepthGrabbed) {
+  const PngCase& c = GetParam();
+  const QString png = dir.filePath("picture.png");
+  const QString bmp = dir.filePath("picture.bmp");
+  ASSERT_EQ(WritePictureFile(c.picture, png, PictureFileFormat::Png, ExistingFile::Replace),
+            std::nullopt);
+  ASSERT_EQ(WritePictureFile(c.picture, bmp, PictureFileFormat::Bitmap, ExistingFile::Replace),
+            std::nullopt);
+
+  const ReadBack file = ReadWithImageMagick(png);
+  EXPECT_EQ(file.Format.substr(0, 3), "PNG");
+  EXPECT_EQ(file.Depth, "8-bit");
+  EXPECT_EQ(file.PngColorType.substr(0, 1), c.colorType);
+  EXPECT_EQ(file.Rgb, RgbBytes(c.picture.Image));
+  EXPECT_EQ(file.Rgb, ReadWithImageMagick(bmp).Rgb);
 }
 
 }  // namespace

@@ -28,11 +28,23 @@ std::map<std::string, std::string> TopLevelProperties(const QByteArray& verbose)
   }
   return properties;
 }
+
+// The value of a "    key: value" line at any depth of `identify -verbose`.
+std::string NestedProperty(const QByteArray& verbose, const std::string& key) {
+  std::istringstream lines(verbose.toStdString());
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, key.size() + 2, key + ": ") == 0)
+      return line.substr(start + key.size() + 2);
+  }
+  return {};
+}
 }  // namespace
 
 ReadBack ReadWithImageMagick(const QString& fileName) {
   const std::string quoted = "'" + fileName.toStdString() + "'";
-  auto properties = TopLevelProperties(Output("identify -verbose " + quoted + " 2>/dev/null"));
+  const QByteArray verbose = Output("identify -verbose " + quoted + " 2>/dev/null");
+  auto properties = TopLevelProperties(verbose);
   ReadBack result;
   result.Format = properties["Format"];
   result.Geometry = properties["Geometry"];
@@ -40,6 +52,7 @@ ReadBack ReadWithImageMagick(const QString& fileName) {
   result.ColormapEntries = properties["Colormap entries"];
   result.Depth = properties["Depth"];
   result.Compression = properties["Compression"];
+  result.PngColorType = NestedProperty(verbose, "png:IHDR.color_type");
   result.Rgb = Output("convert " + quoted + " -depth 8 rgb:- 2>/dev/null");
   return result;
 }

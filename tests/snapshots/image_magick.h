@@ -12,6 +12,7 @@ struct ReadBack {
   std::string ColormapEntries;  // empty without a palette
   std::string Depth;            // "8-bit" per channel
   std::string Compression;      // "None"
+  std::string PngColorType;     // a PNG's header: "0 (Grayscale)", "2 (RGB)"; empty otherwise
   QByteArray Rgb;               // top row first, three bytes a pixel
 };
 

@@ -13,6 +13,7 @@ void FakePlatform::PumpEvents() {
 void FakePlatform::Sleep(int milliseconds) {
   log_.Add("Sleep(" + std::to_string(milliseconds) + ")");
   if (milliseconds > 0) now_ += std::chrono::milliseconds(milliseconds);
+  if (OnSleep) OnSleep();
 }
 
 Platform::Clock::time_point FakePlatform::Now() {

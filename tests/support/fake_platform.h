@@ -27,6 +27,9 @@ class FakePlatform : public Platform {
   void AdvanceClock(std::chrono::milliseconds step) { now_ += step; }
   // Runs inside PumpEvents, standing in for the events the window system would handle.
   std::function<void()> OnPumpEvents;
+  // Runs inside Sleep after it is recorded, standing in for the events served while the
+  // program waits.
+  std::function<void()> OnSleep;
   // Runs inside ShowMessage after it is recorded, as if events were handled while the
   // message box is open.
   std::function<void()> OnMessage;

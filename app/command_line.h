@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "driver/driver_choice.h"
+
+// What the command line asks the program to do.
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  DriverChoice driver = DriverChoice::Lookup;
+  QString driverFile;  // the file named by --driver, made absolute
+  QString text;        // what to print for Help, Version and Error
+};
+
+// Reads the program's arguments (the program's own name first, as QCoreApplication
+// keeps them). A relative FILE is taken from `workingDirectory`: the operator named it.
+CommandLine ParseCommandLine(const QStringList& arguments, const QString& workingDirectory);

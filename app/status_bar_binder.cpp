@@ -1,0 +1,45 @@
+#include "app/status_bar_binder.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+#include "core/frame_rate_meter.h"
+#include "display/picture_window.h"
+#include "app/status_text.h"
+
+StatusBarBinder::StatusBarBinder(QMdiArea* mdi, QStatusBar* bar)
+    : QObject(bar), mdi_(mdi), label_(new QLabel(bar)) {
+  label_->setObjectName("labActiveWindow");
+  // No accessible name of its own: a screen reader reads the figures themselves.
+  bar->setObjectName("StatusBar");
+  bar->addWidget(label_, 1);
+  connect(&timer_, &QTimer::timeout, this, &StatusBarBinder::Refresh);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &StatusBarBinder::Refresh);
+  timer_.start(kRefreshMilliseconds);
+}
+
+void StatusBarBinder::Refresh() {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  if (!active) active = mdi_->currentSubWindow();
+  const auto* picture = active ? dynamic_cast<const PictureWindow*>(active->widget()) : nullptr;
+  if (!picture) {
+    if (!label_->text().isEmpty()) label_->clear();
+    return;
+  }
+  ActiveWindowFigures figures;
+  figures.Caption = active->windowTitle().toStdString();
+  if (const FrameRateMeter* meter = picture->FrameRate()) {
+    figures.Live = true;
+    figures.FramesPerSecond = meter->FramesPerSecond(FrameRateMeter::Clock::now());
+    figures.LastPass = meter->LastPass();
+  } else {
+    const KeptPicture& kept = picture->PersistentImage();
+    figures.Width = kept.Image.width();
+    figures.Height = kept.Image.height();
+    figures.Grey = kept.Grey;
+  }
+  const QString text = QString::fromStdString(StatusText(figures));
+  if (text != label_->text()) label_->setText(text);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// What the status bar tells of the active child window.
+struct ActiveWindowFigures {
+  std::string Caption;
+  bool Live = false;
+  // A live window's figures.
+  double FramesPerSecond = 0.0;
+  std::chrono::steady_clock::duration LastPass{};
+  // A snapshot window's picture.
+  int Width = 0;
+  int Height = 0;
+  bool Grey = false;
+};
+
+// "Grabber 1, channel 1 | 24.9 frames/s | last pass 40 ms" for a live window (the pass
+// left out until there is one), "#2 | 720 x 576 | grey" for a snapshot window.
+std::string StatusText(const ActiveWindowFigures& figures);

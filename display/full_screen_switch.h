@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "display/full_screen_view.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+// Shows the picture of a live or snapshot window full screen: on a double-click in the
+// window, or for the active child window on "&Full Screen" (F11). When the view closes
+// the main window and its MDI area are back as they were.
+class FullScreenSwitch : public QObject {
+  Q_OBJECT
+
+ public:
+  FullScreenSwitch(QMdiArea* mdi, QWidget* main);
+
+  // The active child window's picture, when it keeps one.
+  void ShowActive();
+  void Show(QWidget* child);
+  FullScreenView* View() const { return view_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Watch(QMdiSubWindow* window);
+
+  QMdiArea* mdi_;
+  QWidget* main_;
+  QPointer<FullScreenView> view_;
+};

@@ -1,0 +1,40 @@
+#include "app/status_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+struct StatusCase {
+  const char* name;
+  ActiveWindowFigures figures;
+  const char* text;
+};
+
+class StatusTextTable : public testing::TestWithParam<StatusCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StatusTextTable,
+    testing::Values(
+        StatusCase{"LiveRunning",
+                   {"Grabber 1, channel 1", true, 24.94, milliseconds(40), 0, 0, false},
+                   "Grabber 1, channel 1 | 24.9 frames/s | last pass 40 ms"},
+        StatusCase{"LivePassRoundedToMilliseconds",
+                   {"Grabber 4, channel 9", true, 5.0, microseconds(199'600), 0, 0, false},
+                   "Grabber 4, channel 9 | 5.0 frames/s | last pass 200 ms"},
+        StatusCase{"LiveBeforeTheSecondFrame",
+                   {"Grabber 2, channel 2", true, 0.0, {}, 0, 0, false},
+                   "Grabber 2, channel 2 | 0.0 frames/s"},
+        StatusCase{"GreySnapshot", {"#1", false, 0.0, {}, 720, 576, true}, "#1 | 720 x 576 | grey"},
+        StatusCase{"ColourSnapshot",
+                   {"#12", false, 0.0, {}, 384, 288, false},
+                   "#12 | 384 x 288 | colour"}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+
+TEST_P(StatusTextTable, TellsTheActiveWindowsFigures) {
+  EXPECT_EQ(StatusText(GetParam().figures), GetParam().text);
+}
+
+}  // namespace

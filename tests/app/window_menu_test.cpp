@@ -1,0 +1,118 @@
+#include "app/window_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/frm_main.h"
+#include "core/menu_rules.h"
+#include "core/program_state.h"
+#include "tests/support/main_window.h"
+
+namespace {
+
+class WindowMenuTest : public testing::Test {
+ protected:
+  QMdiSubWindow* Open(const QString& caption) {
+    auto* child = new QLabel(caption);
+    child->setWindowTitle(caption);
+    QMdiSubWindow* frame = window.ShowChild(child);
+    frame->resize(160, 120);
+    return frame;
+  }
+  QAction* Item(const char* name) { return window.findChild<QAction*>(name); }
+  QMenu* Menu() { return window.findChild<QMenu*>("mnuWindow"); }
+  // The list as the menu shows it when opened: caption and check mark.
+  std::vector<std::pair<QString, bool>> Listed() {
+    emit Menu()->aboutToShow();
+    std::vector<std::pair<QString, bool>> listed;
+    for (QAction* action : Menu()->actions())
+      if (action->objectName() == "mnuWindowList")
+        listed.emplace_back(action->text(), action->isChecked());
+    return listed;
+  }
+
+  ProgramState state;
+  MenuRules rules{state, [this] { window.ShowMenuFlags(); }};
+  frmMain window{state, rules, NoCommands()};
+};
+
+TEST_F(WindowMenuTest, ComesAfterOptionsWithAnAccessKeyNoOtherMenuUses) {
+  const QList<QAction*> menus = window.menuBar()->actions();
+  ASSERT_GE(menus.size(), 4);
+  EXPECT_EQ(menus[2]->text(), "&Options");
+  EXPECT_EQ(menus[3]->text(), "&Window");
+  for (QAction* menu : menus) {
+    if (menu->text() == "&Window") continue;
+    EXPECT_FALSE(menu->text().contains("&W")) << menu->text().toStdString();
+  }
+}
+
+struct WindowItemCase {
+  const char* name;
+  const char* caption;
+  const char* shortcut;
+};
+
+TEST_F(WindowMenuTest, ItemsHaveTheirCaptionsAndShortcutsAndRestWithoutWindows) {
+  const WindowItemCase items[] = {
+      {"mnuWindowTile", "&Tile", ""},
+      {"mnuWindowCascade", "&Cascade", ""},
+      {"mnuWindowNext", "Ne&xt", "Ctrl+F6"},
+      {"mnuWindowPrevious", "Pre&vious", "Ctrl+Shift+F6"},
+      {"mnuWindowFullScreen", "&Full Screen", "F11"},
+  };
+  for (const WindowItemCase& item : items) {
+    QAction* action = Item(item.name);
+    ASSERT_NE(action, nullptr) << item.name;
+    EXPECT_EQ(action->text(), item.caption) << item.name;
+    EXPECT_EQ(action->shortcut().toString(), item.shortcut) << item.name;
+    EXPECT_FALSE(action->isEnabled()) << item.name;
+  }
+  EXPECT_TRUE(Listed().empty());
+  Open("#1");
+  EXPECT_TRUE(Item("mnuWindowTile")->isEnabled());
+  EXPECT_TRUE(Item("mnuWindowNext")->isEnabled());
+}
+
+TEST_F(WindowMenuTest, ListsTheOpenWindowsWithTheActiveOneCheckedAndChoosingActivates) {
+  window.show();
+  QMdiSubWindow* first = Open("Grabber 2, channel 2");
+  Open("Grabber 1, channel 1");
+  using Listing = std::vector<std::pair<QString, bool>>;
+  EXPECT_EQ(Listed(),
+            (Listing{{"&1 Grabber 2, channel 2", false}, {"&2 Grabber 1, channel 1", true}}));
+
+  for (QAction* action : Menu()->actions())
+    if (action->text() == "&1 Grabber 2, channel 2") action->trigger();
+  EXPECT_EQ(window.MdiArea()->activeSubWindow(), first);
+  EXPECT_EQ(Listed(),
+            (Listing{{"&1 Grabber 2, channel 2", true}, {"&2 Grabber 1, channel 1", false}}));
+
+  Item("mnuWindowNext")->trigger();
+  EXPECT_NE(window.MdiArea()->activeSubWindow(), first);
+  Item("mnuWindowPrevious")->trigger();
+  EXPECT_EQ(window.MdiArea()->activeSubWindow(), first);
+}
+
+TEST_F(WindowMenuTest, TileAndCascadeMoveTheWindows) {
+  window.resize(800, 600);
+  window.show();
+  QMdiSubWindow* a = Open("#1");
+  QMdiSubWindow* b = Open("#2");
+  a->move(0, 0);
+  b->move(0, 0);
+  Item("mnuWindowTile")->trigger();
+  EXPECT_NE(a->geometry().topLeft(), b->geometry().topLeft());
+  EXPECT_FALSE(a->geometry().intersects(b->geometry())) << "tiled side by side";
+  Item("mnuWindowCascade")->trigger();
+  EXPECT_LT(a->pos().x(), b->pos().x());
+  EXPECT_LT(a->pos().y(), b->pos().y());
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The program's road from its driver to live pictures, on a console and without windows:
+// the driver library bound as the program binds it, the Image options dialog's OK with
+// its first-opening values, the Multi options dialog's opening (counting the grabbers and
+// probing their channels), its OK (live start) and the live loop, painting into windows
+// that count what they are given. The loop stops once every window has shown
+// `--frames` pictures, or after `--seconds`; the run passes when every window had its
+// pictures.
+//
+// usage: console_live_road [--library FILE] [--frames N] [--seconds S] [--grabbers N]
+// Without --library the program's own lookup finds libmorvane.so. --grabbers is how many
+// grabbers must take part (at least 1).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "acquisition/image_options_memory.h"
+#include "acquisition/image_options_model.h"
+#include "acquisition/live_loop.h"
+#include "acquisition/live_start.h"
+#include "acquisition/multi_options_model.h"
+#include "acquisition/settings_commit.h"
+#include "driver/library_driver.h"
+#include "core/menu_rules.h"
+#include "core/program_state.h"
+#include "tests/vivid/console_platform.h"
+#include "tests/vivid/counting_window_factory.h"
+
+namespace {
+
+struct Options {
+  std::string library;
+  int frames = 25;
+  int seconds = 20;
+  int grabbers = 1;
+};
+
+bool ReadOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const std::string value = argv[i + 1];
+    if (name == "--library") {
+      options.library = value;
+    } else if (name == "--frames" || name == "--seconds" || name == "--grabbers") {
+      char* end = nullptr;
+      const long number = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || number < 1 || number > 10000) return false;
+      (name == "--frames"    ? options.frames
+       : name == "--seconds" ? options.seconds
+                             : options.grabbers) = static_cast<int>(number);
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1;
+}
+
+std::unique_ptr<LibraryDriver> BindDriver(const std::string& library) {
+  std::string error;
+  auto driver =
+      library.empty() ? LibraryDriver::Load(&error) : LibraryDriver::LoadFrom(library, &error);
+  if (!driver) std::cout << "the driver did not load: " << error << std::endl;
+  return driver;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ReadOptions(argc, argv, options)) {
+    std::cerr << "usage: " << argv[0]
+              << " [--library FILE] [--frames N] [--seconds S] [--grabbers N]\n";
+    return 2;
+  }
+  const auto driver = BindDriver(options.library);
+  if (!driver) return 1;
+
+  ProgramState state;
+  ConsolePlatform platform;
+  MenuRules rules(state, [] {});
+  CountingWindowFactory windows;
+
+  ImageOptionsMemory memory;
+  {
+    ImageOptionsModel imageOptions(state.Settings, memory);
+    imageOptions.Load();
+    CommitImageOptions(imageOptions, state.Settings, memory, *driver, platform);
+  }
+  std::cout << "picture " << state.Settings.ImageWidth << "x" << state.Settings.ImageHeight << ", "
+            << state.Settings.BitsPerPixel << " bits per pixel" << std::endl;
+
+  MultiOptionsModel multiOptions(*driver, platform);
+  if (!multiOptions.Load()) return 1;
+  int chosen = 0;
+  for (int16_t grabber = 1; grabber <= MultiOptionsModel::kGrabbers; ++grabber) {
+    const auto& panel = multiOptions.PanelOf(grabber);
+    if (!panel.Chosen()) continue;
+    ++chosen;
+    std::cout << "grabber " << grabber << ": channels " << panel.comboChannel1.Text()
+              << (panel.optWindow2.Selected() ? " and " + panel.comboChannel2.Text() : "")
+              << std::endl;
+  }
+  std::cout << multiOptions.GrabberCount() << " grabbers, " << chosen << " chosen" << std::endl;
+  if (chosen < options.grabbers) {
+    std::cout << "FAILED: fewer grabbers with a signal than the " << options.grabbers << " expected"
+              << std::endl;
+    return 1;
+  }
+
+  const auto started = Platform::Clock::now();
+  const auto limit = started + std::chrono::seconds(options.seconds);
+  platform.OnPump = [&] {
+    bool enough = true;
+    for (const auto& window : windows.Windows()) enough &= window->Pictures() >= options.frames;
+    if (enough || Platform::Clock::now() >= limit) state.StopLive = -1;
+  };
+  LiveStart liveStart(
+      state, *driver, platform, windows, rules,
+      [&](const LiveSelection& selection) { RunLiveLoop(selection, state, *driver, platform); });
+  if (!liveStart.Run(multiOptions, {})) return 1;
+  const double seconds = std::chrono::duration<double>(Platform::Clock::now() - started).count();
+
+  bool passed = !windows.Windows().empty();
+  for (const auto& window : windows.Windows()) {
+    const bool enough = window->Pictures() >= options.frames;
+    passed &= enough;
+    std::printf("%s \"%s\": %d frames painted, %d with a picture, %.1f per second\n",
+                enough ? "ok" : "FAILED", window->Caption().c_str(), window->Frames(),
+                window->Pictures(), seconds > 0 ? window->Frames() / seconds : 0.0);
+  }
+  std::printf("%s: live loop ran %.1f s\n", passed ? "passed" : "FAILED", seconds);
+  return passed ? 0 : 1;
+}
