@@ -578,6 +578,107 @@ def first_live():
 WALKS["first_live"] = first_live
 
 
+def find_node(program, role, name):
+    """The showing accessible object of that role and name, or None."""
+    def walk(node, depth):
+        if node is None or depth > 10:
+            return None
+        try:
+            if depth > 0 and not node.getState().contains(pyatspi.STATE_SHOWING):
+                return None
+            if node.getRoleName() == role and node.name == name:
+                return node
+            count = node.childCount
+        except Exception:
+            return None
+        for i in range(count):
+            try:
+                found = walk(node.getChildAtIndex(i), depth + 1)
+            except Exception:
+                found = None
+            if found is not None:
+                return found
+        return None
+    return walk(program._application(), 0)
+
+
+def focused(node):
+    try:
+        return node is not None and node.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
+def slider_value(program, name):
+    node = find_node(program, "slider", name) or find_node(program, "scroll bar", name)
+    try:
+        return node.queryValue().currentValue if node is not None else None
+    except Exception:
+        return None
+
+
+def responsive():
+    """Live display from four boards with two windows each: while it runs, the probe shows
+    its progress, Image Control opens and a slider moves by keyboard, a save, a snapshot
+    and the closing of a live window all take effect."""
+    live = [f"Grabber {g}, channel {c}" for g in (4, 3, 2, 1) for c in (1, 2)]
+    program = Program({"MORVANE_SIM_BOARDS": "4",
+                       "MORVANE_SIM_SIGNALS": "1:1,2;2:1,2;3:1,2;4:1,2"})
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        program.expect("probe progress", text("Looking for a video signal on grabber"),
+                       "the probe naming the grabber and channel it looks at", timeout=30)
+        program.screenshot("probe-progress")
+        program.expect("OK in Image Options", window("Multi Options"),
+                       'the dialog "Multi Options"', timeout=30)
+        # The window manager may hand the focus back to the main window as the progress
+        # window goes: the operator clicks the dialog.
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Multi Options$",
+                        "windowactivate", "--sync"], check=False)
+        time.sleep(0.3)
+        program.keys("alt+o")
+        program.expect("OK in Multi Options",
+                       lambda view: all(view.has_window(c) for c in live),
+                       "eight live windows")
+        program.screenshot("live")
+
+        program.keys("alt+i", "i")
+        program.expect("Image Control during live display", window("Image Control"),
+                       'the dialog "Image Control"')
+        for _ in range(12):
+            if focused(find_node(program, "slider", "Brightness")) or \
+                    focused(find_node(program, "scroll bar", "Brightness")):
+                break
+            program.keys("Tab")
+        before = slider_value(program, "Brightness")
+        program.keys("Right", "Right", "Right")
+        program.expect("slider moved by keyboard",
+                       lambda view: before is not None
+                       and slider_value(program, "Brightness") == before + 3,
+                       "the Brightness slider three steps further")
+        program.keys("Escape")
+        program.expect("Image Control closed", lambda view: not view.has_window("Image Control"),
+                       'the dialog "Image Control" to close')
+
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V during live display", saved("Grab1.BMP"),
+                       "Grab1.BMP in the working folder")
+        program.keys("ctrl+h")
+        program.expect("Ctrl+H during live display", window("#1"), 'the snapshot window "#1"')
+        program.keys("Delete", "Delete")
+        program.expect("Del on the snapshot and on a live window",
+                       lambda view: not view.has_window("#1")
+                       and sum(view.has_window(c) for c in live) == 7,
+                       "the snapshot and one live window closed")
+        program.keys("ctrl+x")
+        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    finally:
+        program.close()
+
+
+WALKS["responsive"] = responsive
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()

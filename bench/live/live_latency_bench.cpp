@@ -1,0 +1,254 @@
+// Run: build/bench/live_latency_bench  (offscreen unless QT_QPA_PLATFORM says otherwise)
+//
+// How soon the program answers during live display, with the simulated boards' own timing:
+// four boards with two windows each, opened by live start as the operator would. Another
+// thread posts events at random moments; each records the time from its posting to its
+// handling. The same run measures the display twice, alternating: with the program's
+// waits, which serve events until their deadline, and with waits that only sleep, so
+// events are served once per pass. Frames per second per window are compared between the
+// two.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "acquisition/image_options_memory.h"
+#include "acquisition/image_options_model.h"
+#include "acquisition/live_loop.h"
+#include "acquisition/live_start.h"
+#include "acquisition/mdi_live_window_factory.h"
+#include "acquisition/multi_options_model.h"
+#include "acquisition/settings_commit.h"
+#include "app/frm_main.h"
+#include "app/qt_platform.h"
+#include "core/menu_rules.h"
+#include "driver/library_driver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kRunTime{3000};
+
+// The program's platform with the waits it had before they served events.
+class SleepingPlatform final : public Platform {
+ public:
+  explicit SleepingPlatform(QtPlatform& qt) : qt_(qt) {}
+  void ShowMessage(const std::string& text, const std::string& title) override {
+    qt_.ShowMessage(text, title);
+  }
+  void PumpEvents() override { qt_.PumpEvents(); }
+  void Sleep(int milliseconds) override {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+  Clock::time_point Now() override { return qt_.Now(); }
+  [[noreturn]] void EndProgram(int status) override { qt_.EndProgram(status); }
+
+ private:
+  QtPlatform& qt_;
+};
+
+// A live window that counts the frames painted into its kept picture.
+class CountingWindow final : public LiveWindowPort {
+ public:
+  explicit CountingWindow(std::shared_ptr<LiveWindowPort> window) : window_(std::move(window)) {}
+  bool IsOpen() const override { return window_->IsOpen(); }
+  int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                 int height) override {
+    return window_->PaintFrame(info, bits, width, height);
+  }
+  int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
+                int height) override {
+    ++Frames;
+    return window_->KeepFrame(info, bits, width, height);
+  }
+  long Frames = 0;
+
+ private:
+  std::shared_ptr<LiveWindowPort> window_;
+};
+
+class CountingFactory final : public LiveWindowFactory {
+ public:
+  explicit CountingFactory(LiveWindowFactory& factory) : factory_(factory) {}
+  std::shared_ptr<LiveWindowPort> OpenLiveWindow(const std::string& caption, int width,
+                                                 int height) override {
+    Windows.push_back(
+        std::make_shared<CountingWindow>(factory_.OpenLiveWindow(caption, width, height)));
+    return Windows.back();
+  }
+  std::vector<std::shared_ptr<CountingWindow>> Windows;
+
+ private:
+  LiveWindowFactory& factory_;
+};
+
+// An event stamped with the moment it was posted.
+struct StampedEvent : QEvent {
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  explicit StampedEvent(Clock::time_point posted) : QEvent(Kind()), Posted(posted) {}
+  Clock::time_point Posted;
+};
+
+class LatencyRecorder final : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != StampedEvent::Kind()) return QObject::event(event);
+    const auto latency = Clock::now() - static_cast<StampedEvent*>(event)->Posted;
+    std::lock_guard lock(mutex_);
+    Latencies.push_back(std::chrono::duration<double, std::milli>(latency).count());
+    return true;
+  }
+  std::vector<double> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(Latencies, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<double> Latencies;
+};
+
+// Posts stamped events at random moments, 2 to 30 ms apart, while it lives.
+class EventPoster {
+ public:
+  explicit EventPoster(QObject& receiver)
+      : thread_([this, &receiver] {
+          std::mt19937 random(14);
+          std::uniform_int_distribution<int> gap(2000, 30000);
+          while (running_) {
+            std::this_thread::sleep_for(std::chrono::microseconds(gap(random)));
+            QCoreApplication::postEvent(&receiver, new StampedEvent(Clock::now()));
+          }
+        }) {}
+  ~EventPoster() {
+    running_ = false;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+struct Figures {
+  std::vector<double> latencies;
+  double frames_per_second = 0;  // per window, the slowest window's
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Desk {
+  Desk() {
+    std::string error;
+    driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
+    if (!driver) std::abort();
+    const auto none = [] {};
+    main = std::make_unique<frmMain>(state, rules,
+                                     frmMain::Commands{none, none, none, none, none, none, none});
+    main->show();
+    mdi = std::make_unique<MdiLiveWindowFactory>(*main, rules);
+    counting = std::make_unique<CountingFactory>(*mdi);
+  }
+
+  // One live display of kRunTime with the given platform, events posted meanwhile.
+  Figures Measure(const LiveSelection& selection, Platform& waits) {
+    for (const auto& window : counting->Windows) window->Frames = 0;
+    LatencyRecorder recorder;
+    QTimer::singleShot(kRunTime, [this] { state.StopLive = -1; });
+    const auto start = Clock::now();
+    {
+      EventPoster poster(recorder);
+      RunLiveLoop(selection, state, *driver, waits);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    QCoreApplication::processEvents();
+    Figures figures{recorder.Take(), 0};
+    long slowest = -1;
+    for (const auto& window : counting->Windows)
+      if (slowest < 0 || window->Frames < slowest) slowest = window->Frames;
+    figures.frames_per_second = static_cast<double>(slowest) / seconds;
+    return figures;
+  }
+
+  ProgramState state;
+  MenuRules rules{state, [this] {
+    if (main) main->ShowMenuFlags();
+  }};
+  QtPlatform platform;
+  SleepingPlatform sleeping{platform};
+  std::unique_ptr<LibraryDriver> driver;
+  std::unique_ptr<frmMain> main;
+  std::unique_ptr<MdiLiveWindowFactory> mdi;
+  std::unique_ptr<CountingFactory> counting;
+};
+
+void BM_LiveLatency(benchmark::State& bench) {
+  Desk desk;
+  // The settings as OK in Image Options leaves them when nothing was changed.
+  ImageOptionsMemory memory;
+  ImageOptionsModel imageOptions(desk.state.Settings, memory);
+  imageOptions.Load();
+  CommitImageOptions(imageOptions, desk.state.Settings, memory, *desk.driver, desk.platform);
+  MultiOptionsModel dialog(*desk.driver, desk.platform);
+  if (!dialog.Load()) std::abort();
+  Figures serving, sleeping;
+  LiveStart start(desk.state, *desk.driver, desk.platform, *desk.counting, desk.rules,
+                  [&](const LiveSelection& selection) {
+                    for (auto _ : bench) {
+                      Figures s = desk.Measure(selection, desk.sleeping);
+                      Figures w = desk.Measure(selection, desk.platform);
+                      sleeping.latencies.insert(sleeping.latencies.end(), s.latencies.begin(),
+                                                s.latencies.end());
+                      serving.latencies.insert(serving.latencies.end(), w.latencies.begin(),
+                                               w.latencies.end());
+                      sleeping.frames_per_second += s.frames_per_second;
+                      serving.frames_per_second += w.frames_per_second;
+                    }
+                  });
+  if (!start.Run(dialog, {})) std::abort();
+  const auto worst = [](const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+  };
+  bench.counters["windows"] = static_cast<double>(desk.counting->Windows.size());
+  bench.counters["events"] = static_cast<double>(serving.latencies.size());
+  bench.counters["median_ms"] = Median(serving.latencies);
+  bench.counters["worst_ms"] = worst(serving.latencies);
+  bench.counters["sleeping_median_ms"] = Median(sleeping.latencies);
+  bench.counters["sleeping_worst_ms"] = worst(sleeping.latencies);
+  bench.counters["fps_per_window"] =
+      serving.frames_per_second / static_cast<double>(bench.iterations());
+  bench.counters["sleeping_fps_per_window"] =
+      sleeping.frames_per_second / static_cast<double>(bench.iterations());
+  bench.counters["fps_ratio"] = serving.frames_per_second / sleeping.frames_per_second;
+}
+BENCHMARK(BM_LiveLatency)->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("MORVANE_SIM_BOARDS", "4", 1);
+  setenv("MORVANE_SIM_SIGNALS", "1:1,2;2:1,2;3:1,2;4:1,2", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
