@@ -90,6 +90,14 @@ std::string Describe(unsigned long request, const void* argument) {
             << s.stepwise.min_height << ".." << s.stepwise.max_height;
       break;
     }
+    case VIDIOC_G_SELECTION:
+    case VIDIOC_S_SELECTION: {
+      const auto& selection = *static_cast<const v4l2_selection*>(argument);
+      out << (request == VIDIOC_G_SELECTION ? "VIDIOC_G_SELECTION" : "VIDIOC_S_SELECTION")
+          << " target=" << selection.target << " " << selection.r.left << "," << selection.r.top
+          << " " << selection.r.width << "x" << selection.r.height;
+      break;
+    }
     case VIDIOC_G_FMT:
       out << "VIDIOC_G_FMT";
       DescribeFormat(out, *static_cast<const v4l2_format*>(argument));

@@ -348,7 +348,12 @@ int16_t V4l2Board::SwitchInput(int16_t channel) {
   for (size_t a = 0; a < written_.size(); ++a)
     if (written_[a])
       if (const int16_t code = Apply(static_cast<Adjustment>(a))) return code;
-  return wasStreaming ? EnsureStreaming() : kNoError;
+  if (!wasStreaming) return kNoError;
+  const int16_t code = EnsureStreaming();
+  // Where the switch had to stop streaming (a slow driver may take longer than the settle
+  // time for it), the input's pictures begin when streaming starts again.
+  switchedAt_ = std::max(switchedAt_, streamStartedAt_);
+  return code;
 }
 
 int16_t V4l2Board::Get_Signal_Status(int16_t& code) {

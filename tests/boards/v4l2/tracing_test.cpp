@@ -34,4 +34,25 @@ TEST(TracingTest, WritesEveryIoctlWithItsResult) {
   EXPECT_EQ(errors.str(), "");
 }
 
+TEST(TracingTest, ComposesIntoTheWholeBufferAfterSettingTheFormat) {
+  // A driver may keep the crop and compose rectangles of the format before: vivid kept a
+  // field's 288 lines after a switch to the full frame and left the rest of each buffer
+  // black.
+  int64_t now = 1'000'000;
+  FakeVideoSystem machine(*FakeMachine::Named("analog4"), [&now] { return now; });
+  std::ostringstream trace;
+  TracingVideoDeviceSystem traced(machine, trace);
+  std::ostringstream errors;
+  V4l2Boards boards(traced, {}, errors);
+  boards.Set_Image(1, {0, 0, 720, 288, 720, 288, 6, 0, 0, 0, 0, 0, 0, 6}, 1, 0);
+  boards.Set_Image(1, {0, 0, 720, 288, 720, 288, 6, 0, 0, 720, 288, 720, 288, 6}, 1, 1);
+
+  const std::string text = trace.str();
+  const size_t frame = text.find("VIDIOC_S_FMT type=1 720x576");
+  ASSERT_NE(frame, std::string::npos) << text;
+  EXPECT_NE(text.find("VIDIOC_S_SELECTION target=256 0,0 720x576", frame), std::string::npos)
+      << text;
+  EXPECT_EQ(errors.str(), "");
+}
+
 }  // namespace
