@@ -100,19 +100,27 @@ void BgrColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t*
 
 // 32 pixels a step with AVX2. Each vector routine answers how many leading pixels it
 // converted; the caller converts the rest one by one.
+// The luma of 32 pixels from `pairs` into `out`.
+template <bool kUyvy>
+__attribute__((target("avx2"), always_inline)) inline void LumaStepAvx2(const uint8_t* pairs,
+                                                                         uint8_t* out) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 32));
+  a = kUyvy ? _mm256_srli_epi16(a, 8) : _mm256_and_si256(a, lowBytes);
+  b = kUyvy ? _mm256_srli_epi16(b, 8) : _mm256_and_si256(b, lowBytes);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+}
+
 template <bool kUyvy>
 __attribute__((target("avx2"))) int LumaRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
-  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  if (count < 32) return 0;
   int x = 0;
-  for (; x + 32 <= count; x += 32) {
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x + 32));
-    a = kUyvy ? _mm256_srli_epi16(a, 8) : _mm256_and_si256(a, lowBytes);
-    b = kUyvy ? _mm256_srli_epi16(b, 8) : _mm256_and_si256(b, lowBytes);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                        _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
-  }
-  return x;
+  for (; x + 32 <= count; x += 32) LumaStepAvx2<kUyvy>(pairs + 2 * x, out + x);
+  // The last pixels in one more step that overlaps the one before.
+  if (x < count) LumaStepAvx2<kUyvy>(pairs + 2 * (count - 32), out + count - 32);
+  return count;
 }
 
 // `pairs` starts at the first pixel of a pair.
@@ -200,24 +208,6 @@ constexpr __mmask32 FirstWords(int n) {
 }
 constexpr __mmask64 FirstBytes(int n) {
   return n <= 0 ? 0 : n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
-}
-
-template <bool kUyvy>
-__attribute__((target("avx512bw"))) int LumaRowAvx512(const uint8_t* pairs, int count,
-                                                      uint8_t* out) {
-  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
-  // The packed bytes' qwords alternate between the two loads: put each load's together.
-  const __m512i inOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-  for (int x = 0; x < count; x += 64) {
-    const int n = std::min(64, count - x);
-    __m512i a = _mm512_maskz_loadu_epi16(FirstWords(n), pairs + 2 * x);
-    __m512i b = _mm512_maskz_loadu_epi16(FirstWords(n - 32), pairs + 2 * x + 64);
-    a = kUyvy ? _mm512_srli_epi16(a, 8) : _mm512_and_si512(a, lowBytes);
-    b = kUyvy ? _mm512_srli_epi16(b, 8) : _mm512_and_si512(b, lowBytes);
-    _mm512_mask_storeu_epi8(out + x, FirstBytes(n),
-                            _mm512_permutexvar_epi64(inOrder, _mm512_packus_epi16(a, b)));
-  }
-  return count;
 }
 
 // Byte indices that lay out 64 pixels of packed blue, green and red as blue-green-red:
@@ -343,7 +333,7 @@ Converter GreyConverter(int sourceBytes) {
 #if defined(__x86_64__)
   if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
     constexpr bool kUyvy = S == Source::Uyvy;
-    if (HasAvx512()) return {GreyRowVector<S, LumaRowAvx512<kUyvy>>, GreyColumns<S>, sourceBytes};
+    // Picking out the luma is bound by reading the frame: 512-bit steps read no faster.
     if (HasAvx2()) return {GreyRowVector<S, LumaRowAvx2<kUyvy>>, GreyColumns<S>, sourceBytes};
   }
 #endif
