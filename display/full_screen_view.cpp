@@ -24,7 +24,7 @@ QRect FullScreenView::FittedRect(QSize picture, QSize area) {
 }
 
 // Nearest-neighbour scaling: on a 1920 x 1080 screen it costs about 2 memcpy of the screen
-// against about 6 for smooth scaling (bench/viewer), so a live picture keeps its pace.
+// against about 6 for smooth scaling (bench/display), so a live picture keeps its pace.
 void FullScreenView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
