@@ -149,18 +149,12 @@ void frmImageOptions::BindControls() {
   BindCheckBox(chkCenter, m.chkCenter);
   BindOptionButton(optMonochrome, m.optMonochrome);
   BindOptionButton(optColor, m.optColor);
-  BindButton(cmdOK, [this] {
-    if (OnOK) OnOK();
-  });
+  BindButton(cmdOK, [this] { emit OkChosen(); });
   BindButton(cmdCancel, [this] { reject(); });
 }
 
 void frmImageOptions::reject() {
-  if (OnCancel) {
-    OnCancel();
-  } else {
-    QDialog::reject();
-  }
+  emit CancelChosen();
 }
 
 void frmImageOptions::mouseMoveEvent(QMouseEvent* event) {

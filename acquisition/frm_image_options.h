@@ -23,10 +23,6 @@ class frmImageOptions : public QDialog {
 
   ImageOptionsModel& Model() const { return *model_; }
 
-  // What OK and Cancel do; the validation of the box being edited has run before either.
-  std::function<void()> OnOK;
-  std::function<void()> OnCancel;
-
   QLineEdit* txtResX;
   QScrollBar* VScrollResX;
   QLineEdit* txtResY;
@@ -52,6 +48,13 @@ class frmImageOptions : public QDialog {
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 
+ signals:
+  // OK and Cancel (Escape and the window system's close included), after the validation of
+  // the box being edited has run; the command that opened the dialog carries them out.
+  void OkChosen();
+  void CancelChosen();
+
+ public slots:
   void reject() override;
 
  protected:

@@ -133,12 +133,8 @@ QWidget* frmMultiOptions::BuildBottomRow() {
   cmdOK->setDefault(true);
   cmdCancel = new QPushButton("&Cancel", row);
   cmdCancel->setObjectName("cmdCancel");
-  BindButton(cmdOK, [this] {
-    if (OnOK) OnOK();
-  });
-  BindButton(cmdCancel, [this] {
-    if (OnCancel) OnCancel();
-  });
+  BindButton(cmdOK, [this] { emit OkChosen(); });
+  BindButton(cmdCancel, [this] { emit CancelChosen(); });
 
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);

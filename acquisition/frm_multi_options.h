@@ -21,13 +21,15 @@ class frmMultiOptions : public QDialog {
   ~frmMultiOptions() override;
   MultiOptionsModel& Model() { return *model_; }
 
-  // The buttons' commands, run after the delay box has lost the focus.
-  std::function<void()> OnOK;
-  std::function<void()> OnCancel;
-
   QLineEdit* txtDelay;
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
+
+ signals:
+  // The buttons, after the delay box has lost the focus; Escape and a close from the
+  // window system count as Cancel.
+  void OkChosen();
+  void CancelChosen();
 
  public slots:
   void reject() override;

@@ -9,8 +9,12 @@
 #include "core/program_state.h"
 
 ImageOptionsCommand::ImageOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
-                                         Platform& platform)
-    : owner_(owner), state_(state), driver_(driver), platform_(platform) {}
+                                         Platform& platform, std::function<void()> openMultiOptions)
+    : owner_(owner),
+      state_(state),
+      driver_(driver),
+      platform_(platform),
+      openMultiOptions_(std::move(openMultiOptions)) {}
 
 ImageOptionsCommand::~ImageOptionsCommand() {
   delete dialog_.data();
@@ -43,32 +47,29 @@ void ImageOptionsCommand::Commit(frmImageOptions& dialog) {
 void ImageOptionsCommand::OpenModal() {
   if (BringForward()) return;
   frmImageOptions* dialog = Create();
-  dialog->OnOK = [this, dialog] {
+  QObject::connect(dialog, &frmImageOptions::OkChosen, dialog, [this, dialog] {
     Commit(*dialog);
     dialog->done(QDialog::Accepted);
-  };
-  dialog->OnCancel = [dialog] { dialog->done(QDialog::Rejected); };
+  });
+  QObject::connect(dialog, &frmImageOptions::CancelChosen, dialog,
+                   [dialog] { dialog->done(QDialog::Rejected); });
   const int result = dialog->exec();
   // The dialog's event loop has ended and its click handler has returned: the Multi
   // options dialog, whose OK runs the live loop, must not run inside either.
   delete dialog;
-  if (result == QDialog::Accepted && OpenMultiOptions) OpenMultiOptions();
+  if (result == QDialog::Accepted) openMultiOptions_();
 }
 
 void ImageOptionsCommand::OpenModeless() {
   if (BringForward()) return;
   frmImageOptions* dialog = Create();
-  dialog->OnOK = [this, dialog] {
+  QObject::connect(dialog, &frmImageOptions::OkChosen, dialog, [this, dialog] {
     Commit(*dialog);
     CloseModeless(dialog);
-    QMetaObject::invokeMethod(
-        &queue_,
-        [this] {
-          if (OpenMultiOptions) OpenMultiOptions();
-        },
-        Qt::QueuedConnection);
-  };
-  dialog->OnCancel = [this, dialog] { CloseModeless(dialog); };
+    QMetaObject::invokeMethod(&queue_, openMultiOptions_, Qt::QueuedConnection);
+  });
+  QObject::connect(dialog, &frmImageOptions::CancelChosen, dialog,
+                   [this, dialog] { CloseModeless(dialog); });
   dialog->setModal(false);
   dialog->show();
 }

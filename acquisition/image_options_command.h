@@ -13,12 +13,13 @@ class frmImageOptions;
 struct ProgramState;
 
 // Opens the Image options dialog, at most one at a time, and runs its OK: the settings
-// commit, closing the dialog, then OpenMultiOptions. The dialog's memory lives here, as
-// long as the program.
+// commit, closing the dialog, then the opening of the Multi options dialog. The dialog's
+// memory lives here, as long as the program.
 class ImageOptionsCommand {
  public:
+  // `openMultiOptions` is the commit's last step: the opening of the Multi options dialog.
   ImageOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
-                      Platform& platform);
+                      Platform& platform, std::function<void()> openMultiOptions);
   ~ImageOptionsCommand();
   ImageOptionsCommand(const ImageOptionsCommand&) = delete;
   ImageOptionsCommand& operator=(const ImageOptionsCommand&) = delete;
@@ -28,9 +29,6 @@ class ImageOptionsCommand {
   void OpenModal();
   // From the Multi options dialog's Cancel: shows the dialog and returns at once.
   void OpenModeless();
-
-  // The commit's last step; the application points it at the Multi options dialog.
-  std::function<void()> OpenMultiOptions;
 
   const ImageOptionsMemory& Memory() const { return memory_; }
   // The open dialog, or null.
@@ -46,6 +44,7 @@ class ImageOptionsCommand {
   ProgramState& state_;
   GrabberDriver& driver_;
   Platform& platform_;
+  const std::function<void()> openMultiOptions_;
   ImageOptionsMemory memory_;
   QPointer<frmImageOptions> dialog_;
   // Context of the queued opening of the Multi options dialog: it dies with the command.

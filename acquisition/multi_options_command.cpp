@@ -21,10 +21,12 @@ void WithBusyCursor(const std::function<void()>& probes) {
 
 MultiOptionsCommand::MultiOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
                                          Platform& platform, LiveWindowFactory& windows,
-                                         MenuRules& rules, LiveStart::LiveLoopRunner runLiveLoop)
+                                         MenuRules& rules, LiveStart::LiveLoopRunner runLiveLoop,
+                                         std::function<void()> showImageOptionsModeless)
     : owner_(owner),
       driver_(driver),
       platform_(platform),
+      showImageOptionsModeless_(std::move(showImageOptionsModeless)),
       progress_(owner),
       live_start_(state, driver, platform, windows, rules, std::move(runLiveLoop)) {}
 
@@ -42,8 +44,8 @@ void MultiOptionsCommand::Open() {
     };
     if (!model->Load()) return;
     dialog_ = new frmMultiOptions(std::move(model), owner_);
-    dialog_->OnOK = [this] { StartLive(); };
-    dialog_->OnCancel = [this] { Cancel(); };
+    QObject::connect(dialog_, &frmMultiOptions::OkChosen, dialog_, [this] { StartLive(); });
+    QObject::connect(dialog_, &frmMultiOptions::CancelChosen, dialog_, [this] { Cancel(); });
   }
   dialog_->show();
   dialog_->raise();
@@ -64,7 +66,7 @@ void MultiOptionsCommand::Cancel() {
   const QPointer<frmMultiOptions> dialog = dialog_;
   Close(dialog);
   if (dialog) dialog->deleteLater();
-  if (ShowImageOptionsModeless) ShowImageOptionsModeless();
+  showImageOptionsModeless_();
 }
 
 void MultiOptionsCommand::Close(frmMultiOptions* dialog) {

@@ -16,7 +16,8 @@ class MultiOptionsCommand {
  public:
   MultiOptionsCommand(QWidget* owner, ProgramState& state, GrabberDriver& driver,
                       Platform& platform, LiveWindowFactory& windows, MenuRules& rules,
-                      LiveStart::LiveLoopRunner runLiveLoop);
+                      LiveStart::LiveLoopRunner runLiveLoop,
+                      std::function<void()> showImageOptionsModeless);
   ~MultiOptionsCommand();
   MultiOptionsCommand(const MultiOptionsCommand&) = delete;
   MultiOptionsCommand& operator=(const MultiOptionsCommand&) = delete;
@@ -24,9 +25,6 @@ class MultiOptionsCommand {
   // Opens the dialog, or brings the open one to the front. With no grabber installed the
   // operator is told so and no dialog opens.
   void Open();
-
-  // What Cancel goes back to: the Image options dialog, modeless.
-  std::function<void()> ShowImageOptionsModeless;
 
   // The open dialog, or null.
   frmMultiOptions* Dialog() const;
@@ -40,6 +38,8 @@ class MultiOptionsCommand {
   QWidget* owner_;
   GrabberDriver& driver_;
   Platform& platform_;
+  // What Cancel goes back to: the Image options dialog, modeless.
+  const std::function<void()> showImageOptionsModeless_;
   ProbeProgressWindow progress_;
   LiveStart live_start_;
   QPointer<frmMultiOptions> dialog_;

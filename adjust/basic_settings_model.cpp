@@ -2,7 +2,8 @@
 
 #include "core/acquisition_settings.h"
 
-BasicSettingsModel::BasicSettingsModel(AcquisitionSettings& settings) : settings_(settings) {
+BasicSettingsModel::BasicSettingsModel(AcquisitionSettings& settings, std::function<void()> close)
+    : settings_(settings), close_(std::move(close)) {
   optNTSC_M.OnClick = [this] { settings_.ColorSystem = kNTSC_M; };
   optPAL_BDGHI.OnClick = [this] { settings_.ColorSystem = kPAL_BDGHI; };
   optAUTO.OnClick = [this] { settings_.ColorSystem = kAUTO; };
@@ -26,10 +27,10 @@ void BasicSettingsModel::Form_Load() {
 }
 
 void BasicSettingsModel::cmdOK_Click() {
-  if (Close) Close();
+  close_();
 }
 
 void BasicSettingsModel::cmdCancel_Click() {
   settings_.ColorSystem = SavedColorSystem;
-  if (Close) Close();
+  close_();
 }

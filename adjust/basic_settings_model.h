@@ -12,7 +12,8 @@ struct AcquisitionSettings;
 // Nothing is sent to a grabber: the next board set-up sends the code.
 class BasicSettingsModel {
  public:
-  explicit BasicSettingsModel(AcquisitionSettings& settings);
+  // `close` runs when OK or Cancel has done its work and the dialog is to close.
+  BasicSettingsModel(AcquisitionSettings& settings, std::function<void()> close);
   BasicSettingsModel(const BasicSettingsModel&) = delete;
   BasicSettingsModel& operator=(const BasicSettingsModel&) = delete;
 
@@ -39,9 +40,7 @@ class BasicSettingsModel {
 
   int16_t SavedColorSystem = 0;
 
-  // Runs when OK or Cancel has done its work and the dialog is to close.
-  std::function<void()> Close;
-
  private:
   AcquisitionSettings& settings_;
+  const std::function<void()> close_;
 };

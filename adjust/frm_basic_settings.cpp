@@ -11,10 +11,10 @@
 #include "controls/named_widget.h"
 
 frmBasicSettings::frmBasicSettings(QWidget* owner, AcquisitionSettings& settings)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(settings) {
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      model_(settings, [this] { done(QDialog::Accepted); }) {
   setObjectName("frmBasicSettings");
   setWindowTitle("Basic Settings");
-  model_.Close = [this] { done(QDialog::Accepted); };
   model_.Form_Load();
   CreateControls();
   BindControls();

@@ -17,7 +17,6 @@ class frmBasicSettings : public QDialog {
  public:
   frmBasicSettings(QWidget* owner, AcquisitionSettings& settings);
 
-
   BasicSettingsModel& Model() { return model_; }
 
   QGroupBox* fraColorSystem;

@@ -58,10 +58,9 @@ void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& 
 frmImageControl::frmImageControl(QWidget* owner, GrabberDriver& driver, Platform& platform,
                                  const AcquisitionSettings& settings)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      model_(driver, platform, settings) {
+      model_(driver, platform, settings, [this] { done(QDialog::Accepted); }) {
   setObjectName("frmImageControl");
   setWindowTitle("Image Control");
-  model_.Close = [this] { done(QDialog::Accepted); };
   model_.Form_Load();
   CreateControls();
   BindControls();

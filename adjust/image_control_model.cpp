@@ -32,8 +32,9 @@ enum Setting : size_t { kBrightness, kContrast, kSatU, kSatV, kHue };
 }  // namespace
 
 ImageControlModel::ImageControlModel(GrabberDriver& driver, Platform& platform,
-                                     const AcquisitionSettings& settings)
-    : driver_(driver), platform_(platform), settings_(settings) {
+                                     const AcquisitionSettings& settings,
+                                     std::function<void()> close)
+    : driver_(driver), platform_(platform), settings_(settings), close_(std::move(close)) {
   WireReactions();
 }
 
@@ -171,12 +172,12 @@ void ImageControlModel::cmdStandard_Click() {
 }
 
 void ImageControlModel::cmdOK_Click() {
-  if (Close) Close();
+  close_();
 }
 
 void ImageControlModel::cmdCancel_Click() {
   for (const auto& [grabber, opening] : opening_values_) PutBack(grabber, opening);
-  if (Close) Close();
+  close_();
 }
 
 // Writes only what differs, each setting with its own operation, the saturations as a pair.

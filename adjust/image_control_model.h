@@ -26,7 +26,9 @@ using AdjustmentValues = std::array<int16_t, 5>;
 // program with its own message at once.
 class ImageControlModel {
  public:
-  ImageControlModel(GrabberDriver& driver, Platform& platform, const AcquisitionSettings& settings);
+  // `close` runs when OK or Cancel has done its work and the dialog is to close.
+  ImageControlModel(GrabberDriver& driver, Platform& platform, const AcquisitionSettings& settings,
+                    std::function<void()> close);
   ImageControlModel(const ImageControlModel&) = delete;
   ImageControlModel& operator=(const ImageControlModel&) = delete;
 
@@ -58,9 +60,6 @@ class ImageControlModel {
   // The grabber the sliders show and every change goes to; 0 while there is none.
   int16_t SelectedGrabber = 0;
   static constexpr SliderPositions StandardPositions{0, 100, 100, 100, 0};
-
-  // Runs when OK or Cancel has done its work and the dialog is to close.
-  std::function<void()> Close;
 
  private:
   void WireReactions();
@@ -97,6 +96,7 @@ class ImageControlModel {
   GrabberDriver& driver_;
   Platform& platform_;
   const AcquisitionSettings& settings_;
+  const std::function<void()> close_;
   // For every grabber shown since the opening: the values it had when first shown, and
   // the values it has now as far as this dialog has read or written them.
   std::map<int16_t, AdjustmentValues> opening_values_;

@@ -7,8 +7,8 @@
 #include "adjust/adjust_commands.h"
 #include "adjust/color_bars_command.h"
 #include "app/frm_main.h"
-#include "controls/application_icon.h"
 #include "app/status_bar_binder.h"
+#include "controls/application_icon.h"
 #include "snapshots/mdi_picture_desk.h"
 #include "snapshots/picture_commands.h"
 #include "snapshots/save_image_dialog.h"
@@ -32,14 +32,16 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   colorBars_ = std::make_unique<ColorBarsCommand>(rules_, *driver_, platform_);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
-  multiOptions_ =
-      std::make_unique<MultiOptionsCommand>(main_.get(), state_, *driver_, platform_, *liveWindows_,
-                                            rules_, [this](const LiveSelection& selection) {
-                                              RunLiveLoop(selection, state_, *driver_, platform_);
-                                            });
-  imageOptions_ = std::make_unique<ImageOptionsCommand>(main_.get(), state_, *driver_, platform_);
-  imageOptions_->OpenMultiOptions = [this] { multiOptions_->Open(); };
-  multiOptions_->ShowImageOptionsModeless = [this] { imageOptions_->OpenModeless(); };
+  // Each of the two dialogs leads to the other: OK in Image options opens Multi options,
+  // Cancel in Multi options goes back to Image options.
+  multiOptions_ = std::make_unique<MultiOptionsCommand>(
+      main_.get(), state_, *driver_, platform_, *liveWindows_, rules_,
+      [this](const LiveSelection& selection) {
+        RunLiveLoop(selection, state_, *driver_, platform_);
+      },
+      [this] { imageOptions_->OpenModeless(); });
+  imageOptions_ = std::make_unique<ImageOptionsCommand>(main_.get(), state_, *driver_, platform_,
+                                                        [this] { multiOptions_->Open(); });
   pictureDesk_ = std::make_unique<MdiPictureDesk>(
       *main_, snapshots_,
       [this](const std::string& start) { return ChooseSaveImageFile(main_.get(), start); });

@@ -22,10 +22,7 @@ namespace {
 
 class ImageOptionsViewTest : public testing::Test {
  protected:
-  ImageOptionsViewTest() {
-    state.Settings.ColorSystem = kPAL_BDGHI;
-    command.OpenMultiOptions = [this] { log.Add("OpenMultiOptions()"); };
-  }
+  ImageOptionsViewTest() { state.Settings.ColorSystem = kPAL_BDGHI; }
 
   // Shows the dialog without waiting for it, with the input focus in its window.
   frmImageOptions& OpenModeless() {
@@ -46,7 +43,9 @@ class ImageOptionsViewTest : public testing::Test {
   RecordingDriver driver{log};
   FakePlatform platform{log};
   QWidget owner;
-  ImageOptionsCommand command{&owner, state, driver, platform};
+  // What the command's last step does; a test may replace it.
+  std::function<void()> openMultiOptions = [this] { log.Add("OpenMultiOptions()"); };
+  ImageOptionsCommand command{&owner, state, driver, platform, [this] { openMultiOptions(); }};
 };
 
 TEST_F(ImageOptionsViewTest, ShowsItsRowsInOrderWithNamedCaptionedControls) {
@@ -152,7 +151,7 @@ TEST_F(ImageOptionsViewTest, ASecondOpeningBringsTheOpenDialogForward) {
 
 TEST_F(ImageOptionsViewTest, ModalOKOpensMultiOptionsAfterTheDialogHasEnded) {
   bool dialogOpenWhenMultiOptionsOpened = true;
-  command.OpenMultiOptions = [&] {
+  openMultiOptions = [&] {
     dialogOpenWhenMultiOptionsOpened = command.Dialog() != nullptr;
     log.Add("OpenMultiOptions()");
   };

@@ -230,7 +230,7 @@ Calls AroundTheDelay(const Calls& entries) {
 
 TEST_F(LiveReentryTest, AnImageControlChangeReachesTheBoardBetweenTwoCallsOfTheLoop) {
   driver.DeviceCount = 4;
-  ImageControlModel dialog(driver, platform, state.Settings);
+  ImageControlModel dialog(driver, platform, state.Settings, [] {});
   dialog.Form_Load();
   log.Clear();
   DuringWait(2, [&] { dialog.HScrollBrightness.SetValue(10); });
@@ -248,7 +248,7 @@ TEST_F(LiveReentryTest, AnImageControlChangeReachesTheBoardBetweenTwoCallsOfTheL
 // Basic Settings is modal: the wait that opened it returns only once it has closed, and
 // its choice waits for the next live start, as the display keeps what it started with.
 TEST_F(LiveReentryTest, BasicSettingsHoldsTheLoopInsideTheWaitUntilItCloses) {
-  BasicSettingsModel dialog(state.Settings);
+  BasicSettingsModel dialog(state.Settings, [] {});
   DuringWait(2, [&] {
     log.Add("Basic Settings opened");
     dialog.Form_Load();
@@ -264,7 +264,7 @@ TEST_F(LiveReentryTest, BasicSettingsHoldsTheLoopInsideTheWaitUntilItCloses) {
 
 TEST_F(LiveReentryTest, AFatalDriverErrorFromADialogDuringAWaitEndsTheProgramWithItsMessage) {
   driver.DeviceCount = 4;
-  ImageControlModel dialog(driver, platform, state.Settings);
+  ImageControlModel dialog(driver, platform, state.Settings, [] {});
   dialog.Form_Load();
   log.Clear();
   driver.FailOn("Set_Brightness", 1, 2);

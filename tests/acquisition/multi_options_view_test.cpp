@@ -54,8 +54,15 @@ class MultiOptionsViewTest : public testing::Test {
     handedToLoop = selection;
   };
   std::optional<LiveSelection> handedToLoop;
-  MultiOptionsCommand command{
-      &owner, state, driver, platform, windows, rules, [this](const LiveSelection& s) { loop(s); }};
+  std::function<void()> showImageOptions = [this] { log.Add("ShowImageOptionsModeless()"); };
+  MultiOptionsCommand command{&owner,
+                              state,
+                              driver,
+                              platform,
+                              windows,
+                              rules,
+                              [this](const LiveSelection& s) { loop(s); },
+                              [this] { showImageOptions(); }};
 };
 
 struct ControlCase {
@@ -237,7 +244,6 @@ class CancelTest : public MultiOptionsViewTest, public testing::WithParamInterfa
 TEST_P(CancelTest, GoesBackToTheImageOptionsWithoutTouchingAGrabber) {
   driver.DeviceCount = 1;
   command.Open();
-  command.ShowImageOptionsModeless = [this] { log.Add("ShowImageOptionsModeless()"); };
   const QPointer<frmMultiOptions> dialog = command.Dialog();
   log.Clear();
   GetParam().leave(*dialog);

@@ -14,13 +14,9 @@ namespace {
 
 class BasicSettingsModelTest : public testing::Test {
  protected:
-  void SetUp() override {
-    model.Close = [this] { ++closed; };
-  }
-
   AcquisitionSettings settings;
-  BasicSettingsModel model{settings};
   int closed = 0;
+  BasicSettingsModel model{settings, [this] { ++closed; }};
 };
 
 struct OpeningCase {

@@ -56,12 +56,8 @@ class ImageControlModelTest : public testing::Test {
   RecordingDriver driver{log};
   FakePlatform platform{log};
   AcquisitionSettings settings;
-  ImageControlModel model{driver, platform, settings};
   int closed = 0;
-
-  void SetUp() override {
-    model.Close = [this] { ++closed; };
-  }
+  ImageControlModel model{driver, platform, settings, [this] { ++closed; }};
 };
 
 // --- opening ---
