@@ -24,15 +24,21 @@ trap cleanup EXIT
 
 # A free display number, chosen by the server itself.
 exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$scratch/display")"
 
-openbox >/dev/null 2>&1 &
+openbox >"$artifacts/openbox-$walk.log" 2>&1 &
 pids+=($!)
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
+# The window manager must be up before the program's first window: an unmanaged window
+# never gets the keyboard. On a busy machine it can take some seconds.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 sleep 1
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

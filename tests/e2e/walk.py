@@ -29,6 +29,32 @@ LEAF_ROLES = {"menu bar", "menu", "popup menu", "combo box", "list", "push butto
               "filler"}
 
 
+def accessible_objects(root, max_depth=8, showing_only=False, leaves=frozenset()):
+    """The accessible objects below `root`, depth first, each with its role: only showing
+    ones if `showing_only`, and not the children of those whose role is in `leaves`. An
+    object that goes away while it is read is passed over."""
+    def walk(node, depth):
+        if node is None or depth > max_depth:
+            return
+        try:
+            role = node.getRoleName()
+            if showing_only and depth > 0 and \
+                    not node.getState().contains(pyatspi.STATE_SHOWING):
+                return
+            count = 0 if role in leaves else node.childCount
+        except Exception:
+            return
+        yield node, role
+        for i in range(count):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            yield from walk(child, depth + 1)
+
+    yield from walk(root, 0)
+
+
 class View:
     def __init__(self, pairs):
         self.pairs = pairs
@@ -71,27 +97,12 @@ class Program:
         hidden windows.
         """
         found = []
-
-        def walk(node, depth):
-            if node is None or depth > 8:
-                return
+        for node, role in accessible_objects(self._application(), showing_only=True,
+                                             leaves=LEAF_ROLES):
             try:
-                role = node.getRoleName()
-                if depth > 0 and not node.getState().contains(pyatspi.STATE_SHOWING):
-                    return
                 found.append((role, node.name or ""))
-                if role in LEAF_ROLES:
-                    return
-                count = node.childCount
             except Exception:
-                return
-            for i in range(count):
-                try:
-                    walk(node.getChildAtIndex(i), depth + 1)
-                except Exception:
-                    pass
-
-        walk(self._application(), 0)
+                pass
         return View(found)
 
     # --- acting ---------------------------------------------------------------------
@@ -155,27 +166,64 @@ def text(words):
     return lambda view: view.has_text(words)
 
 
+def activate(title):
+    """Gives the keyboard to the top-level window titled `title`, as a click would: on a
+    busy machine the window manager may not have given it to a new window yet, or may
+    hand it back to the main window as a small window goes."""
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                    "windowactivate", "--sync"], check=False)
+    time.sleep(0.3)
+
+
 def open_image_options(program):
     program.expect("main window", window("Grabber-Demo"),
                    'the main window "Grabber-Demo"')
+    activate("Grabber-Demo")
     program.keys("ctrl+l")
     program.expect("Ctrl+L", window("Image Options"),
                    'the dialog "Image Options"')
 
 
+def exit_with_ctrl_x(program):
+    """Ctrl+X: the program ends with status 0."""
+    program.keys("ctrl+x")
+    program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+
+
+def ok_in_image_options(program):
+    """OK in Image Options: the Multi Options dialog, once the boards are probed."""
+    program.keys("alt+o")
+    program.expect("OK in Image Options", window("Multi Options"),
+                   'the dialog "Multi Options"', timeout=30)
+
+
+def start_live(program, live):
+    """OK in Multi Options: the dialog goes and the live windows captioned `live` open."""
+    program.keys("alt+o")
+    program.expect("OK in Multi Options",
+                   lambda view: all(view.has_window(c) for c in live)
+                   and not view.has_window("Multi Options"),
+                   "the live windows " + ", ".join(f'"{c}"' for c in live))
+
+
+def open_live_windows(program, live):
+    """Ctrl+L, OK, OK: live display in the windows captioned `live`."""
+    open_image_options(program)
+    ok_in_image_options(program)
+    start_live(program, live)
+
+
+# Two simulated boards with signals on channels 1 and 3 of the first and 2 of the second,
+# and the live windows they open, grabber 2 first.
+TWO_BOARDS = {"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,3;2:2"}
+TWO_BOARDS_LIVE = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
+
+
 def live_road():
-    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
-    program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,3;2:2"})
+    live = TWO_BOARDS_LIVE
+    program = Program(TWO_BOARDS)
     try:
-        open_image_options(program)
-        program.keys("alt+o")
-        program.expect("OK in Image Options", window("Multi Options"),
-                       'the dialog "Multi Options"', timeout=30)
-        program.keys("alt+o")
-        program.expect("OK in Multi Options",
-                       lambda view: all(view.has_window(c) for c in live)
-                       and not view.has_window("Multi Options"),
-                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        open_live_windows(program, live)
         program.screenshot("live")
         time.sleep(1.0)
         program.keys("ctrl+v")
@@ -203,8 +251,7 @@ def live_road():
         program.expect("Ctrl+V again after the stop", saved("Grab4.BMP"), "Grab4.BMP")
         program.expect("live display stopped", lambda view: same_pixels("Grab3.BMP", "Grab4.BMP"),
                        "the same picture twice once live display has stopped", timeout=1)
-        program.keys("ctrl+x")
-        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+        exit_with_ctrl_x(program)
     finally:
         program.close()
 
@@ -244,8 +291,7 @@ def no_boards():
         program.keys("alt+c")
         program.expect("Cancel", lambda view: not view.has_window("Image Options"),
                        'the dialog "Image Options" to close')
-        program.keys("ctrl+x")
-        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+        exit_with_ctrl_x(program)
     finally:
         program.close()
 
@@ -276,19 +322,14 @@ def decoy_library():
                        "MORVANE_SIM_SIGNALS": "1:1"})
     try:
         open_image_options(program)
-        program.keys("alt+o")
-        program.expect("OK in Image Options", window("Multi Options"),
-                       'the dialog "Multi Options"', timeout=30)
-        program.keys("alt+o")
-        program.expect("OK in Multi Options", window("Grabber 1, channel 1"),
-                       'the live window "Grabber 1, channel 1"')
+        ok_in_image_options(program)
+        start_live(program, ["Grabber 1, channel 1"])
         program.screenshot("live")
         program.keys("Delete")
         program.expect("Del on the live window",
                        lambda view: not view.has_window("Grabber 1, channel 1"),
                        "the live window to close")
-        program.keys("ctrl+x")
-        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+        exit_with_ctrl_x(program)
     finally:
         program.close()
 
@@ -298,24 +339,14 @@ WALKS["color_bars_no_boards"] = color_bars_no_boards
 
 
 def check_box(program, caption):
-    """The showing check box captioned `caption`, or None."""
-    found = []
-
-    def walk(node, depth):
-        if node is None or depth > 8 or found:
-            return
+    """The check box captioned `caption`, or None."""
+    for node, role in accessible_objects(program._application()):
         try:
-            if node.getRoleName() == "check box" and node.name == caption:
-                found.append(node)
-                return
-            count = node.childCount
+            if role == "check box" and node.name == caption:
+                return node
         except Exception:
-            return
-        for i in range(count):
-            walk(node.getChildAtIndex(i), depth + 1)
-
-    walk(program._application(), 0)
-    return found[0] if found else None
+            pass
+    return None
 
 
 def untick(program, caption):
@@ -335,9 +366,7 @@ def untick(program, caption):
 
 def exit_from_main_window(program):
     """Ctrl+X, given to the main window while the Multi options dialog stays open."""
-    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Grabber-Demo$",
-                    "windowactivate", "--sync"], check=False)
-    time.sleep(0.3)
+    activate("Grabber-Demo")
     program.keys("ctrl+x")
     program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
 
@@ -380,25 +409,13 @@ WALKS["decoy_library"] = decoy_library
 def frame_positions(program, captions):
     """The screen positions of the child windows captioned `captions`, by caption."""
     found = {}
-
-    def walk(node, depth):
-        if node is None or depth > 8:
-            return
+    for node, role in accessible_objects(program._application(), leaves=LEAF_ROLES):
         try:
-            role = node.getRoleName()
             if role in ("frame", "internal frame") and node.name in captions:
                 extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 found[node.name] = (extents.x, extents.y)
-                return
-            if role in LEAF_ROLES:
-                return
-            count = node.childCount
         except Exception:
-            return
-        for i in range(count):
-            walk(node.getChildAtIndex(i), depth + 1)
-
-    walk(program._application(), 0)
+            pass
     return found
 
 
@@ -443,17 +460,10 @@ def save_as(program, name):
 def viewer():
     """The Window menu's Tile and Cascade, the status bar's frame rate, full screen and
     back, and a snapshot saved as PNG and as BMP with the same pixels."""
-    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
-    program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,3;2:2"})
+    live = TWO_BOARDS_LIVE
+    program = Program(TWO_BOARDS)
     try:
-        open_image_options(program)
-        program.keys("alt+o")
-        program.expect("OK in Image Options", window("Multi Options"),
-                       'the dialog "Multi Options"', timeout=30)
-        program.keys("alt+o")
-        program.expect("OK in Multi Options",
-                       lambda view: all(view.has_window(c) for c in live),
-                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        open_live_windows(program, live)
         program.expect("frame rate", lambda view: (frame_rate(view) or 0) > 0,
                        "a frame rate above 0 in the status bar")
         program.screenshot("status-bar")
@@ -491,13 +501,13 @@ def viewer():
         if compare.returncode != 0 or compare.stderr.strip() != "0":
             raise StepFailed(f"step 'same pixels': compare -metric AE gave "
                              f"{compare.stderr.strip()!r} (status {compare.returncode})")
-        program.keys("ctrl+x")
-        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+        exit_with_ctrl_x(program)
     finally:
         program.close()
 
 
 WALKS["viewer"] = viewer
+
 
 def colours(name):
     """How many different colours the picture saved as `name` holds."""
@@ -510,27 +520,18 @@ def fake_card():
     """The V4L2 driver library on its fake 4-input card, found by the program's own lookup
     as libmorvane.so in the first folder of LD_LIBRARY_PATH: probing finds the card's
     inputs with a signal, and the live windows show its pictures."""
-    live = ["Grabber 2, channel 2", "Grabber 1, channel 1", "Grabber 1, channel 3"]
+    live = TWO_BOARDS_LIVE
     program = Program({"LD_LIBRARY_PATH": os.environ["E2E_FAKE_CARD_FOLDER"],
                        "MORVANE_V4L2_FAKE_PROFILE": "analog4"})
     try:
-        open_image_options(program)
-        program.keys("alt+o")
-        program.expect("OK in Image Options", window("Multi Options"),
-                       'the dialog "Multi Options"', timeout=30)
-        program.keys("alt+o")
-        program.expect("OK in Multi Options",
-                       lambda view: all(view.has_window(c) for c in live)
-                       and not view.has_window("Multi Options"),
-                       "the live windows " + ", ".join(f'"{c}"' for c in live))
+        open_live_windows(program, live)
         time.sleep(1.0)
         program.screenshot("live")
         program.keys("ctrl+v")
         program.expect("Ctrl+V", saved("Grab1.BMP"), "Grab1.BMP in the working folder")
         program.expect("a picture of the fake card", lambda view: colours("Grab1.BMP") > 8,
                        "Grab1.BMP to hold a picture, not a plain area", timeout=2)
-        program.keys("ctrl+x")
-        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+        exit_with_ctrl_x(program)
     finally:
         program.close()
 
@@ -551,10 +552,7 @@ def first_live():
     try:
         program.expect("main window", window("Grabber-Demo"),
                        'the main window "Grabber-Demo"')
-        # On a busy machine the window manager may not have given the new window the
-        # keyboard yet.
-        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Grabber-Demo$",
-                        "windowactivate", "--sync"], check=False)
+        activate("Grabber-Demo")
         program.keys("ctrl+l")
         program.expect("Ctrl+L", window("Image Options"), 'the dialog "Image Options"')
         prefix = os.path.dirname(os.path.dirname(os.path.realpath(EXE))) + os.sep
@@ -562,15 +560,10 @@ def first_live():
         if not loaded or not all(path.startswith(prefix) for path in loaded):
             raise StepFailed(f"step 'driver loaded': expected the simulated boards from under "
                              f"{prefix}, found {sorted(loaded) or 'none'}")
-        program.keys("alt+o")
-        program.expect("OK in Image Options", window("Multi Options"),
-                       'the dialog "Multi Options"', timeout=30)
-        program.keys("alt+o")
-        program.expect("OK in Multi Options", window("Grabber 1, channel 1"),
-                       'the live window "Grabber 1, channel 1"')
+        ok_in_image_options(program)
+        start_live(program, ["Grabber 1, channel 1"])
         program.screenshot("live")
-        program.keys("ctrl+x")
-        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+        exit_with_ctrl_x(program)
     finally:
         program.close()
 
@@ -580,26 +573,14 @@ WALKS["first_live"] = first_live
 
 def find_node(program, role, name):
     """The showing accessible object of that role and name, or None."""
-    def walk(node, depth):
-        if node is None or depth > 10:
-            return None
+    for node, node_role in accessible_objects(program._application(), max_depth=10,
+                                              showing_only=True):
         try:
-            if depth > 0 and not node.getState().contains(pyatspi.STATE_SHOWING):
-                return None
-            if node.getRoleName() == role and node.name == name:
+            if node_role == role and node.name == name:
                 return node
-            count = node.childCount
         except Exception:
-            return None
-        for i in range(count):
-            try:
-                found = walk(node.getChildAtIndex(i), depth + 1)
-            except Exception:
-                found = None
-            if found is not None:
-                return found
-        return None
-    return walk(program._application(), 0)
+            pass
+    return None
 
 
 def focused(node):
@@ -632,15 +613,8 @@ def responsive():
         program.screenshot("probe-progress")
         program.expect("OK in Image Options", window("Multi Options"),
                        'the dialog "Multi Options"', timeout=30)
-        # The window manager may hand the focus back to the main window as the progress
-        # window goes: the operator clicks the dialog.
-        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Multi Options$",
-                        "windowactivate", "--sync"], check=False)
-        time.sleep(0.3)
-        program.keys("alt+o")
-        program.expect("OK in Multi Options",
-                       lambda view: all(view.has_window(c) for c in live),
-                       "eight live windows")
+        activate("Multi Options")
+        start_live(program, live)
         program.screenshot("live")
 
         program.keys("alt+i", "i")
@@ -671,8 +645,7 @@ def responsive():
                        lambda view: not view.has_window("#1")
                        and sum(view.has_window(c) for c in live) == 7,
                        "the snapshot and one live window closed")
-        program.keys("ctrl+x")
-        program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+        exit_with_ctrl_x(program)
     finally:
         program.close()
 
