@@ -156,6 +156,9 @@ double Median(std::vector<double> values) {
 
 struct Desk {
   Desk() {
+    // Four simulated boards, each with a signal on channels 1 and 2.
+    setenv("MORVANE_SIM_BOARDS", "4", 1);
+    setenv("MORVANE_SIM_SIGNALS", "1:1,2;2:1,2;3:1,2;4:1,2", 1);
     std::string error;
     driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
     if (!driver) std::abort();
@@ -241,14 +244,3 @@ void BM_LiveLatency(benchmark::State& bench) {
 BENCHMARK(BM_LiveLatency)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("MORVANE_SIM_BOARDS", "4", 1);
-  setenv("MORVANE_SIM_SIGNALS", "1:1,2;2:1,2;3:1,2;4:1,2", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

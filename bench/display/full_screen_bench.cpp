@@ -50,12 +50,3 @@ BENCHMARK_CAPTURE(BM_FullScreenPaint, nearest, false)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_FullScreenPaint, smooth, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
