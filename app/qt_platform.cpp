@@ -18,18 +18,30 @@ void QtPlatform::PumpEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+struct QtPlatform::Wait {
+  Wait() {
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  }
+  QEventLoop loop;
+  QTimer deadline;
+};
+
+QtPlatform::QtPlatform() = default;
+QtPlatform::~QtPlatform() = default;
+
 // An event loop of its own, ended by a precise timer at the deadline: the thread sleeps
 // in the event dispatcher until an event or the deadline comes, so waiting costs no CPU.
 // The loop also ends early when the application is told to quit.
 void QtPlatform::Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
-  QEventLoop loop;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  deadline.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-  deadline.start(milliseconds);
-  loop.exec();
+  if (waiting_ == waits_.size()) waits_.push_back(std::make_unique<Wait>());
+  Wait& wait = *waits_[waiting_++];
+  wait.deadline.start(milliseconds);
+  wait.loop.exec();
+  wait.deadline.stop();
+  --waiting_;
 }
 
 Platform::Clock::time_point QtPlatform::Now() {

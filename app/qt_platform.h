@@ -1,6 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "core/platform.h"
+
+class QEventLoop;
+class QTimer;
 
 // The platform as the running program has it: Qt message boxes and event pump, waits that
 // serve events until their deadline, and a monotonic clock.
@@ -13,4 +19,15 @@ class QtPlatform final : public Platform {
   void Sleep(int milliseconds) override;
   Clock::time_point Now() override;
   [[noreturn]] void EndProgram(int status) override;
+
+  QtPlatform();
+  ~QtPlatform() override;
+
+ private:
+  // One event loop and its deadline for each wait under way: a wait can serve an event
+  // that starts another (a nested live display), and each ends at its own deadline. They
+  // are made once and kept, so a wait costs no allocation of its own.
+  struct Wait;
+  std::vector<std::unique_ptr<Wait>> waits_;
+  size_t waiting_ = 0;
 };
