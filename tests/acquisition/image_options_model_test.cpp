@@ -208,6 +208,9 @@ struct CentreCase {
   int resX;
   int sizeX;
   int posX;
+  friend void PrintTo(const CentreCase& c, std::ostream* os) {
+    *os << "ResX " << c.resX << ", SizeX " << c.sizeX;
+  }
 };
 
 class CentreTest : public ImageOptionsModelTest, public testing::WithParamInterface<CentreCase> {};
@@ -350,6 +353,9 @@ struct LumaCase {
   int resX;
   int lumaAtOK;
   int lumaRestored;
+  friend void PrintTo(const LumaCase& c, std::ostream* os) {
+    *os << "ResX " << c.resX << ", luma " << c.lumaAtOK;
+  }
 };
 
 class LumaRestoreTest : public ImageOptionsModelTest,

@@ -241,6 +241,7 @@ struct LiveFaultCase {
   int16_t code;
   const char* call;  // the failing call as the log shows it
   const char* message;
+  friend void PrintTo(const LiveFaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LiveFaultTest : public LiveLoopTest, public testing::WithParamInterface<LiveFaultCase> {};
@@ -288,6 +289,7 @@ struct ReadyWaitCase {
   std::deque<uint32_t> register_values;
   uint32_t register_after = 0;
   int repetitions;
+  friend void PrintTo(const ReadyWaitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadyWaitTest : public LiveLoopTest, public testing::WithParamInterface<ReadyWaitCase> {};

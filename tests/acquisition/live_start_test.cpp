@@ -105,6 +105,9 @@ struct ChoiceCase {
   int value;
   bool enabled;
   bool chosen;
+  friend void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << "value " << c.value << (c.enabled ? ", enabled" : ", disabled");
+  }
 };
 
 class ChoiceTest : public LiveStartTest, public testing::WithParamInterface<ChoiceCase> {};
@@ -129,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ChoiceTest,
 struct NothingChosenCase {
   const char* name;
   std::function<void(MultiOptionsModel&)> leave;
+  friend void PrintTo(const NothingChosenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NothingChosenTest : public LiveStartTest,
@@ -208,6 +212,7 @@ struct BufferCase {
   int16_t pixelFormat;
   const char* bufferCall;
   const char* windowCall;
+  friend void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BufferSizeTest : public LiveStartTest, public testing::WithParamInterface<BufferCase> {};
@@ -245,6 +250,7 @@ struct DelayCase {
   const char* name;
   const char* text;
   int16_t delay;
+  friend void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DelayTest : public LiveStartTest, public testing::WithParamInterface<DelayCase> {};

@@ -146,6 +146,7 @@ TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepT
 struct ExitCase {
   const char* name;
   bool liveWindow;
+  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitTest : public MdiLiveWindowFactoryTest, public testing::WithParamInterface<ExitCase> {};

@@ -114,6 +114,9 @@ struct SignalCase {
   int16_t s1;
   int16_t s2;
   bool signal;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << "readings " << c.s1 << ", " << c.s2;
+  }
 };
 
 class SignalRuleTest : public MultiOptionsModelTest,
@@ -196,6 +199,7 @@ TEST_F(MultiOptionsModelTest, CountTwoScansGrabberTwoBeforeOneAndLeavesThreeAndF
 struct CountCase {
   int16_t count;
   std::vector<int16_t> scanned;  // in the order scanned
+  friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.count << " grabbers"; }
 };
 
 class GrabberCountTest : public MultiOptionsModelTest,
@@ -262,6 +266,7 @@ struct BaseScanCase {
   std::set<int16_t> signals;
   Calls switches;
   PanelState after;
+  friend void PrintTo(const BaseScanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BaseScanTest : public MultiOptionsModelTest,
@@ -305,6 +310,7 @@ struct ExtendedScanCase {
   std::set<int16_t> signalsAtRescan;
   Calls switches;
   PanelState after;
+  friend void PrintTo(const ExtendedScanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExtendedScanTest : public MultiOptionsModelTest,

@@ -230,6 +230,7 @@ TEST_F(MultiOptionsViewTest, ALiveStartFromTheLoopsYieldOpensADialogOfItsOwn) {
 struct LeaveCase {
   const char* name;
   std::function<void(frmMultiOptions&)> leave;
+  friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CancelTest : public MultiOptionsViewTest, public testing::WithParamInterface<LeaveCase> {};
@@ -266,6 +267,7 @@ TEST_F(MultiOptionsViewTest, CancelWithoutImageOptionsLeavesJustTheMainWindow) {
 struct NothingChosenCase {
   const char* name;
   bool withSignals;
+  friend void PrintTo(const NothingChosenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NothingChosenTest : public MultiOptionsViewTest,

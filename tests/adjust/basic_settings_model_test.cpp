@@ -26,6 +26,9 @@ class BasicSettingsModelTest : public testing::Test {
 struct OpeningCase {
   int16_t colorSystem;
   OptionButtonModel BasicSettingsModel::*selected;
+  friend void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << "colour system " << c.colorSystem;
+  }
 };
 
 class BasicSettingsOpeningTest : public BasicSettingsModelTest,
@@ -55,6 +58,7 @@ struct SelectionCase {
   std::vector<int16_t> codesAfterEachPick;
   Step leave;
   int16_t codeAfterLeaving;
+  friend void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BasicSettingsSelectionTest : public BasicSettingsModelTest,

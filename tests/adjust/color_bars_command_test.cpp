@@ -31,6 +31,7 @@ struct ColorBarsFault {
   bool on;
   int16_t code;
   const char* message;
+  friend void PrintTo(const ColorBarsFault& c, std::ostream* os) { *os << c.name; }
 };
 
 class ColorBarsFaultTest : public ColorBarsCommandTest,

@@ -100,6 +100,7 @@ struct ReadCase {
   int position;
   LabelModel ImageControlModel::*label;
   const char* caption;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ImageControlReadTest : public ImageControlModelTest,
@@ -187,6 +188,7 @@ struct WriteCase {
   const char* call;
   LabelModel ImageControlModel::*label;
   const char* caption;
+  friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ImageControlWriteTest : public ImageControlModelTest,
@@ -258,6 +260,7 @@ struct UVCase {
   Calls calls;
   int uAfter;
   int vAfter;
+  friend void PrintTo(const UVCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ImageControlUVTest : public ImageControlModelTest,
@@ -342,6 +345,9 @@ struct StandardCase {
   int lumaBefore;
   int lumaAfter;
   Calls ldecCalls;
+  friend void PrintTo(const StandardCase& c, std::ostream* os) {
+    *os << "width " << c.imageWidth << ", luma " << c.lumaBefore;
+  }
 };
 
 class ImageControlStandardTest : public ImageControlModelTest,
@@ -429,6 +435,7 @@ struct CancelCase {
   const char* name;
   Steps steps;
   Calls calls;
+  friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ImageControlCancelTest : public ImageControlGrabbersTest,
@@ -541,12 +548,14 @@ struct FaultOperation {
   int16_t grabber;
   Steps action;
   const char* failingCall;
+  friend void PrintTo(const FaultOperation& c, std::ostream* os) { *os << c.name; }
 };
 
 struct FaultCode {
   const char* name;
   int16_t code;
   const char* message;
+  friend void PrintTo(const FaultCode& c, std::ostream* os) { *os << c.name; }
 };
 
 class ImageControlFaultTest

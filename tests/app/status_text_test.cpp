@@ -11,6 +11,7 @@ struct StatusCase {
   const char* name;
   ActiveWindowFigures figures;
   const char* text;
+  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StatusTextTable : public testing::TestWithParam<StatusCase> {};

@@ -14,6 +14,7 @@ struct FrameRateCase {
   int nowMs;
   double framesPerSecond;
   int lastPassMs;
+  friend void PrintTo(const FrameRateCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FrameRateTable : public testing::TestWithParam<FrameRateCase> {};

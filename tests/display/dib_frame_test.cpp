@@ -60,6 +60,7 @@ struct ExtentCase {
   int header_width, header_height, bit_count;
   int width, height;
   FrameExtent expected;
+  friend void PrintTo(const ExtentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PaintedExtentTest : public testing::TestWithParam<ExtentCase> {};
@@ -96,6 +97,9 @@ struct WideRowCase {
   VectorSet vectors;
   int bit_count;
   int width;
+  friend void PrintTo(const WideRowCase& c, std::ostream* os) {
+    *os << c.bit_count << "-bit, width " << c.width;
+  }
 };
 
 class WideRowTest : public testing::TestWithParam<WideRowCase> {};

@@ -86,6 +86,7 @@ TEST_F(FrameDisplayTest, ShowFramePaintsTheCurrentBufferAtThePictureSize) {
 struct PaintResultCase {
   int lines;
   bool reported;
+  friend void PrintTo(const PaintResultCase& c, std::ostream* os) { *os << c.lines << " lines"; }
 };
 
 class PaintResultTest : public FrameDisplayTest,
@@ -121,6 +122,9 @@ struct BufferCase {
   double height;
   int16_t pixel_format;
   int32_t bytes;
+  friend void PrintTo(const BufferCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height << ", format " << c.pixel_format;
+  }
 };
 
 class PictureBufferTest : public testing::TestWithParam<BufferCase> {};

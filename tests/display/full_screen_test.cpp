@@ -18,6 +18,7 @@ struct FitCase {
   QSize picture;
   QSize area;
   QRect fitted;
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FittedRectTable : public testing::TestWithParam<FitCase> {};

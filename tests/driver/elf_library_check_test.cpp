@@ -53,6 +53,7 @@ struct FileCase {
   std::function<Bytes(const Bytes& library)> make;
   ElfLibraryCheck::Verdict verdict;
   const char* reasonStart;
+  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ElfLibraryCheckTest : public testing::TestWithParam<FileCase> {};

@@ -23,6 +23,7 @@ TEST_F(GrabberErrorCheckTest, NoErrorReturnsWithoutMessageOrStop) {
 struct ErrorCase {
   int16_t code;
   const char* message;
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "code " << c.code; }
 };
 
 class ErrorMessageTest : public GrabberErrorCheckTest,

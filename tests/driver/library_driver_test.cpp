@@ -53,6 +53,7 @@ struct LookupCase {
   // What the child process prints and its status: 0 when the driver was bound.
   const char* output;
   int status;
+  friend void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DriverLookup : public testing::TestWithParam<LookupCase> {

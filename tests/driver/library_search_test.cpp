@@ -22,6 +22,7 @@ struct FoldersCase {
   const char* name;
   const char* libraryPath;
   std::vector<std::string> folders;
+  friend void PrintTo(const FoldersCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LibrarySearchFolders : public testing::TestWithParam<FoldersCase> {};
@@ -121,6 +122,7 @@ struct FindCase {
   std::vector<std::pair<std::string, Copy>> holding;
   // The folder under the root where it is found, or "" when nowhere.
   const char* found;
+  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // The folders: "cwd" is the working directory, "cwd/lib" below it; "installed" is an

@@ -17,6 +17,7 @@ struct LayoutCase {
   int bitsPerPixel;
   const char* imageClass;
   const char* colormapEntries;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BitmapFileLayout : public testing::TestWithParam<LayoutCase> {
@@ -82,6 +83,7 @@ struct PngCase {
   const char* name;
   KeptPicture picture;
   const char* colorType;  // what libpng's header says: grey or three 8-bit channels
+  friend void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PngFileLayout : public testing::TestWithParam<PngCase> {

@@ -78,6 +78,7 @@ struct ExistingCase {
   // The bytes read through the name afterwards.
   std::string contents;
   bool stillALink;
+  friend void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WritingOverAName : public CompleteFileTest,

@@ -135,6 +135,7 @@ struct NumberingCase {
   int saves;
   Calls writes;
   int saveCount;
+  friend void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveNumbering : public PictureCommandsTest,
@@ -188,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(CancelOrEmptyName, CancelledSaveAs,
 struct NoWindowCase {
   const char* name;
   void (PictureCommands::*command)();
+  friend void PrintTo(const NoWindowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandWithNoPictureWindow : public PictureCommandsTest,

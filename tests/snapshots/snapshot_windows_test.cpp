@@ -151,6 +151,7 @@ struct ClosingCase {
   const char* name;
   bool snapshotFirst;
   MenuFlags afterFirst;
+  friend void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClosingChildWindows : public SnapshotWindowsTest,
@@ -235,11 +236,13 @@ struct UnwritableCase {
   const char* name;
   std::function<QString(SaveWhereItCannotWrite&)> enter;
   const char* reason;
+  friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 struct PictureCase {
   const char* name;
   KeptPicture picture;
+  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveWhereItCannotWrite
