@@ -41,6 +41,6 @@ class MultiOptionsCommand {
   GrabberDriver& driver_;
   Platform& platform_;
   ProbeProgressWindow progress_;
-  LiveStart live_start_;
+  LiveStart liveStart_;
   QPointer<frmMultiOptions> dialog_;
 };

@@ -33,6 +33,6 @@ class LivePictures {
   KeptPicture screen_;
   KeptPicture kept_;
   // The frame the screen picture holds and the kept one not yet; none when bits is null.
-  Frame on_screen_only_;
-  int on_screen_lines_ = 0;
+  Frame onScreenOnly_;
+  int onScreenLines_ = 0;
 };
