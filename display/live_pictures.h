@@ -21,8 +21,8 @@ class LivePictures {
  private:
   struct Frame {
     const uint8_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
+    int Width = 0;
+    int Height = 0;
     int32_t bitmap_width = 0;
     int32_t bitmap_height = 0;
     uint16_t bit_count = 0;
