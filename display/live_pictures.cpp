@@ -20,7 +20,7 @@ int LivePictures::DrawOnScreen(const DisplayBitmapInfo& info, const uint8_t* bit
 
 int LivePictures::DrawIntoKept(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                                int height) {
-  if (onScreenOnly_.bits == nullptr || !(onScreenOnly_ == FrameOf(info, bits, width, height)))
+  if (onScreenOnly_.Bits == nullptr || !(onScreenOnly_ == FrameOf(info, bits, width, height)))
     return DrawFrame(kept_, info, bits, width, height);
   // The screen's picture is this frame already: keep it, and let the screen's next frame
   // reuse the kept picture's memory.

@@ -98,7 +98,7 @@ struct ReadCase {
   int16_t DriverValue;
   ScrollBarModel ImageControlModel::*Slider;
   int Position;
-  LabelModel ImageControlModel::*label;
+  LabelModel ImageControlModel::*Label;
   const char* Caption;
   friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
 };
@@ -112,7 +112,7 @@ TEST_P(ImageControlReadTest, DriverValueShowsAtItsRoundedPosition) {
   (driver_.*c.Values)[1] = c.DriverValue;
   OpenWithGrabbers(1);
   EXPECT_EQ((model_.*c.Slider).Value(), c.Position);
-  EXPECT_EQ((model_.*c.label).Caption(), c.Caption);
+  EXPECT_EQ((model_.*c.Label).Caption(), c.Caption);
 }
 
 // Ties go to the even neighbour; values beyond a slider's range show at its nearest end.
@@ -186,7 +186,7 @@ struct WriteCase {
   ScrollBarModel ImageControlModel::*Slider;
   int Position;
   const char* Call;
-  LabelModel ImageControlModel::*label;
+  LabelModel ImageControlModel::*Label;
   const char* Caption;
   friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.Name; }
 };
@@ -199,7 +199,7 @@ TEST_P(ImageControlWriteTest, MovedSliderShowsItsPositionAndWritesTheRoundedProd
   OpenWithGrabbers(1);
   (model_.*c.Slider).SetValue(c.Position);
   EXPECT_EQ(log_.Entries(), EachChecked({c.Call}));
-  EXPECT_EQ((model_.*c.label).Caption(), c.Caption);
+  EXPECT_EQ((model_.*c.Label).Caption(), c.Caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(

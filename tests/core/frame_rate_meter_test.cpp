@@ -12,7 +12,7 @@ struct FrameRateCase {
   const char* Name;
   std::vector<int> ShownAtMs;  // frame times, milliseconds from a start
   int NowMs;
-  double framesPerSecond;
+  double FramesPerSecond;
   int LastPassMs;
   friend void PrintTo(const FrameRateCase& c, std::ostream* os) { *os << c.Name; }
 };
@@ -39,7 +39,7 @@ TEST_P(FrameRateTable, FramesPerSecondOverTheLastTwoSecondsAndTheLastPass) {
   const FrameRateMeter::Clock::time_point start{std::chrono::hours(1)};
   FrameRateMeter meter;
   for (const int at : c.ShownAtMs) meter.Record(start + milliseconds(at));
-  EXPECT_DOUBLE_EQ(meter.FramesPerSecond(start + milliseconds(c.NowMs)), c.framesPerSecond);
+  EXPECT_DOUBLE_EQ(meter.FramesPerSecond(start + milliseconds(c.NowMs)), c.FramesPerSecond);
   EXPECT_EQ(meter.LastPass(), milliseconds(c.LastPassMs));
 }
 

@@ -14,7 +14,7 @@ namespace {
 struct LayoutCase {
   const char* Name;
   KeptPicture Picture;
-  int bitsPerPixel;
+  int BitsPerPixel;
   const char* ImageClass;
   const char* ColormapEntries;
   friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
@@ -56,7 +56,7 @@ TEST_P(BitmapFileLayout, IsAnUncompressedBmpThatReadsBackPixelForPixel) {
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
   const QByteArray bytes = raw.readAll();
   ASSERT_GE(bytes.size(), 54);
-  EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.bitsPerPixel);
+  EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.BitsPerPixel);
   EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), static_cast<quint32>(bytes.size()))
       << "the size the header announces is on disk";
 }
