@@ -18,7 +18,7 @@ frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(ru
 
 // Painting onto the screen shows the frame at once.
 int frmLive::PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
-  persistent_drawing_ = false;
+  persistentDrawing_ = false;
   const int lines = pictures_.DrawOnScreen(info, bits, width, height);
   if (lines != 0)
     repaint(0, 0, pictures_.Screen().Image.width(), pictures_.Screen().Image.height());
@@ -26,14 +26,14 @@ int frmLive::PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int 
 }
 
 int frmLive::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
-  persistent_drawing_ = true;
+  persistentDrawing_ = true;
   const int lines = pictures_.DrawIntoKept(info, bits, width, height);
-  if (lines != 0) frame_rate_.Record(FrameRateMeter::Clock::now());
+  if (lines != 0) frameRate_.Record(FrameRateMeter::Clock::now());
   return lines;
 }
 
 void frmLive::SetPictureSize(QSize size) {
-  picture_size_ = size;
+  pictureSize_ = size;
   setFixedSize(size);
 }
 

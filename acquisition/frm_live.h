@@ -22,17 +22,17 @@ class frmLive : public QWidget, public PictureWindow {
   // Keeps a frame: the window then repaints from its kept picture when it is uncovered.
   int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
   // Whether the window shows its kept picture, as after KeepFrame.
-  bool PersistentDrawing() const { return persistent_drawing_; }
+  bool PersistentDrawing() const { return persistentDrawing_; }
 
   const KeptPicture& PersistentImage() const override { return pictures_.Kept(); }
   // A frame counts as shown once it is in the kept picture, the second paint of a cycle.
-  const FrameRateMeter* FrameRate() const override { return &frame_rate_; }
+  const FrameRateMeter* FrameRate() const override { return &frameRate_; }
   // True once the window's closing rules have run; it is deleted soon after.
   bool Closed() const { return closed_; }
 
   // The client area is the picture size live start asked for.
   void SetPictureSize(QSize size);
-  QSize sizeHint() const override { return picture_size_; }
+  QSize sizeHint() const override { return pictureSize_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -40,13 +40,13 @@ class frmLive : public QWidget, public PictureWindow {
 
  private:
   const KeptPicture& Shown() const {
-    return persistent_drawing_ ? pictures_.Kept() : pictures_.Screen();
+    return persistentDrawing_ ? pictures_.Kept() : pictures_.Screen();
   }
 
   MenuRules& rules_;
-  QSize picture_size_;
-  bool persistent_drawing_ = false;
+  QSize pictureSize_;
+  bool persistentDrawing_ = false;
   bool closed_ = false;
   LivePictures pictures_;
-  FrameRateMeter frame_rate_;
+  FrameRateMeter frameRate_;
 };

@@ -37,31 +37,31 @@ class WindowPaint final : public DrawingSurface {
 void PaintInto(LiveWindowPort& window, bool keep, LiveContext& live) {
   if (!window.IsOpen()) return;
   WindowPaint paint(window, keep);
-  ShowFrame(paint, live.DisplayBitmap, live.state, live.platform);
+  ShowFrame(paint, live.DisplayBitmap, live.State, live.Host);
 }
 
 void CheckDriver(LiveContext& live) {
-  CheckGrabberError(live.driver, live.platform);
+  CheckGrabberError(live.Driver, live.Host);
 }
 
 // The window system's events are served during the wait.
 bool Wait(int milliseconds, LiveContext& live) {
-  live.platform.Sleep(milliseconds);
+  live.Host.Sleep(milliseconds);
   return live.Current();
 }
 
 }  // namespace
 
 LiveContext::LiveContext(ProgramState& state, GrabberDriver& driver, Platform& platform)
-    : state(state),
-      driver(driver),
-      platform(platform),
+    : State(state),
+      Driver(driver),
+      Host(platform),
       ReadyStatus1(state.Settings.ReadyStatus1),
       DisplayBitmap(state.DisplayBitmap),
       Start(++state.LiveLoopStarts) {}
 
 bool LiveContext::Current() const {
-  return !state.ProgramEnding && state.LiveLoopStarts == Start;
+  return !State.ProgramEnding && State.LiveLoopStarts == Start;
 }
 
 void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDriver& driver,
@@ -89,18 +89,18 @@ bool ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveCo
 
 bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
                   LiveContext& live) {
-  live.driver.Set_Channel(grabber, channel);
+  live.Driver.Set_Channel(grabber, channel);
   CheckDriver(live);
   if (!WaitForBoardReady(grabber, live) || !Wait(delay, live)) return false;
-  live.driver.Start_Grabber(grabber);
+  live.Driver.Start_Grabber(grabber);
   CheckDriver(live);
   const bool current = WaitForFrame(grabber, live.ReadyStatus1, live);
   if (current && window) {
     PaintInto(*window, false, live);
     PaintInto(*window, true, live);
   }
-  if (live.state.ProgramEnding) return false;
-  live.driver.Stop_Grabber(grabber);
+  if (live.State.ProgramEnding) return false;
+  live.Driver.Stop_Grabber(grabber);
   CheckDriver(live);
   return current;
 }
@@ -108,10 +108,10 @@ bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int1
 bool WaitForBoardReady(int16_t grabber, LiveContext& live) {
   for (int repetition = 0; repetition < kReadyWaitRepetitions; ++repetition) {
     uint32_t RegisterValue = 0;
-    live.driver.Read_Local_DWord(grabber, kLocalRegister0, &RegisterValue);
+    live.Driver.Read_Local_DWord(grabber, kLocalRegister0, &RegisterValue);
     CheckDriver(live);
     const bool busy = (RegisterValue & kReadyBit) != 0;
-    live.driver.Write_Local_DWord(grabber, kLocalRegister0, kReadyReset);
+    live.Driver.Write_Local_DWord(grabber, kLocalRegister0, kReadyReset);
     CheckDriver(live);
     if (!Wait(kReadyPollMilliseconds, live)) return false;
     if (!busy) return true;
@@ -120,12 +120,12 @@ bool WaitForBoardReady(int16_t grabber, LiveContext& live) {
 }
 
 bool WaitForFrame(int16_t grabber, int16_t readyStatus, LiveContext& live) {
-  const Platform::Clock::time_point start = live.platform.Now();
+  const Platform::Clock::time_point start = live.Host.Now();
   for (;;) {
     if (!Wait(kFramePollMilliseconds, live)) return false;
-    const int16_t status = live.driver.Data_Present(grabber);
+    const int16_t status = live.Driver.Data_Present(grabber);
     CheckDriver(live);
     if (status == readyStatus) return true;
-    if (live.platform.Now() - start >= kFrameTimeLimit) return true;
+    if (live.Host.Now() - start >= kFrameTimeLimit) return true;
   }
 }

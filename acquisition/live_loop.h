@@ -20,9 +20,9 @@ struct LiveContext {
   // during one of this display's waits: its picture buffers may then be gone.
   bool Current() const;
 
-  ProgramState& state;
-  GrabberDriver& driver;
-  Platform& platform;
+  ProgramState& State;
+  GrabberDriver& Driver;
+  Platform& Host;
   const int16_t ReadyStatus1;
   const DisplayBitmapInfo DisplayBitmap;
   const int Start;

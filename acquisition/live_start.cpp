@@ -50,7 +50,7 @@ LiveStart::LiveStart(ProgramState& state, GrabberDriver& driver, Platform& platf
       platform_(platform),
       windows_(windows),
       rules_(rules),
-      run_live_loop_(std::move(runLiveLoop)) {}
+      runLiveLoop_(std::move(runLiveLoop)) {}
 
 bool LiveStart::Run(const MultiOptionsModel& dialog, const std::function<void()>& closeDialog) {
   if (!AnyGrabberChosen(dialog)) {
@@ -66,7 +66,7 @@ bool LiveStart::Run(const MultiOptionsModel& dialog, const std::function<void()>
 
   if (closeDialog) closeDialog();
   rules_.LiveStarted();
-  run_live_loop_(selection);
+  runLiveLoop_(selection);
   return true;
 }
 

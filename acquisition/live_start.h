@@ -38,5 +38,5 @@ class LiveStart {
   Platform& platform_;
   LiveWindowFactory& windows_;
   MenuRules& rules_;
-  LiveLoopRunner run_live_loop_;
+  LiveLoopRunner runLiveLoop_;
 };

@@ -28,7 +28,7 @@ MultiOptionsCommand::MultiOptionsCommand(QWidget* owner, ProgramState& state, Gr
       platform_(platform),
       showImageOptionsModeless_(std::move(showImageOptionsModeless)),
       progress_(owner),
-      live_start_(state, driver, platform, windows, rules, std::move(runLiveLoop)) {}
+      liveStart_(state, driver, platform, windows, rules, std::move(runLiveLoop)) {}
 
 MultiOptionsCommand::~MultiOptionsCommand() = default;
 
@@ -58,7 +58,7 @@ void MultiOptionsCommand::StartLive() {
   // from the loop's yield opens a dialog of its own. With nothing chosen no loop starts,
   // and the dialog stays open for another choice.
   const QPointer<frmMultiOptions> dialog = dialog_;
-  const bool started = live_start_.Run(dialog->Model(), [this, dialog] { Close(dialog); });
+  const bool started = liveStart_.Run(dialog->Model(), [this, dialog] { Close(dialog); });
   if (started && dialog) dialog->deleteLater();
 }
 

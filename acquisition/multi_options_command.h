@@ -41,6 +41,6 @@ class MultiOptionsCommand {
   // What Cancel goes back to: the Image options dialog, modeless.
   const std::function<void()> showImageOptionsModeless_;
   ProbeProgressWindow progress_;
-  LiveStart live_start_;
+  LiveStart liveStart_;
   QPointer<frmMultiOptions> dialog_;
 };

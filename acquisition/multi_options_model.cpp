@@ -24,7 +24,7 @@ std::vector<std::string> MultiOptionsModel::ChannelEntries() {
 void MultiOptionsModel::WireBoardModelOptions(int16_t grabber) {
   Panel& panel = PanelOf(grabber);
   panel.optKR.OnClick = [this, grabber] {
-    if (grabber_count_ >= grabber) Probing([this, grabber] { ScanGrabberBase(grabber); });
+    if (grabberCount_ >= grabber) Probing([this, grabber] { ScanGrabberBase(grabber); });
   };
   panel.optKRM.OnClick = [this, grabber] {
     Probing([this, grabber] { ScanGrabberExtended(grabber); });
@@ -40,17 +40,17 @@ void MultiOptionsModel::Probing(const std::function<void()>& probes) {
 }
 
 bool MultiOptionsModel::Load() {
-  grabber_count_ = driver_.Max_Device_Number();
+  grabberCount_ = driver_.Max_Device_Number();
   DisableAbsentBoardModels();
   Probing([this] { ScanInstalledGrabbers(); });
-  if (grabber_count_ != 0) return true;
+  if (grabberCount_ != 0) return true;
   platform_.ShowMessage("can't find framegrabber!", kMessageTitle);
   return false;
 }
 
 void MultiOptionsModel::DisableAbsentBoardModels() {
   for (int16_t grabber = 1; grabber <= kGrabbers; ++grabber) {
-    if (grabber_count_ >= grabber) continue;
+    if (grabberCount_ >= grabber) continue;
     PanelOf(grabber).optKR.SetEnabled(false);
     PanelOf(grabber).optKRM.SetEnabled(false);
   }
@@ -58,7 +58,7 @@ void MultiOptionsModel::DisableAbsentBoardModels() {
 
 void MultiOptionsModel::ScanInstalledGrabbers() {
   for (int16_t grabber = kGrabbers; grabber >= 1; --grabber)
-    if (grabber_count_ >= grabber) ScanGrabberBase(grabber);
+    if (grabberCount_ >= grabber) ScanGrabberBase(grabber);
 }
 
 bool MultiOptionsModel::ProbeChannel(int16_t grabber, int16_t channel) {

@@ -58,7 +58,7 @@ class MultiOptionsModel {
   // Grabber 1 to 4.
   Panel& PanelOf(int16_t grabber) { return panels_[static_cast<size_t>(grabber - 1)]; }
   const Panel& PanelOf(int16_t grabber) const { return panels_[static_cast<size_t>(grabber - 1)]; }
-  int16_t GrabberCount() const { return grabber_count_; }
+  int16_t GrabberCount() const { return grabberCount_; }
 
   // Milliseconds slept before every grab, as the operator typed it.
   TextBoxModel txtDelay{"0"};
@@ -92,5 +92,5 @@ class MultiOptionsModel {
   Platform& platform_;
   ProbeProgress* progress_;
   std::array<Panel, kGrabbers> panels_;
-  int16_t grabber_count_ = 0;
+  int16_t grabberCount_ = 0;
 };

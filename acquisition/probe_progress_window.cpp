@@ -16,9 +16,9 @@ QString ProbeProgressWindow::Caption(int16_t grabber, int16_t channel) {
 void ProbeProgressWindow::Run(const std::function<void()>& probes) {
   struct Close {
     ~Close() {
-      if (window) window->hide();
+      if (Window) Window->hide();
     }
-    QPointer<QProgressDialog> window;
+    QPointer<QProgressDialog> Window;
   };
   if (!window_) {
     window_ = new QProgressDialog(owner_);

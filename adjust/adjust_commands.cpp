@@ -8,17 +8,17 @@ AdjustCommands::AdjustCommands(QWidget* owner, GrabberDriver& driver, Platform& 
     : owner_(owner), driver_(driver), platform_(platform), settings_(settings) {}
 
 void AdjustCommands::ShowImageControl() {
-  if (!image_control_) {
-    image_control_ = new frmImageControl(owner_, driver_, platform_, settings_);
-    image_control_->setAttribute(Qt::WA_DeleteOnClose);
-    image_control_->show();
+  if (!imageControl_) {
+    imageControl_ = new frmImageControl(owner_, driver_, platform_, settings_);
+    imageControl_->setAttribute(Qt::WA_DeleteOnClose);
+    imageControl_->show();
   }
-  image_control_->raise();
-  image_control_->activateWindow();
+  imageControl_->raise();
+  imageControl_->activateWindow();
 }
 
 frmImageControl* AdjustCommands::ImageControl() const {
-  return image_control_;
+  return imageControl_;
 }
 
 void AdjustCommands::ShowBasicSettings() {

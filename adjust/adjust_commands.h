@@ -29,5 +29,5 @@ class AdjustCommands {
   GrabberDriver& driver_;
   Platform& platform_;
   AcquisitionSettings& settings_;
-  QPointer<frmImageControl> image_control_;
+  QPointer<frmImageControl> imageControl_;
 };

@@ -22,35 +22,35 @@ QLabel* StaticLabel(QWidget* parent, const char* name, const char* caption) {
 }
 
 struct SliderRow {
-  QScrollBar*& slider;
-  const char* sliderName;
-  const char* words;
-  QLabel*& value;
-  const char* valueName;
-  const char* leftName;
-  const char* leftCaption;
-  const char* rightName;
-  const char* rightCaption;
+  QScrollBar*& Slider;
+  const char* SliderName;
+  const char* Words;
+  QLabel*& Value;
+  const char* ValueName;
+  const char* LeftName;
+  const char* LeftCaption;
+  const char* RightName;
+  const char* RightCaption;
 };
 
 void AddSliderRow(QWidget* parent, QGridLayout* grid, int row, const SliderRow& sliderRow) {
-  QLabel* left = StaticLabel(parent, sliderRow.leftName, sliderRow.leftCaption);
-  sliderRow.slider = new QScrollBar(Qt::Horizontal, parent);
-  sliderRow.slider->setObjectName(sliderRow.sliderName);
-  sliderRow.slider->setAccessibleName(sliderRow.words);
-  sliderRow.slider->setFocusPolicy(Qt::StrongFocus);
-  sliderRow.slider->setMinimumWidth(260);
-  left->setBuddy(sliderRow.slider);
-  QLabel* right = StaticLabel(parent, sliderRow.rightName, sliderRow.rightCaption);
-  sliderRow.value = new QLabel(parent);
-  sliderRow.value->setObjectName(sliderRow.valueName);
-  sliderRow.value->setTextFormat(Qt::PlainText);
-  sliderRow.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  sliderRow.value->setMinimumWidth(sliderRow.value->fontMetrics().horizontalAdvance("-888%"));
+  QLabel* left = StaticLabel(parent, sliderRow.LeftName, sliderRow.LeftCaption);
+  sliderRow.Slider = new QScrollBar(Qt::Horizontal, parent);
+  sliderRow.Slider->setObjectName(sliderRow.SliderName);
+  sliderRow.Slider->setAccessibleName(sliderRow.Words);
+  sliderRow.Slider->setFocusPolicy(Qt::StrongFocus);
+  sliderRow.Slider->setMinimumWidth(260);
+  left->setBuddy(sliderRow.Slider);
+  QLabel* right = StaticLabel(parent, sliderRow.RightName, sliderRow.RightCaption);
+  sliderRow.Value = new QLabel(parent);
+  sliderRow.Value->setObjectName(sliderRow.ValueName);
+  sliderRow.Value->setTextFormat(Qt::PlainText);
+  sliderRow.Value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  sliderRow.Value->setMinimumWidth(sliderRow.Value->fontMetrics().horizontalAdvance("-888%"));
   grid->addWidget(left, row, 0);
-  grid->addWidget(sliderRow.slider, row, 1);
+  grid->addWidget(sliderRow.Slider, row, 1);
   grid->addWidget(right, row, 2);
-  grid->addWidget(sliderRow.value, row, 3);
+  grid->addWidget(sliderRow.Value, row, 3);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void frmImageControl::CreateControls() {
   int row = 0;
   for (const SliderRow& sliderRow : rows) {
     AddSliderRow(this, grid, row++, sliderRow);
-    if (sliderRow.slider == HScrollSatV) {
+    if (sliderRow.Slider == HScrollSatV) {
       chkUV = new QCheckBox("U = V", this);
       chkUV->setObjectName("chkUV");
       grid->addWidget(chkUV, row++, 1);

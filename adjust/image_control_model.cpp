@@ -75,8 +75,8 @@ void ImageControlModel::DisableGrabberControls() {
 
 void ImageControlModel::ShowSelectedGrabber() {
   const AdjustmentValues values = ReadValues(SelectedGrabber);
-  opening_values_.try_emplace(SelectedGrabber, values);
-  current_values_[SelectedGrabber] = values;
+  openingValues_.try_emplace(SelectedGrabber, values);
+  currentValues_[SelectedGrabber] = values;
   SetSliders({SliderPosition(values[kBrightness], kBrightnessFactor),
               SliderPosition(values[kContrast], kContrastFactor),
               SliderPosition(values[kSatU], kSatUFactor),
@@ -176,13 +176,13 @@ void ImageControlModel::cmdOK_Click() {
 }
 
 void ImageControlModel::cmdCancel_Click() {
-  for (const auto& [grabber, opening] : opening_values_) PutBack(grabber, opening);
+  for (const auto& [grabber, opening] : openingValues_) PutBack(grabber, opening);
   close_();
 }
 
 // Writes only what differs, each setting with its own operation, the saturations as a pair.
 void ImageControlModel::PutBack(int16_t grabber, const AdjustmentValues& opening) {
-  const AdjustmentValues now = current_values_[grabber];
+  const AdjustmentValues now = currentValues_[grabber];
   if (now[kBrightness] != opening[kBrightness]) WriteBrightness(grabber, opening[kBrightness]);
   if (now[kContrast] != opening[kContrast]) WriteContrast(grabber, opening[kContrast]);
   if (now[kSatU] != opening[kSatU] || now[kSatV] != opening[kSatV])
@@ -192,23 +192,23 @@ void ImageControlModel::PutBack(int16_t grabber, const AdjustmentValues& opening
 
 void ImageControlModel::WriteBrightness(int16_t grabber, int16_t value) {
   Checked(driver_.Set_Brightness(grabber, value));
-  current_values_[grabber][kBrightness] = value;
+  currentValues_[grabber][kBrightness] = value;
 }
 
 void ImageControlModel::WriteContrast(int16_t grabber, int16_t value) {
   Checked(driver_.Set_Contrast(grabber, value));
-  current_values_[grabber][kContrast] = value;
+  currentValues_[grabber][kContrast] = value;
 }
 
 void ImageControlModel::WriteSaturation(int16_t grabber, int16_t u, int16_t v) {
   Checked(driver_.Set_Saturation(grabber, u, v));
-  current_values_[grabber][kSatU] = u;
-  current_values_[grabber][kSatV] = v;
+  currentValues_[grabber][kSatU] = u;
+  currentValues_[grabber][kSatV] = v;
 }
 
 void ImageControlModel::WriteHue(int16_t grabber, int16_t value) {
   Checked(driver_.Set_Hue(grabber, value));
-  current_values_[grabber][kHue] = value;
+  currentValues_[grabber][kHue] = value;
 }
 
 int16_t ImageControlModel::Checked(int16_t result) {

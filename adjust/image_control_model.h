@@ -85,7 +85,7 @@ class ImageControlModel {
   void SendSaturationPositions();
   bool HasGrabber() const { return SelectedGrabber > 0; }
 
-  // The driver writes, each checked, keeping current_values_ up to date.
+  // The driver writes, each checked, keeping currentValues_ up to date.
   void WriteBrightness(int16_t grabber, int16_t value);
   void WriteContrast(int16_t grabber, int16_t value);
   void WriteSaturation(int16_t grabber, int16_t u, int16_t v);
@@ -99,6 +99,6 @@ class ImageControlModel {
   const std::function<void()> close_;
   // For every grabber shown since the opening: the values it had when first shown, and
   // the values it has now as far as this dialog has read or written them.
-  std::map<int16_t, AdjustmentValues> opening_values_;
-  std::map<int16_t, AdjustmentValues> current_values_;
+  std::map<int16_t, AdjustmentValues> openingValues_;
+  std::map<int16_t, AdjustmentValues> currentValues_;
 };

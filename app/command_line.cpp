@@ -36,13 +36,13 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& workin
   CommandLine line;
   const bool parsed = parser.parse(arguments);
   if (parser.isSet(help)) {
-    line.action = CommandLine::Action::Help;
-    line.text = HelpText(parser);
+    line.Request = CommandLine::Action::Help;
+    line.Text = HelpText(parser);
     return line;
   }
   if (parser.isSet(version)) {
-    line.action = CommandLine::Action::Version;
-    line.text = QString("grabber-demo %1\n").arg(PROJECT_VERSION);
+    line.Request = CommandLine::Action::Version;
+    line.Text = QString("grabber-demo %1\n").arg(PROJECT_VERSION);
     return line;
   }
   QString error;
@@ -55,20 +55,20 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& workin
   else if (parser.isSet(driver) && parser.value(driver).isEmpty())
     error = "--driver needs a value: sim, v4l2 or the path of a driver library file.";
   if (!error.isEmpty()) {
-    line.action = CommandLine::Action::Error;
-    line.text = QString("grabber-demo: %1\n%2\nTry 'grabber-demo --help'.\n")
+    line.Request = CommandLine::Action::Error;
+    line.Text = QString("grabber-demo: %1\n%2\nTry 'grabber-demo --help'.\n")
                     .arg(error, QString::fromLatin1(kUsage));
     return line;
   }
   if (!parser.isSet(driver)) return line;
   const QString value = parser.value(driver);
   if (value == "sim") {
-    line.driver = DriverChoice::Sim;
+    line.Driver = DriverChoice::Sim;
   } else if (value == "v4l2") {
-    line.driver = DriverChoice::V4l2;
+    line.Driver = DriverChoice::V4l2;
   } else {
-    line.driver = DriverChoice::File;
-    line.driverFile = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(value));
+    line.Driver = DriverChoice::File;
+    line.DriverFile = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(value));
   }
   return line;
 }

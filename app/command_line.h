@@ -8,10 +8,10 @@
 // What the command line asks the program to do.
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };
-  Action action = Action::Run;
-  DriverChoice driver = DriverChoice::Lookup;
-  QString driverFile;  // the file named by --driver, made absolute
-  QString text;        // what to print for Help, Version and Error
+  Action Request = Action::Run;
+  DriverChoice Driver = DriverChoice::Lookup;
+  QString DriverFile;  // the file named by --driver, made absolute
+  QString Text;        // what to print for Help, Version and Error
 };
 
 // Reads the program's arguments (the program's own name first, as QCoreApplication

@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
   // --help and --version are answered before the window system is opened, so they work
   // without a display. Qt's own options (-platform ...) are only known once it is open.
   const CommandLine early = ParseCommandLine(RawArguments(argc, argv), QDir::currentPath());
-  if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version) {
-    std::fputs(early.text.toLocal8Bit().constData(), stdout);
+  if (early.Request == CommandLine::Action::Help || early.Request == CommandLine::Action::Version) {
+    std::fputs(early.Text.toLocal8Bit().constData(), stdout);
     return 0;
   }
 
@@ -34,14 +34,14 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QtPlatform::kApplicationTitle);
   QApplication::setDesktopFileName("grabber-demo");
   const CommandLine line = ParseCommandLine(QApplication::arguments(), QDir::currentPath());
-  if (line.action == CommandLine::Action::Error) {
-    std::fputs(line.text.toLocal8Bit().constData(), stderr);
+  if (line.Request == CommandLine::Action::Error) {
+    std::fputs(line.Text.toLocal8Bit().constData(), stderr);
     return 2;
   }
 
   std::string error;
   std::unique_ptr<LibraryDriver> driver =
-      LoadChosenDriver(line.driver, line.driverFile.toStdString(), &error);
+      LoadChosenDriver(line.Driver, line.DriverFile.toStdString(), &error);
   if (!driver) {
     std::fprintf(stderr, "grabber-demo: %s\n", error.c_str());
     QMessageBox box(QMessageBox::NoIcon, QtPlatform::kApplicationTitle,

@@ -2,19 +2,25 @@
 
 #include <algorithm>
 
-ScrollBarModel::ScrollBarModel(int value, int lower, int upper, int smallChange,
-                               int largeChange, bool enabled)
+ScrollBarModel::ScrollBarModel(int value, int lower, int upper, int smallChange, int largeChange,
+                               bool enabled)
     : ControlModel(enabled),
       value_(value),
       lower_(lower),
       upper_(upper),
-      small_change_(smallChange),
-      large_change_(largeChange) {}
+      smallChange_(smallChange),
+      largeChange_(largeChange) {}
 
-int ScrollBarModel::RangeMin() const { return std::min(lower_, upper_); }
-int ScrollBarModel::RangeMax() const { return std::max(lower_, upper_); }
+int ScrollBarModel::RangeMin() const {
+  return std::min(lower_, upper_);
+}
+int ScrollBarModel::RangeMax() const {
+  return std::max(lower_, upper_);
+}
 
-int ScrollBarModel::Clamp(int value) const { return std::clamp(value, RangeMin(), RangeMax()); }
+int ScrollBarModel::Clamp(int value) const {
+  return std::clamp(value, RangeMin(), RangeMax());
+}
 
 void ScrollBarModel::SetValue(int value) {
   value = Clamp(value);

@@ -18,8 +18,8 @@ class ScrollBarModel : public ControlModel {
   int Upper() const { return upper_; }
   int RangeMin() const;
   int RangeMax() const;
-  int SmallChange() const { return small_change_; }
-  int LargeChange() const { return large_change_; }
+  int SmallChange() const { return smallChange_; }
+  int LargeChange() const { return largeChange_; }
 
   // Sets the value (held within the range). A different value raises OnChange, nested
   // inside whatever reaction set it; the same value raises nothing.
@@ -28,10 +28,10 @@ class ScrollBarModel : public ControlModel {
   void SetUpper(int upper);
 
   // The operator's gestures: the arrows, a click beside the thumb, a released drag.
-  void StepUp() { SetValue(value_ + small_change_); }
-  void StepDown() { SetValue(value_ - small_change_); }
-  void PageUp() { SetValue(value_ + large_change_); }
-  void PageDown() { SetValue(value_ - large_change_); }
+  void StepUp() { SetValue(value_ + smallChange_); }
+  void StepDown() { SetValue(value_ - smallChange_); }
+  void PageUp() { SetValue(value_ + largeChange_); }
+  void PageDown() { SetValue(value_ - largeChange_); }
   void DragTo(int value) { SetValue(value); }
 
   std::function<void()> OnChange;
@@ -43,6 +43,6 @@ class ScrollBarModel : public ControlModel {
   int value_;
   int lower_;
   int upper_;
-  int small_change_;
-  int large_change_;
+  int smallChange_;
+  int largeChange_;
 };

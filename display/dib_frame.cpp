@@ -76,8 +76,8 @@ __attribute__((target("avx"))) void ClearUpperVectorHalves() {
   _mm256_zeroupper();
 }
 void PrepareVectorUnit() {
-  static const bool hasAvx = __builtin_cpu_supports("avx");
-  if (hasAvx) ClearUpperVectorHalves();
+  static const bool kHasAvx = __builtin_cpu_supports("avx");
+  if (kHasAvx) ClearUpperVectorHalves();
 }
 
 // The same conversions in 256-bit registers.
@@ -153,8 +153,8 @@ FrameExtent PaintedExtent(const DisplayBitmapInfo& info, int width, int height) 
 }
 
 VectorSet WidestVectorSet() {
-  static const VectorSet widest = Supported(VectorSet::Avx2);
-  return widest;
+  static const VectorSet kWidest = Supported(VectorSet::Avx2);
+  return kWidest;
 }
 
 void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,

@@ -13,18 +13,18 @@ LivePictures::Frame LivePictures::FrameOf(const DisplayBitmapInfo& info, const u
 
 int LivePictures::DrawOnScreen(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                                int height) {
-  on_screen_lines_ = DrawFrame(screen_, info, bits, width, height);
-  on_screen_only_ = on_screen_lines_ != 0 ? FrameOf(info, bits, width, height) : Frame{};
-  return on_screen_lines_;
+  onScreenLines_ = DrawFrame(screen_, info, bits, width, height);
+  onScreenOnly_ = onScreenLines_ != 0 ? FrameOf(info, bits, width, height) : Frame{};
+  return onScreenLines_;
 }
 
 int LivePictures::DrawIntoKept(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                                int height) {
-  if (on_screen_only_.bits == nullptr || !(on_screen_only_ == FrameOf(info, bits, width, height)))
+  if (onScreenOnly_.Bits == nullptr || !(onScreenOnly_ == FrameOf(info, bits, width, height)))
     return DrawFrame(kept_, info, bits, width, height);
   // The screen's picture is this frame already: keep it, and let the screen's next frame
   // reuse the kept picture's memory.
   std::swap(screen_, kept_);
-  on_screen_only_ = {};
-  return on_screen_lines_;
+  onScreenOnly_ = {};
+  return onScreenLines_;
 }

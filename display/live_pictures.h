@@ -20,19 +20,19 @@ class LivePictures {
 
  private:
   struct Frame {
-    const uint8_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    int32_t bitmap_width = 0;
-    int32_t bitmap_height = 0;
-    uint16_t bit_count = 0;
+    const uint8_t* Bits = nullptr;
+    int Width = 0;
+    int Height = 0;
+    int32_t BitmapWidth = 0;
+    int32_t BitmapHeight = 0;
+    uint16_t BitCount = 0;
     bool operator==(const Frame&) const = default;
   };
   static Frame FrameOf(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
 
   KeptPicture screen_;
   KeptPicture kept_;
-  // The frame the screen picture holds and the kept one not yet; none when bits is null.
-  Frame on_screen_only_;
-  int on_screen_lines_ = 0;
+  // The frame the screen picture holds and the kept one not yet; none when Bits is null.
+  Frame onScreenOnly_;
+  int onScreenLines_ = 0;
 };

@@ -25,6 +25,9 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 echo "== Normal build"
 build_tree "$ROOT/build"
 
+echo "== Names (clang-tidy, readability-identifier-naming)"
+"$ROOT/scripts/check-naming.sh" "$ROOT/build"
+
 # --- Kernel video tests (vivid under QEMU): the suites of tests/vivid/suites.txt run
 # against Debian's kernel and its virtual video driver; their summary and frame rates print
 # here. The kernel package is cached in build/vivid-cache.

@@ -7,7 +7,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
                 libbenchmark-dev linux-libc-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core openbox dbus
-               dbus-daemon at-spi2-core python3-pyatspi)
+               dbus-daemon at-spi2-core python3-pyatspi clang-tidy)
 # Installing and packaging: the desktop entry check and the package's dependencies.
 PACKAGE_PACKAGES=(desktop-file-utils dpkg-dev file gzip)
 # The kernel video tests boot Debian's kernel under QEMU from a busybox initramfs.

@@ -28,7 +28,7 @@ class FakeLiveWindow : public LiveWindowPort {
   bool PersistentDrawing() const { return persistent_; }
   // What the kept picture holds, as its last paint was logged ("kept 16x8 of buffer 4"):
   // what a snapshot or a save of the window reads.
-  const std::string& KeptPicture() const { return kept_picture_; }
+  const std::string& KeptPicture() const { return keptPicture_; }
   void Close() { closed_ = true; }
   // What a paint answers: the height asked for unless a test sets a count.
   int LinesCopied = -1;
@@ -39,7 +39,7 @@ class FakeLiveWindow : public LiveWindowPort {
                                 std::to_string(height) + " of buffer " +
                                 (bits ? std::to_string(bits[0]) : std::string("none"));
     log_.Add(name_ + ": " + picture);
-    if (persistent_) kept_picture_ = picture;
+    if (persistent_) keptPicture_ = picture;
     return LinesCopied < 0 ? height : LinesCopied;
   }
 
@@ -47,5 +47,5 @@ class FakeLiveWindow : public LiveWindowPort {
   std::string name_;
   bool persistent_ = false;
   bool closed_ = false;
-  std::string kept_picture_;
+  std::string keptPicture_;
 };

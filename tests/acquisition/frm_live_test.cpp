@@ -19,29 +19,29 @@ constexpr int kHeight = 3;
 class FrmLiveTest : public testing::Test {
  protected:
   FrmLiveTest() {
-    window.SetPictureSize(QSize(kWidth, kHeight));
-    state.Settings.ImageWidth = kWidth;
-    state.Settings.ImageHeight = kHeight;
+    window_.SetPictureSize(QSize(kWidth, kHeight));
+    state_.Settings.ImageWidth = kWidth;
+    state_.Settings.ImageHeight = kHeight;
   }
 
   void Prepare(int16_t bitsPerPixel, std::vector<uint8_t> bits) {
-    state.Settings.BitsPerPixel = bitsPerPixel;
-    PrepareBitmapInfo(state);
-    frame = std::move(bits);
-    state.CurrentPictureBuffer = frame.data();
+    state_.Settings.BitsPerPixel = bitsPerPixel;
+    PrepareBitmapInfo(state_);
+    frame_ = std::move(bits);
+    state_.CurrentPictureBuffer = frame_.data();
   }
 
   // Both paints of a grab cycle.
   void Paint() {
     PaintOnScreen();
-    const BitmapInfoHeader& header = state.DisplayBitmap.bmiHeader;
-    handle.KeepFrame(state.DisplayBitmap, state.CurrentPictureBuffer, header.biWidth,
-                     header.biHeight);
+    const BitmapInfoHeader& header = state_.DisplayBitmap.bmiHeader;
+    handle_.KeepFrame(state_.DisplayBitmap, state_.CurrentPictureBuffer, header.biWidth,
+                      header.biHeight);
   }
   void PaintOnScreen() {
-    const BitmapInfoHeader& header = state.DisplayBitmap.bmiHeader;
-    handle.PaintFrame(state.DisplayBitmap, state.CurrentPictureBuffer, header.biWidth,
-                      header.biHeight);
+    const BitmapInfoHeader& header = state_.DisplayBitmap.bmiHeader;
+    handle_.PaintFrame(state_.DisplayBitmap, state_.CurrentPictureBuffer, header.biWidth,
+                       header.biHeight);
   }
 
   // A grey frame whose rows are 10, 20, 30 from the bottom up, with the first pixel of
@@ -71,19 +71,19 @@ class FrmLiveTest : public testing::Test {
     return bits;
   }
 
-  ProgramState state;
-  MenuRules rules{state, [] {}};
-  CallLog log;
-  FakePlatform platform{log};
-  frmLive window{rules};
-  LiveWindowHandle handle{&window};
-  std::vector<uint8_t> frame;
+  ProgramState state_;
+  MenuRules rules_{state_, [] {}};
+  CallLog log_;
+  FakePlatform platform_{log_};
+  frmLive window_{rules_};
+  LiveWindowHandle handle_{&window_};
+  std::vector<uint8_t> frame_;
 };
 
 TEST_F(FrmLiveTest, KeepsAGreyFrameOfOddWidthTopRowFromTheBuffersLastRow) {
   Prepare(8, GreyFrame());
   Paint();
-  const KeptPicture& kept = window.PersistentImage();
+  const KeptPicture& kept = window_.PersistentImage();
   ASSERT_EQ(kept.Image.size(), QSize(kWidth, kHeight));
   EXPECT_TRUE(kept.Grey);
   EXPECT_EQ(kept.Image.pixel(0, 0), qRgb(31, 31, 31));
@@ -91,13 +91,13 @@ TEST_F(FrmLiveTest, KeepsAGreyFrameOfOddWidthTopRowFromTheBuffersLastRow) {
   EXPECT_EQ(kept.Image.pixel(4, 1), qRgb(20, 20, 20));
   EXPECT_EQ(kept.Image.pixel(0, 2), qRgb(11, 11, 11));
   EXPECT_EQ(kept.Image.pixel(4, 2), qRgb(10, 10, 10));
-  EXPECT_TRUE(log.Entries().empty()) << "no paint failed";
+  EXPECT_TRUE(log_.Entries().empty()) << "no paint failed";
 }
 
 TEST_F(FrmLiveTest, KeepsAColourFrameOfOddWidthStoredBlueGreenRed) {
   Prepare(24, ColourFrame());
   Paint();
-  const KeptPicture& kept = window.PersistentImage();
+  const KeptPicture& kept = window_.PersistentImage();
   ASSERT_EQ(kept.Image.size(), QSize(kWidth, kHeight));
   EXPECT_FALSE(kept.Grey);
   EXPECT_EQ(kept.Image.pixel(0, 0), qRgb(200, 0, 0));
@@ -109,52 +109,52 @@ TEST_F(FrmLiveTest, KeepsAColourFrameOfOddWidthStoredBlueGreenRed) {
 TEST_F(FrmLiveTest, APaintOntoTheScreenLeavesTheKeptPictureAlone) {
   Prepare(8, GreyFrame());
   PaintOnScreen();
-  EXPECT_TRUE(window.PersistentImage().Image.isNull());
-  EXPECT_FALSE(window.PersistentDrawing());
+  EXPECT_TRUE(window_.PersistentImage().Image.isNull());
+  EXPECT_FALSE(window_.PersistentDrawing());
 }
 
 // One grab cycle paints twice; only the kept paint counts as a frame shown.
 TEST_F(FrmLiveTest, CountsEachFrameKeptForItsFrameRate) {
   Prepare(8, GreyFrame());
-  ASSERT_NE(window.FrameRate(), nullptr);
+  ASSERT_NE(window_.FrameRate(), nullptr);
   const auto before = FrameRateMeter::Clock::now();
   Paint();
-  EXPECT_EQ(window.FrameRate()->LastPass(), FrameRateMeter::Clock::duration::zero());
+  EXPECT_EQ(window_.FrameRate()->LastPass(), FrameRateMeter::Clock::duration::zero());
   Paint();
   const auto after = FrameRateMeter::Clock::now();
-  EXPECT_GT(window.FrameRate()->LastPass(), FrameRateMeter::Clock::duration::zero());
-  EXPECT_LE(window.FrameRate()->LastPass(), after - before);
-  EXPECT_GT(window.FrameRate()->FramesPerSecond(after), 0.0);
+  EXPECT_GT(window_.FrameRate()->LastPass(), FrameRateMeter::Clock::duration::zero());
+  EXPECT_LE(window_.FrameRate()->LastPass(), after - before);
+  EXPECT_GT(window_.FrameRate()->FramesPerSecond(after), 0.0);
 }
 
 TEST_F(FrmLiveTest, RepaintsItsKeptPictureWhenUncovered) {
   Prepare(24, ColourFrame());
   Paint();
-  const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(shown, window.PersistentImage().Image);
+  const QImage shown = window_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, window_.PersistentImage().Image);
 }
 
 TEST_F(FrmLiveTest, BeforeTheFirstFrameTheWindowShowsItsBackground) {
-  const QImage shown = window.grab().toImage();
-  EXPECT_EQ(shown.pixelColor(kWidth - 1, kHeight - 1), window.palette().color(QPalette::Window));
+  const QImage shown = window_.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(kWidth - 1, kHeight - 1), window_.palette().color(QPalette::Window));
 }
 
 TEST_F(FrmLiveTest, OpeningCountsTheWindowAndEnablesSnapshot) {
-  EXPECT_EQ(state.OpenWindowCount, 1);
-  EXPECT_TRUE(rules.Flags().ImageSnapshotEnabled);
+  EXPECT_EQ(state_.OpenWindowCount, 1);
+  EXPECT_TRUE(rules_.Flags().ImageSnapshotEnabled);
 }
 
 TEST_F(FrmLiveTest, ClosingStopsTheDisplayOnceAndTheHandleLetsGoOfIt) {
-  frmLive other{rules};
-  rules.LiveStarted();
-  window.close();
-  window.close();
-  EXPECT_EQ(state.StopLive, -1);
-  EXPECT_EQ(state.OpenWindowCount, 1) << "the closing rules ran once";
-  EXPECT_FALSE(rules.Flags().ImageSnapshotEnabled);
-  EXPECT_TRUE(rules.Flags().FileCloseEnabled) << "another live window is open";
-  EXPECT_FALSE(handle.IsOpen());
-  EXPECT_EQ(handle.Window(), nullptr);
+  frmLive other{rules_};
+  rules_.LiveStarted();
+  window_.close();
+  window_.close();
+  EXPECT_EQ(state_.StopLive, -1);
+  EXPECT_EQ(state_.OpenWindowCount, 1) << "the closing rules ran once";
+  EXPECT_FALSE(rules_.Flags().ImageSnapshotEnabled);
+  EXPECT_TRUE(rules_.Flags().FileCloseEnabled) << "another live window is open";
+  EXPECT_FALSE(handle_.IsOpen());
+  EXPECT_EQ(handle_.Window(), nullptr);
 }
 
 }  // namespace

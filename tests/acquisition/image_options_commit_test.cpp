@@ -14,39 +14,39 @@ namespace {
 
 class SettingsCommitTest : public testing::Test {
  protected:
-  SettingsCommitTest() { settings.ColorSystem = kPAL_BDGHI; }
+  SettingsCommitTest() { settings_.ColorSystem = kPAL_BDGHI; }
 
   // Opens the dialog with resolution, window size and position free for typing.
   ImageOptionsModel& Open() {
-    dialog = std::make_unique<ImageOptionsModel>(settings, memory);
-    dialog->Load();
-    dialog->chkImageWindow.SetValue(0);
-    dialog->optFreeDefined.Select();
-    return *dialog;
+    dialog_ = std::make_unique<ImageOptionsModel>(settings_, memory_);
+    dialog_->Load();
+    dialog_->chkImageWindow.SetValue(0);
+    dialog_->optFreeDefined.Select();
+    return *dialog_;
   }
   void Geometry(const char* resX, const char* resY, const char* sizeX, const char* sizeY,
                 const char* posX, const char* posY) {
-    Enter(dialog->txtResX, resX);
-    Enter(dialog->txtResY, resY);
-    Enter(dialog->txtSizeX, sizeX);
-    Enter(dialog->txtSizeY, sizeY);
-    Enter(dialog->txtPosX, posX);
-    Enter(dialog->txtPosY, posY);
+    Enter(dialog_->txtResX, resX);
+    Enter(dialog_->txtResY, resY);
+    Enter(dialog_->txtSizeX, sizeX);
+    Enter(dialog_->txtSizeY, sizeY);
+    Enter(dialog_->txtPosX, posX);
+    Enter(dialog_->txtPosY, posY);
   }
-  void PressOK() { CommitImageOptions(*dialog, settings, memory, driver, platform); }
+  void PressOK() { CommitImageOptions(*dialog_, settings_, memory_, driver_, platform_); }
 
-  AcquisitionSettings settings;
-  ImageOptionsMemory memory;
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  std::unique_ptr<ImageOptionsModel> dialog;
+  AcquisitionSettings settings_;
+  ImageOptionsMemory memory_;
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  std::unique_ptr<ImageOptionsModel> dialog_;
 };
 
 TEST_F(SettingsCommitTest, FieldOneMonochromeFillsFieldOneAndZeroesFieldTwo) {
   Open().optField1.Select();
   Geometry("320", "240", "256", "192", "8", "4");
-  dialog->optMonochrome.Select();
+  dialog_->optMonochrome.Select();
   PressOK();
 
   AcquisitionSettings expected;
@@ -59,8 +59,8 @@ TEST_F(SettingsCommitTest, FieldOneMonochromeFillsFieldOneAndZeroesFieldTwo) {
   expected.BitsPerPixel = 8;
   expected.ReadyStatus1 = 13;
   expected.ReadyStatus2 = 14;
-  EXPECT_EQ(settings, expected);
-  EXPECT_EQ(log.Entries(), (Calls{"Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()"}));
+  EXPECT_EQ(settings_, expected);
+  EXPECT_EQ(log_.Entries(), (Calls{"Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()"}));
 }
 
 TEST_F(SettingsCommitTest, FullFrameColourHalvesTheHeightsIntoBothFields) {
@@ -78,30 +78,30 @@ TEST_F(SettingsCommitTest, FullFrameColourHalvesTheHeightsIntoBothFields) {
   expected.BitsPerPixel = 24;
   expected.ReadyStatus1 = 15;
   expected.ReadyStatus2 = 12;
-  EXPECT_EQ(settings, expected);
-  EXPECT_EQ(log.Entries(), (Calls{"Set_Composite(1)", "Set_LDec(1, 0, 0)", "Get_Error()"}));
+  EXPECT_EQ(settings_, expected);
+  EXPECT_EQ(log_.Entries(), (Calls{"Set_Composite(1)", "Set_LDec(1, 0, 0)", "Get_Error()"}));
 }
 
 TEST_F(SettingsCommitTest, AnOddFullFrameHeightIsStoredAsAnExactHalfAndSentRoundedLater) {
   Open();
   Geometry("720", "576", "640", "575", "0", "0");
   PressOK();
-  EXPECT_EQ(settings.Field1.SizeY, 287.5);
-  EXPECT_EQ(settings.Field2.SizeY, 287.5);
-  EXPECT_EQ(settings.ImageHeight, 575);
+  EXPECT_EQ(settings_.Field1.SizeY, 287.5);
+  EXPECT_EQ(settings_.Field2.SizeY, 287.5);
+  EXPECT_EQ(settings_.ImageHeight, 575);
 
-  log.Clear();
-  ApplyImageSettings(1, settings, driver, platform);
-  EXPECT_EQ(log.Entries().front(),
+  log_.Clear();
+  ApplyImageSettings(1, settings_, driver_, platform_);
+  EXPECT_EQ(log_.Entries().front(),
             "Set_Image(1, 0, 0, 640, 288, 720, 288, 1, 0, 0, 640, 288, 720, 288, 1, 1, 1, 1)");
 }
 
 TEST_F(SettingsCommitTest, ATypedFractionReachesTheSettingsAsTyped) {
   Open();
-  Enter(dialog->txtResX, "256.4");
+  Enter(dialog_->txtResX, "256.4");
   PressOK();
-  EXPECT_EQ(settings.Field2.ResX, 256.4);
-  EXPECT_EQ(memory.ResXText, "256.4");
+  EXPECT_EQ(settings_.Field2.ResX, 256.4);
+  EXPECT_EQ(memory_.ResXText, "256.4");
 }
 
 TEST_F(SettingsCommitTest, ASecondCommitInFieldTwoZeroesFieldOne) {
@@ -111,26 +111,26 @@ TEST_F(SettingsCommitTest, ASecondCommitInFieldTwoZeroesFieldOne) {
   Open().optField2.Select();
   Geometry("400", "280", "200", "100", "16", "6");
   PressOK();
-  EXPECT_EQ(settings.Field1, (FieldGeometry{0, 0, 0, 0, 0, 0, kRgb24}));
-  EXPECT_EQ(settings.Field2, (FieldGeometry{16, 6, 200, 100, 400, 280, kRgb24}));
-  EXPECT_EQ(settings.FullFrame, 0);
-  EXPECT_EQ(settings.ReadyStatus1, 13);
+  EXPECT_EQ(settings_.Field1, (FieldGeometry{0, 0, 0, 0, 0, 0, kRgb24}));
+  EXPECT_EQ(settings_.Field2, (FieldGeometry{16, 6, 200, 100, 400, 280, kRgb24}));
+  EXPECT_EQ(settings_.FullFrame, 0);
+  EXPECT_EQ(settings_.ReadyStatus1, 13);
 }
 
 TEST_F(SettingsCommitTest, TheColourSystemIsLeftAlone) {
-  settings.ColorSystem = kAUTO;
+  settings_.ColorSystem = kAUTO;
   Open();
   Geometry("720", "576", "640", "480", "0", "0");
   PressOK();
-  EXPECT_EQ(settings.ColorSystem, kAUTO);
-  EXPECT_EQ(settings.FullFrame, 0) << "with AUTO field 2 stays chosen at 576 lines";
+  EXPECT_EQ(settings_.ColorSystem, kAUTO);
+  EXPECT_EQ(settings_.FullFrame, 0) << "with AUTO field 2 stays chosen at 576 lines";
 }
 
 TEST_F(SettingsCommitTest, RemembersEveryControlButTheOpeningCount) {
   Open().optField1.Select();
   Geometry("320", "240", "256", "192", "8", "4");
-  dialog->chkCenter.SetValue(1);
-  dialog->optMonochrome.Select();
+  dialog_->chkCenter.SetValue(1);
+  dialog_->optMonochrome.Select();
   PressOK();
 
   ImageOptionsMemory expected;
@@ -148,19 +148,19 @@ TEST_F(SettingsCommitTest, RemembersEveryControlButTheOpeningCount) {
   expected.FullFrameChosen = false;
   expected.MonochromeChosen = true;
   expected.LoadCount = 1;
-  EXPECT_EQ(memory, expected);
+  EXPECT_EQ(memory_, expected);
 }
 
 TEST_F(SettingsCommitTest, ADriverErrorAfterTheLumaChoiceEndsTheProgramWithNothingRemembered) {
   Open().optMonochrome.Select();
-  driver.ErrorCodes = {5};
+  driver_.ErrorCodes = {5};
   EXPECT_THROW(PressOK(), ProgramEnded);
-  EXPECT_EQ(log.Entries(),
+  EXPECT_EQ(log_.Entries(),
             (Calls{"Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()",
                    "Message(unknown parameter)", "Stop_Grabber(1)", "EndProgram(3)"}));
-  EXPECT_EQ(settings.BitsPerPixel, 8) << "geometry and format are written before the check";
-  EXPECT_EQ(settings.ImageWidth, 256);
-  EXPECT_EQ(memory.ResXText, "");
+  EXPECT_EQ(settings_.BitsPerPixel, 8) << "geometry and format are written before the check";
+  EXPECT_EQ(settings_.ImageWidth, 256);
+  EXPECT_EQ(memory_.ResXText, "");
 }
 
 }  // namespace

@@ -66,12 +66,12 @@ std::string BrokenRelation(const ImageOptionsModel& d, int16_t colorSystem) {
 
 // What an operator may type: numbers of every size and sign, fractions, junk.
 std::string RandomText(std::mt19937& random) {
-  static const std::vector<std::string> junk = {
+  static const std::vector<std::string> kJunk = {
       "",    "abc", "0x40", "inf",   "nan",    "1,5", "--3", "1e", " ",      "12px",
       "1e9", "-0",  "1e-9", "1e400", "-1e400", ".5",  "5.",  "+7", "  300 ", "2.5e2"};
   switch (std::uniform_int_distribution<int>(0, 3)(random)) {
     case 0:
-      return junk[std::uniform_int_distribution<size_t>(0, junk.size() - 1)(random)];
+      return kJunk[std::uniform_int_distribution<size_t>(0, kJunk.size() - 1)(random)];
     case 1:
       return std::to_string(std::uniform_int_distribution<int>(-100, 900)(random));
     case 2:
@@ -99,9 +99,9 @@ class OperatorSimulation {
   std::string Act() {
     ImageOptionsModel& d = *dialog_;
     struct Spinner {
-      const char* name;
-      TextBoxModel& text;
-      ScrollBarModel& bar;
+      const char* Name;
+      TextBoxModel& Text;
+      ScrollBarModel& Bar;
     };
     Spinner spinners[] = {
         {"ResX", d.txtResX, d.VScrollResX},    {"ResY", d.txtResY, d.VScrollResY},
@@ -114,21 +114,21 @@ class OperatorSimulation {
     const int kind = Pick(0, 9);
     if (kind <= 4) {
       Spinner& s = spinners[Pick(0, 5)];
-      if (!s.bar.Enabled()) return "nothing";
+      if (!s.Bar.Enabled()) return "nothing";
       switch (kind) {
         case 0:
-          Pick(0, 1) ? s.bar.StepUp() : s.bar.StepDown();
-          return std::string("arrow ") + s.name;
+          Pick(0, 1) ? s.Bar.StepUp() : s.Bar.StepDown();
+          return std::string("arrow ") + s.Name;
         case 1:
-          Pick(0, 1) ? s.bar.PageUp() : s.bar.PageDown();
-          return std::string("page ") + s.name;
+          Pick(0, 1) ? s.Bar.PageUp() : s.Bar.PageDown();
+          return std::string("page ") + s.Name;
         case 2:
-          s.bar.DragTo(Pick(s.bar.RangeMin(), s.bar.RangeMax()));
-          return std::string("drag ") + s.name;
+          s.Bar.DragTo(Pick(s.Bar.RangeMin(), s.Bar.RangeMax()));
+          return std::string("drag ") + s.Name;
         default: {
           const std::string text = RandomText(random_);
-          Enter(s.text, text);
-          return std::string("type ") + s.name + " \"" + text + '"';
+          Enter(s.Text, text);
+          return std::string("type ") + s.Name + " \"" + text + '"';
         }
       }
     }
@@ -144,8 +144,8 @@ class OperatorSimulation {
     }
     const bool ok = Pick(0, 1);
     if (ok) CommitImageOptions(d, settings_, memory_, driver_, platform_);
-    static const int16_t systems[] = {kNTSC_M, kPAL_BDGHI, kAUTO};
-    settings_.ColorSystem = systems[Pick(0, 2)];
+    static const int16_t kSystems[] = {kNTSC_M, kPAL_BDGHI, kAUTO};
+    settings_.ColorSystem = kSystems[Pick(0, 2)];
     Open();
     return std::string(ok ? "OK" : "Cancel") + ", reopened with colour system " +
            std::to_string(settings_.ColorSystem);

@@ -18,27 +18,27 @@ namespace {
 // One program run: the settings, the dialog's memory and the dialog's openings.
 class ImageOptionsModelTest : public testing::Test {
  protected:
-  ImageOptionsModelTest() { settings.ColorSystem = kPAL_BDGHI; }
+  ImageOptionsModelTest() { settings_.ColorSystem = kPAL_BDGHI; }
 
   ImageOptionsModel& Open() {
-    dialog = std::make_unique<ImageOptionsModel>(settings, memory);
-    dialog->Load();
-    return *dialog;
+    dialog_ = std::make_unique<ImageOptionsModel>(settings_, memory_);
+    dialog_->Load();
+    return *dialog_;
   }
-  void PressOK() { CommitImageOptions(*dialog, settings, memory, driver, platform); }
+  void PressOK() { CommitImageOptions(*dialog_, settings_, memory_, driver_, platform_); }
   // Frees size and position for the operator.
   ImageOptionsModel& OpenFree() {
     Open();
-    dialog->chkImageWindow.SetValue(0);
-    return *dialog;
+    dialog_->chkImageWindow.SetValue(0);
+    return *dialog_;
   }
 
-  AcquisitionSettings settings;
-  ImageOptionsMemory memory;
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  std::unique_ptr<ImageOptionsModel> dialog;
+  AcquisitionSettings settings_;
+  ImageOptionsMemory memory_;
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  std::unique_ptr<ImageOptionsModel> dialog_;
 };
 
 TEST_F(ImageOptionsModelTest, FirstOpeningShowsTheInitialState) {
@@ -48,17 +48,17 @@ TEST_F(ImageOptionsModelTest, FirstOpeningShowsTheInitialState) {
             "SizeX=256 [60,720] \"256\" off off; SizeY=192 [40,576] \"192\" off off; window=1; "
             "field1; field2*; full; luma=1; PosX=0 [0,0] \"0\" off off; "
             "PosY=0 [0,0] \"0\" off off; center=0; mono; color*; ");
-  EXPECT_EQ(memory.LoadCount, 1);
+  EXPECT_EQ(memory_.LoadCount, 1);
 }
 
 struct TypedCase {
-  const char* typed;
-  int value;
-  const char* text;
+  const char* Typed;
+  int Value;
+  const char* Text;
 };
 
 void PrintTo(const TypedCase& c, std::ostream* out) {
-  *out << '"' << c.typed << '"';
+  *out << '"' << c.Typed << '"';
 }
 
 class TypedResolutionTest : public ImageOptionsModelTest,
@@ -66,10 +66,10 @@ class TypedResolutionTest : public ImageOptionsModelTest,
 
 TEST_P(TypedResolutionTest, ValidationClampsBeforeRoundingAndKeepsTheValueOnJunk) {
   ImageOptionsModel& d = Open();
-  Enter(d.txtResX, GetParam().typed);
-  EXPECT_EQ(d.VScrollResX.Value(), GetParam().value);
-  EXPECT_EQ(d.txtResX.Text(), GetParam().text);
-  EXPECT_EQ(d.VScrollResY.Value(), RoundHalfEven32(3.0 * GetParam().value / 4));
+  Enter(d.txtResX, GetParam().Typed);
+  EXPECT_EQ(d.VScrollResX.Value(), GetParam().Value);
+  EXPECT_EQ(d.txtResX.Text(), GetParam().Text);
+  EXPECT_EQ(d.VScrollResY.Value(), RoundHalfEven32(3.0 * GetParam().Value / 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,22 +112,22 @@ INSTANTIATE_TEST_SUITE_P(Widths, TVFormatTest,
                                          std::pair{258, 194}, std::pair{254, 190}));
 
 struct FieldLockCase {
-  int16_t colorSystem;
-  int limit;
+  int16_t ColorSystem;
+  int Limit;
 };
 
 void PrintTo(const FieldLockCase& c, std::ostream* out) {
-  *out << "colour system " << c.colorSystem << ", limit " << c.limit;
+  *out << "colour system " << c.ColorSystem << ", limit " << c.Limit;
 }
 
 class FieldLockTest : public ImageOptionsModelTest,
                       public testing::WithParamInterface<FieldLockCase> {};
 
 TEST_P(FieldLockTest, AboveTheLimitFullFrameIsForcedAndTheChoiceLocked) {
-  settings.ColorSystem = GetParam().colorSystem;
+  settings_.ColorSystem = GetParam().ColorSystem;
   ImageOptionsModel& d = Open();
   d.optFreeDefined.Select();
-  d.VScrollResY.DragTo(GetParam().limit);
+  d.VScrollResY.DragTo(GetParam().Limit);
   EXPECT_TRUE(d.optField2.Selected());
 
   d.VScrollResY.StepUp();
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(ColorSystems, FieldLockTest,
                                          FieldLockCase{kNTSC_M, 240}));
 
 TEST_F(ImageOptionsModelTest, WithAutoTheHeightNeverTouchesTheFieldChoice) {
-  settings.ColorSystem = kAUTO;
+  settings_.ColorSystem = kAUTO;
   ImageOptionsModel& d = Open();
   d.optFreeDefined.Select();
   d.VScrollResY.DragTo(576);
@@ -205,9 +205,12 @@ TEST_F(ImageOptionsModelTest, RaisingTheWindowAboveTheResolutionIsCutBack) {
 }
 
 struct CentreCase {
-  int resX;
-  int sizeX;
-  int posX;
+  int ResX;
+  int SizeX;
+  int PosX;
+  friend void PrintTo(const CentreCase& c, std::ostream* os) {
+    *os << "ResX " << c.ResX << ", SizeX " << c.SizeX;
+  }
 };
 
 class CentreTest : public ImageOptionsModelTest, public testing::WithParamInterface<CentreCase> {};
@@ -215,10 +218,10 @@ class CentreTest : public ImageOptionsModelTest, public testing::WithParamInterf
 TEST_P(CentreTest, CentringRoundsHalfTheRangeToEven) {
   ImageOptionsModel& d = OpenFree();
   d.chkCenter.SetValue(1);
-  d.VScrollResX.DragTo(GetParam().resX);
-  d.VScrollSizeX.DragTo(GetParam().sizeX);
-  EXPECT_EQ(d.VScrollPosX.Value(), GetParam().posX);
-  EXPECT_EQ(d.txtPosX.Text(), std::to_string(GetParam().posX));
+  d.VScrollResX.DragTo(GetParam().ResX);
+  d.VScrollSizeX.DragTo(GetParam().SizeX);
+  EXPECT_EQ(d.VScrollPosX.Value(), GetParam().PosX);
+  EXPECT_EQ(d.txtPosX.Text(), std::to_string(GetParam().PosX));
   EXPECT_FALSE(d.VScrollPosX.Enabled());
   EXPECT_FALSE(d.txtPosY.Enabled());
 }
@@ -278,13 +281,13 @@ TEST_F(ImageOptionsModelTest, CheckingImageEqualsWindowResetsSizeAndPosition) {
 }
 
 struct PositionCase {
-  int sizeX;  // with ResX 256, the upper bound of PosX is 256 - sizeX
-  const char* typed;
-  int value;
+  int SizeX;  // with ResX 256, the upper bound of PosX is 256 - sizeX
+  const char* Typed;
+  int Value;
 };
 
 void PrintTo(const PositionCase& c, std::ostream* out) {
-  *out << "bound " << 256 - c.sizeX << ", \"" << c.typed << '"';
+  *out << "bound " << 256 - c.SizeX << ", \"" << c.Typed << '"';
 }
 
 class TypedPositionTest : public ImageOptionsModelTest,
@@ -292,11 +295,11 @@ class TypedPositionTest : public ImageOptionsModelTest,
 
 TEST_P(TypedPositionTest, APositionIsKeptEvenAndWithinItsRange) {
   ImageOptionsModel& d = OpenFree();
-  d.VScrollSizeX.DragTo(GetParam().sizeX);
+  d.VScrollSizeX.DragTo(GetParam().SizeX);
   d.VScrollPosX.DragTo(2);
-  Enter(d.txtPosX, GetParam().typed);
-  EXPECT_EQ(d.VScrollPosX.Value(), GetParam().value);
-  EXPECT_EQ(d.txtPosX.Text(), std::to_string(GetParam().value));
+  Enter(d.txtPosX, GetParam().Typed);
+  EXPECT_EQ(d.VScrollPosX.Value(), GetParam().Value);
+  EXPECT_EQ(d.txtPosX.Text(), std::to_string(GetParam().Value));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TypedPositionTest,
@@ -324,7 +327,7 @@ TEST_F(ImageOptionsModelTest, SecondOpeningAfterOKRestoresEveryControl) {
   PressOK();
 
   EXPECT_EQ(Describe(Open()), atOK);
-  EXPECT_EQ(memory.LoadCount, 2);
+  EXPECT_EQ(memory_.LoadCount, 2);
 }
 
 TEST_F(ImageOptionsModelTest, SecondOpeningAfterOKRestoresCentredFullFrameWithImageWindow) {
@@ -347,9 +350,12 @@ TEST_F(ImageOptionsModelTest, SecondOpeningAfterAFirstCancelShowsTheUncheckedSta
 }
 
 struct LumaCase {
-  int resX;
-  int lumaAtOK;
-  int lumaRestored;
+  int ResX;
+  int LumaAtOk;
+  int LumaRestored;
+  friend void PrintTo(const LumaCase& c, std::ostream* os) {
+    *os << "ResX " << c.ResX << ", luma " << c.LumaAtOk;
+  }
 };
 
 class LumaRestoreTest : public ImageOptionsModelTest,
@@ -357,10 +363,10 @@ class LumaRestoreTest : public ImageOptionsModelTest,
 
 TEST_P(LumaRestoreTest, TheLumaChoiceSurvivesOnlyWhenTheResolutionDoesNotChange) {
   ImageOptionsModel& d = Open();
-  d.VScrollResX.DragTo(GetParam().resX);
-  d.chkLuma.SetValue(GetParam().lumaAtOK);
+  d.VScrollResX.DragTo(GetParam().ResX);
+  d.chkLuma.SetValue(GetParam().LumaAtOk);
   PressOK();
-  EXPECT_EQ(Open().chkLuma.Value(), GetParam().lumaRestored);
+  EXPECT_EQ(Open().chkLuma.Value(), GetParam().LumaRestored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, LumaRestoreTest,
@@ -368,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, LumaRestoreTest,
                                          LumaCase{256, 1, 1}, LumaCase{320, 0, 1}));
 
 TEST_F(ImageOptionsModelTest, ARememberedPositionAboveAForcedFullFrameRangeIsCutDown) {
-  settings.ColorSystem = kAUTO;
+  settings_.ColorSystem = kAUTO;
   ImageOptionsModel& d = OpenFree();
   d.optFreeDefined.Select();
   d.optField1.Select();
@@ -377,7 +383,7 @@ TEST_F(ImageOptionsModelTest, ARememberedPositionAboveAForcedFullFrameRangeIsCut
   d.VScrollPosY.DragTo(536);
   PressOK();
 
-  settings.ColorSystem = kPAL_BDGHI;
+  settings_.ColorSystem = kPAL_BDGHI;
   ImageOptionsModel& reopened = Open();
   EXPECT_TRUE(reopened.optFullFrame.Selected());
   EXPECT_FALSE(reopened.optField1.Enabled());
@@ -393,7 +399,7 @@ TEST_F(ImageOptionsModelTest, ATypedFractionStaysInTheBoxAndIsRemembered) {
   EXPECT_EQ(d.VScrollSizeX.Value(), 200);
   EXPECT_EQ(d.txtSizeX.Text(), "199.9");
   PressOK();
-  EXPECT_EQ(memory.SizeXText, "199.9");
+  EXPECT_EQ(memory_.SizeXText, "199.9");
   EXPECT_EQ(Open().VScrollSizeX.Value(), 200);
 }
 

@@ -22,12 +22,12 @@ namespace {
 
 class ImageOptionsViewTest : public testing::Test {
  protected:
-  ImageOptionsViewTest() { state.Settings.ColorSystem = kPAL_BDGHI; }
+  ImageOptionsViewTest() { state_.Settings.ColorSystem = kPAL_BDGHI; }
 
   // Shows the dialog without waiting for it, with the input focus in its window.
   frmImageOptions& OpenModeless() {
-    command.OpenModeless();
-    frmImageOptions* dialog = command.Dialog();
+    command_.OpenModeless();
+    frmImageOptions* dialog = command_.Dialog();
     QApplication::setActiveWindow(dialog);
     QApplication::processEvents();
     return *dialog;
@@ -38,14 +38,15 @@ class ImageOptionsViewTest : public testing::Test {
     QTest::keyClicks(box, text);
   }
 
-  ProgramState state;
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  QWidget owner;
+  ProgramState state_;
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  QWidget owner_;
   // What the command's last step does; a test may replace it.
-  std::function<void()> openMultiOptions = [this] { log.Add("OpenMultiOptions()"); };
-  ImageOptionsCommand command{&owner, state, driver, platform, [this] { openMultiOptions(); }};
+  std::function<void()> openMultiOptions_ = [this] { log_.Add("OpenMultiOptions()"); };
+  ImageOptionsCommand command_{&owner_, state_, driver_, platform_,
+                               [this] { openMultiOptions_(); }};
 };
 
 TEST_F(ImageOptionsViewTest, ShowsItsRowsInOrderWithNamedCaptionedControls) {
@@ -105,14 +106,14 @@ TEST_F(ImageOptionsViewTest, TypedTextIsValidatedBeforeOKCommitsThenMultiOptions
   TypeInto(d.txtResX, "1000");
   QTest::mouseClick(d.cmdOK, Qt::LeftButton);
 
-  EXPECT_EQ(state.Settings.Field2.ResX, 720);
-  EXPECT_EQ(state.Settings.Field1.ResY, 270) << "full frame forced by 540 lines, halved";
-  EXPECT_EQ(command.Memory().ResXText, "720");
-  EXPECT_EQ(command.Dialog(), nullptr);
-  EXPECT_EQ(log.Entries(), (Calls{"Set_Composite(1)", "Set_LDec(1, 0, 0)", "Get_Error()"}))
+  EXPECT_EQ(state_.Settings.Field2.ResX, 720);
+  EXPECT_EQ(state_.Settings.Field1.ResY, 270) << "full frame forced by 540 lines, halved";
+  EXPECT_EQ(command_.Memory().ResXText, "720");
+  EXPECT_EQ(command_.Dialog(), nullptr);
+  EXPECT_EQ(log_.Entries(), (Calls{"Set_Composite(1)", "Set_LDec(1, 0, 0)", "Get_Error()"}))
       << "the Multi options dialog waits until the click has been handled";
   QApplication::processEvents();
-  EXPECT_EQ(log.Entries().back(), "OpenMultiOptions()");
+  EXPECT_EQ(log_.Entries().back(), "OpenMultiOptions()");
 }
 
 TEST_F(ImageOptionsViewTest, PointerOverFreeSpaceTakesTheFocusToOKAndValidates) {
@@ -130,53 +131,53 @@ TEST_F(ImageOptionsViewTest, CancelAndEscapeCloseWithoutEffect) {
   frmImageOptions& first = OpenModeless();
   TypeInto(first.txtResX, "400");
   QTest::mouseClick(first.cmdCancel, Qt::LeftButton);
-  EXPECT_EQ(command.Dialog(), nullptr);
+  EXPECT_EQ(command_.Dialog(), nullptr);
 
   frmImageOptions& second = OpenModeless();
   QTest::keyClick(&second, Qt::Key_Escape);
-  EXPECT_EQ(command.Dialog(), nullptr);
+  EXPECT_EQ(command_.Dialog(), nullptr);
   QApplication::processEvents();
-  EXPECT_EQ(log.Entries(), Calls{});
-  EXPECT_EQ(state.Settings.ImageWidth, 0);
-  EXPECT_EQ(command.Memory().ResXText, "");
+  EXPECT_EQ(log_.Entries(), Calls{});
+  EXPECT_EQ(state_.Settings.ImageWidth, 0);
+  EXPECT_EQ(command_.Memory().ResXText, "");
 }
 
 TEST_F(ImageOptionsViewTest, ASecondOpeningBringsTheOpenDialogForward) {
   frmImageOptions& open = OpenModeless();
-  command.OpenModeless();
-  command.OpenModal();
-  EXPECT_EQ(command.Dialog(), &open);
-  EXPECT_EQ(owner.findChildren<frmImageOptions*>().size(), 1);
+  command_.OpenModeless();
+  command_.OpenModal();
+  EXPECT_EQ(command_.Dialog(), &open);
+  EXPECT_EQ(owner_.findChildren<frmImageOptions*>().size(), 1);
 }
 
 TEST_F(ImageOptionsViewTest, ModalOKOpensMultiOptionsAfterTheDialogHasEnded) {
   bool dialogOpenWhenMultiOptionsOpened = true;
-  openMultiOptions = [&] {
-    dialogOpenWhenMultiOptionsOpened = command.Dialog() != nullptr;
-    log.Add("OpenMultiOptions()");
+  openMultiOptions_ = [&] {
+    dialogOpenWhenMultiOptionsOpened = command_.Dialog() != nullptr;
+    log_.Add("OpenMultiOptions()");
   };
   QTimer::singleShot(0, [&] {
-    frmImageOptions* d = command.Dialog();
+    frmImageOptions* d = command_.Dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isModal());
     d->optField1->click();
     d->cmdOK->click();
   });
-  command.OpenModal();
-  EXPECT_EQ(log.Entries(),
+  command_.OpenModal();
+  EXPECT_EQ(log_.Entries(),
             (Calls{"Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()", "OpenMultiOptions()"}));
   EXPECT_FALSE(dialogOpenWhenMultiOptionsOpened);
-  EXPECT_EQ(state.Settings.Field1.ResX, 256);
+  EXPECT_EQ(state_.Settings.Field1.ResX, 256);
 
   QTimer::singleShot(0, [&] {
-    frmImageOptions* d = command.Dialog();
+    frmImageOptions* d = command_.Dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->optField1->isChecked()) << "the second opening restores the first OK";
     d->cmdCancel->click();
   });
-  command.OpenModal();
-  EXPECT_EQ(command.Memory().LoadCount, 2);
-  EXPECT_EQ(log.Count("OpenMultiOptions"), 1);
+  command_.OpenModal();
+  EXPECT_EQ(command_.Memory().LoadCount, 2);
+  EXPECT_EQ(log_.Count("OpenMultiOptions"), 1);
 }
 
 }  // namespace

@@ -23,20 +23,20 @@ constexpr int16_t kReady = 13;
 class LiveLoopTest : public testing::Test {
  protected:
   LiveLoopTest() {
-    state.Settings.ImageWidth = 16;
-    state.Settings.ImageHeight = 8;
-    state.Settings.BitsPerPixel = 8;
-    state.Settings.ReadyStatus1 = kReady;
-    driver.DataPresentDefault = kReady;
+    state_.Settings.ImageWidth = 16;
+    state_.Settings.ImageHeight = 8;
+    state_.Settings.BitsPerPixel = 8;
+    state_.Settings.ReadyStatus1 = kReady;
+    driver_.DataPresentDefault = kReady;
   }
 
   // Chooses `grabber` with one window, or two when `channel2` is not 0. Its buffer holds
   // the grabber's number, so a paint shows which buffer it read.
   void Choose(int16_t grabber, int16_t channel1, int16_t channel2 = 0) {
-    buffers[grabber].assign(16 * 8, static_cast<uint8_t>(grabber));
-    LiveBoard& board = selection.ForGrabber(grabber);
+    buffers_[grabber].assign(16 * 8, static_cast<uint8_t>(grabber));
+    LiveBoard& board = selection_.ForGrabber(grabber);
     board.WindowCount = channel2 == 0 ? 1 : 2;
-    board.PictureBuffer = buffers[grabber].data();
+    board.PictureBuffer = buffers_[grabber].data();
     board.Channel1 = channel1;
     board.Channel2 = channel2;
     board.LiveWindow1 = Window(grabber, 1);
@@ -44,38 +44,38 @@ class LiveLoopTest : public testing::Test {
   }
 
   std::shared_ptr<FakeLiveWindow> Window(int16_t grabber, int number) {
-    auto& window = windows[grabber * 10 + number];
+    auto& window = windows_[grabber * 10 + number];
     if (!window)
       window = std::make_shared<FakeLiveWindow>(
-          log, "Window " + std::to_string(grabber) + "." + std::to_string(number));
+          log_, "Window " + std::to_string(grabber) + "." + std::to_string(number));
     return window;
   }
 
   // The loop stops at the test after the `passes`-th yield, as if a window closed there.
   void StopAfterPasses(int passes) {
-    platform.OnPumpEvents = [this, passes] {
-      if (++pumps >= passes) state.StopLive = -1;
+    platform_.OnPumpEvents = [this, passes] {
+      if (++pumps_ >= passes) state_.StopLive = -1;
     };
   }
 
-  void Run() { RunLiveLoop(selection, state, driver, platform); }
+  void Run() { RunLiveLoop(selection_, state_, driver_, platform_); }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  LiveSelection selection;
-  std::map<int16_t, std::vector<uint8_t>> buffers;
-  std::map<int, std::shared_ptr<FakeLiveWindow>> windows;
-  int pumps = 0;
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  LiveSelection selection_;
+  std::map<int16_t, std::vector<uint8_t>> buffers_;
+  std::map<int, std::shared_ptr<FakeLiveWindow>> windows_;
+  int pumps_ = 0;
 };
 
 TEST_F(LiveLoopTest, AGrabCycleSwitchesWaitsGrabsPaintsTwiceAndStops) {
   Choose(2, 5);
-  selection.LiveDelay = 40;
+  selection_.LiveDelay = 40;
   StopAfterPasses(1);
   Run();
-  EXPECT_EQ(log.Entries(),
+  EXPECT_EQ(log_.Entries(),
             (Calls{"Set_Channel(2, 5)", "Get_Error()", "Read_Local_DWord(2, 0)", "Get_Error()",
                    "Write_Local_DWord(2, 0, 253)", "Get_Error()", "Sleep(10)", "Sleep(40)",
                    "Start_Grabber(2)", "Get_Error()", "Now()", "Sleep(5)", "Data_Present(2)",
@@ -106,36 +106,36 @@ TEST_F(LiveLoopTest, APassServesTheChosenGrabbersFourToOneFromTheirOwnBuffers) {
                    "PumpEvents()"};
   Calls twoPasses = pass;
   twoPasses.insert(twoPasses.end(), pass.begin(), pass.end());
-  EXPECT_EQ(log.Only({"Set_Channel", "Window", "PumpEvents"}), twoPasses);
-  EXPECT_EQ(log.Count("Start_Grabber"), log.Count("Stop_Grabber"));
+  EXPECT_EQ(log_.Only({"Set_Channel", "Window", "PumpEvents"}), twoPasses);
+  EXPECT_EQ(log_.Count("Start_Grabber"), log_.Count("Stop_Grabber"));
 }
 
 TEST_F(LiveLoopTest, PreparesTheDisplayHeaderFromTheSettingsWhenItStarts) {
-  state.Settings.ImageWidth = 321;
-  state.Settings.BitsPerPixel = 24;
+  state_.Settings.ImageWidth = 321;
+  state_.Settings.BitsPerPixel = 24;
   StopAfterPasses(1);
   Run();
-  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biWidth, 321);
-  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biBitCount, 24);
+  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biWidth, 321);
+  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biBitCount, 24);
 }
 
 TEST_F(LiveLoopTest, WithNoGrabberChosenEachPassOnlyYields) {
   StopAfterPasses(3);
   Run();
-  EXPECT_EQ(log.Entries(), (Calls{"PumpEvents()", "PumpEvents()", "PumpEvents()"}));
+  EXPECT_EQ(log_.Entries(), (Calls{"PumpEvents()", "PumpEvents()", "PumpEvents()"}));
 }
 
 TEST_F(LiveLoopTest, AStopFlagLeftFromAnEarlierCloseIsClearedAtStart) {
   Choose(3, 1);
-  state.StopLive = -1;
+  state_.StopLive = -1;
   std::vector<int16_t> flagAtYield;
-  platform.OnPumpEvents = [&] {
-    flagAtYield.push_back(state.StopLive);
-    if (flagAtYield.size() == 2) state.StopLive = -1;
+  platform_.OnPumpEvents = [&] {
+    flagAtYield.push_back(state_.StopLive);
+    if (flagAtYield.size() == 2) state_.StopLive = -1;
   };
   Run();
   EXPECT_EQ(flagAtYield, (std::vector<int16_t>{0, 0}));
-  EXPECT_EQ(log.Count("Set_Channel"), 2);
+  EXPECT_EQ(log_.Count("Set_Channel"), 2);
 }
 
 TEST_F(LiveLoopTest, AFailingPaintIsReportedAndTheRestOfThePassStillRuns) {
@@ -144,7 +144,7 @@ TEST_F(LiveLoopTest, AFailingPaintIsReportedAndTheRestOfThePassStillRuns) {
   Choose(1, 1);
   Window(3, 1)->LinesCopied = 0;
   Run();  // no window closes: the failed paint alone ends the loop
-  EXPECT_EQ(log.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
+  EXPECT_EQ(log_.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
             (Calls{"Window 4.1: screen 16x8 of buffer 4", "Window 4.1: kept 16x8 of buffer 4",
                    "Stop_Grabber(4)", "Window 3.1: screen 16x8 of buffer 3",
                    "Message(error: StretchDIBits copied 0 pixellines)",
@@ -152,19 +152,19 @@ TEST_F(LiveLoopTest, AFailingPaintIsReportedAndTheRestOfThePassStillRuns) {
                    "Message(error: StretchDIBits copied 0 pixellines)", "Stop_Grabber(3)",
                    "Window 1.1: screen 16x8 of buffer 1", "Window 1.1: kept 16x8 of buffer 1",
                    "Stop_Grabber(1)", "PumpEvents()"}));
-  EXPECT_EQ(state.StopLive, -1);
+  EXPECT_EQ(state_.StopLive, -1);
 }
 
 TEST_F(LiveLoopTest, AWindowClosedInsideThePaintFailureMessageIsNotUsedAgainByThePass) {
   Choose(4, 1, 2);
   Choose(3, 5);
   Window(4, 1)->LinesCopied = 0;
-  platform.OnMessage = [this] {
+  platform_.OnMessage = [this] {
     Window(4, 1)->Close();
-    state.StopLive = -1;
+    state_.StopLive = -1;
   };
   Run();
-  EXPECT_EQ(log.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
+  EXPECT_EQ(log_.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
             (Calls{"Window 4.1: screen 16x8 of buffer 4",
                    "Message(error: StretchDIBits copied 0 pixellines)", "Stop_Grabber(4)",
                    "Window 4.2: screen 16x8 of buffer 4", "Window 4.2: kept 16x8 of buffer 4",
@@ -177,31 +177,31 @@ TEST_F(LiveLoopTest, ANestedLiveStartEndsTheOuterLoopWhenItEnds) {
   LiveSelection nested;
   std::vector<uint8_t> nestedBuffer(16 * 8, 9);
   nested.ForGrabber(1) = {1, nestedBuffer.data(), 6, 0, Window(1, 1), nullptr};
-  platform.OnPumpEvents = [&] {
-    if (++pumps == 1)
-      RunLiveLoop(nested, state, driver, platform);
+  platform_.OnPumpEvents = [&] {
+    if (++pumps_ == 1)
+      RunLiveLoop(nested, state_, driver_, platform_);
     else
-      state.StopLive = -1;  // a window closes during the nested loop's first yield
+      state_.StopLive = -1;  // a window closes during the nested loop's first yield
   };
   Run();
-  EXPECT_EQ(log.Only({"Set_Channel", "PumpEvents"}),
+  EXPECT_EQ(log_.Only({"Set_Channel", "PumpEvents"}),
             (Calls{"Set_Channel(2, 1)", "PumpEvents()", "Set_Channel(1, 6)", "PumpEvents()"}));
 }
 
 TEST_F(LiveLoopTest, ACommitWhileTheDisplayRunsWaitsForTheNextLiveStart) {
   Choose(1, 2);
-  AcquisitionSettings& settings = state.Settings;
+  AcquisitionSettings& settings = state_.Settings;
   ImageOptionsMemory memory;
   ImageOptionsModel dialog(settings, memory);
   dialog.Load();
   dialog.optFullFrame.Select();
   dialog.optColor.Select();
-  platform.OnPumpEvents = [&] {
-    if (++pumps == 1) {
-      log.Add("OK in Image Options");
-      CommitImageOptions(dialog, settings, memory, driver, platform);
+  platform_.OnPumpEvents = [&] {
+    if (++pumps_ == 1) {
+      log_.Add("OK in Image Options");
+      CommitImageOptions(dialog, settings, memory, driver_, platform_);
     } else {
-      state.StopLive = -1;
+      state_.StopLive = -1;
     }
   };
   Run();
@@ -211,36 +211,38 @@ TEST_F(LiveLoopTest, ACommitWhileTheDisplayRunsWaitsForTheNextLiveStart) {
   const Calls pass{"Window 1.1: screen 16x8 of buffer 1", "Window 1.1: kept 16x8 of buffer 1",
                    "PumpEvents()"};
   const Calls commit{"OK in Image Options", "Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()"};
-  EXPECT_EQ(log.Only({"Window", "PumpEvents", "OK"}),
+  EXPECT_EQ(log_.Only({"Window", "PumpEvents", "OK"}),
             (Calls{pass[0], pass[1], pass[2], commit[0], pass[0], pass[1], pass[2]}));
-  const Calls& entries = log.Entries();
+  const Calls& entries = log_.Entries();
   const auto ok = std::find(entries.begin(), entries.end(), commit[0]);
   ASSERT_GE(std::distance(ok, entries.end()), 4);
   EXPECT_EQ(Calls(ok, ok + 4), commit) << "the commit's driver calls still go out";
-  EXPECT_EQ(log.Count("Data_Present"), 2) << "both passes wait for the ready value they began with";
+  EXPECT_EQ(log_.Count("Data_Present"), 2)
+      << "both passes wait for the ready value they began with";
 
   // The next live start takes the committed settings.
-  log.Clear();
-  pumps = 0;
+  log_.Clear();
+  pumps_ = 0;
   StopAfterPasses(1);
-  driver.DataPresentDefault = 15;
+  driver_.DataPresentDefault = 15;
   Run();
   const std::string size = std::to_string(static_cast<int>(settings.ImageWidth)) + "x" +
                            std::to_string(static_cast<int>(settings.ImageHeight));
-  EXPECT_EQ(log.Only({"Window"}), (Calls{"Window 1.1: screen " + size + " of buffer 1",
-                                         "Window 1.1: kept " + size + " of buffer 1"}));
-  EXPECT_EQ(log.Count("Data_Present"), 1);
-  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biBitCount, 24);
+  EXPECT_EQ(log_.Only({"Window"}), (Calls{"Window 1.1: screen " + size + " of buffer 1",
+                                          "Window 1.1: kept " + size + " of buffer 1"}));
+  EXPECT_EQ(log_.Count("Data_Present"), 1);
+  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biBitCount, 24);
 }
 
 // --- driver errors ---
 
 struct LiveFaultCase {
-  const char* name;
-  const char* operation;
-  int16_t code;
-  const char* call;  // the failing call as the log shows it
-  const char* message;
+  const char* Name;
+  const char* Operation;
+  int16_t Code;
+  const char* Call;  // the failing call as the log shows it
+  const char* Message;
+  friend void PrintTo(const LiveFaultCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class LiveFaultTest : public LiveLoopTest, public testing::WithParamInterface<LiveFaultCase> {};
@@ -250,18 +252,18 @@ class LiveFaultTest : public LiveLoopTest, public testing::WithParamInterface<Li
 TEST_P(LiveFaultTest, ShowsTheMessageAtTheFailingCallAndEndsTheProgram) {
   Choose(4, 3);
   Choose(3, 5);
-  driver.FailOn(GetParam().operation, 3, GetParam().code);
+  driver_.FailOn(GetParam().Operation, 3, GetParam().Code);
   EXPECT_THROW(Run(), ProgramEnded);
 
-  const Calls& entries = log.Entries();
-  const auto failing = std::find(entries.begin(), entries.end(), GetParam().call);
+  const Calls& entries = log_.Entries();
+  const auto failing = std::find(entries.begin(), entries.end(), GetParam().Call);
   ASSERT_NE(failing, entries.end());
   EXPECT_EQ(
       Calls(failing, entries.end()),
-      (Calls{GetParam().call, "Get_Error()", std::string("Message(") + GetParam().message + ")",
+      (Calls{GetParam().Call, "Get_Error()", std::string("Message(") + GetParam().Message + ")",
              "Stop_Grabber(1)", "EndProgram(3)"}));
-  EXPECT_EQ(log.Count("Window 4.1"), 2) << "grabber 4 was served first";
-  EXPECT_EQ(log.Count("PumpEvents"), 0);
+  EXPECT_EQ(log_.Count("Window 4.1"), 2) << "grabber 4 was served first";
+  EXPECT_EQ(log_.Count("PumpEvents"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,29 +281,30 @@ INSTANTIATE_TEST_SUITE_P(
                       "can't find device number"},
         LiveFaultCase{"UnknownCode", "Set_Channel", -1, "Set_Channel(3, 5)",
                       "unexpected error...have fun!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // --- the ready wait ---
 
 struct ReadyWaitCase {
-  const char* name;
-  std::deque<uint32_t> register_values;
-  uint32_t register_after = 0;
-  int repetitions;
+  const char* Name;
+  std::deque<uint32_t> RegisterValues;
+  uint32_t RegisterAfter = 0;
+  int Repetitions;
+  friend void PrintTo(const ReadyWaitCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ReadyWaitTest : public LiveLoopTest, public testing::WithParamInterface<ReadyWaitCase> {};
 
 TEST_P(ReadyWaitTest, ReadsWritesAndSleepsUntilBitOneReadsClear) {
-  driver.RegisterValues = GetParam().register_values;
-  driver.RegisterDefault = GetParam().register_after;
-  LiveContext live{state, driver, platform};
+  driver_.RegisterValues = GetParam().RegisterValues;
+  driver_.RegisterDefault = GetParam().RegisterAfter;
+  LiveContext live{state_, driver_, platform_};
   WaitForBoardReady(3, live);
   Calls expected;
-  for (int i = 0; i < GetParam().repetitions; ++i)
+  for (int i = 0; i < GetParam().Repetitions; ++i)
     expected.insert(expected.end(), {"Read_Local_DWord(3, 0)", "Get_Error()",
                                      "Write_Local_DWord(3, 0, 253)", "Get_Error()", "Sleep(10)"});
-  EXPECT_EQ(log.Entries(), expected);
+  EXPECT_EQ(log_.Entries(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,46 +314,46 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadyWaitCase{"BusyTwice", {2, 3}, 0, 3},
                     // A board that never reads ready is given up on after about 0.5 s.
                     ReadyWaitCase{"StuckBoard", {}, 2, kReadyWaitRepetitions}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(LiveLoopTest, AStuckBoardStillGetsItsGrabAndPaintWithoutAMessage) {
   Choose(1, 1);
-  driver.RegisterDefault = 2;
+  driver_.RegisterDefault = 2;
   StopAfterPasses(1);
   Run();
-  EXPECT_EQ(log.Count("Read_Local_DWord"), kReadyWaitRepetitions);
-  EXPECT_EQ(log.Count("Window 1.1"), 2);
-  EXPECT_EQ(log.Count("Message"), 0);
+  EXPECT_EQ(log_.Count("Read_Local_DWord"), kReadyWaitRepetitions);
+  EXPECT_EQ(log_.Count("Window 1.1"), 2);
+  EXPECT_EQ(log_.Count("Message"), 0);
 }
 
 // --- the frame wait ---
 
 TEST_F(LiveLoopTest, AFrameReadyAtTheFirstPollEndsTheWaitWithoutReadingTheClockAgain) {
-  driver.DataPresentValues = {kReady};
-  LiveContext live{state, driver, platform};
+  driver_.DataPresentValues = {kReady};
+  LiveContext live{state_, driver_, platform_};
   WaitForFrame(4, kReady, live);
-  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()"}));
+  EXPECT_EQ(log_.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()"}));
 }
 
 TEST_F(LiveLoopTest, TheTimeIsTestedAfterEveryPollThatDidNotMatch) {
-  driver.DataPresentValues = {0, 14, kReady};
-  LiveContext live{state, driver, platform};
+  driver_.DataPresentValues = {0, 14, kReady};
+  LiveContext live{state_, driver_, platform_};
   WaitForFrame(4, kReady, live);
-  EXPECT_EQ(log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()",
-                                  "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()", "Sleep(5)",
-                                  "Data_Present(4)", "Get_Error()"}));
+  EXPECT_EQ(log_.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()",
+                                   "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()",
+                                   "Sleep(5)", "Data_Present(4)", "Get_Error()"}));
 }
 
 TEST_F(LiveLoopTest, NoFrameWithinFourTenthsOfASecondPaintsAnywayWithoutAMessage) {
   Choose(1, 2);
-  driver.DataPresentDefault = 14;  // a status, but not the ready one
+  driver_.DataPresentDefault = 14;  // a status, but not the ready one
   StopAfterPasses(1);
-  const auto start = platform.Now();
+  const auto start = platform_.Now();
   Run();
-  EXPECT_EQ(log.Count("Data_Present"), 80) << "a poll every 5 ms up to 0.4 s";
-  EXPECT_EQ(log.Count("Window 1.1"), 2);
-  EXPECT_EQ(log.Count("Message"), 0);
-  EXPECT_EQ(platform.Now() - start, std::chrono::milliseconds(10 + 400));
+  EXPECT_EQ(log_.Count("Data_Present"), 80) << "a poll every 5 ms up to 0.4 s";
+  EXPECT_EQ(log_.Count("Window 1.1"), 2);
+  EXPECT_EQ(log_.Count("Message"), 0);
+  EXPECT_EQ(platform_.Now() - start, std::chrono::milliseconds(10 + 400));
 }
 
 }  // namespace

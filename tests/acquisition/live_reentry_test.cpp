@@ -25,27 +25,27 @@ constexpr int16_t kReady = 13;
 class LiveReentryTest : public testing::Test {
  public:
   LiveReentryTest() {
-    state.Settings.ImageWidth = 16;
-    state.Settings.ImageHeight = 8;
-    state.Settings.BitsPerPixel = 8;
-    state.Settings.ReadyStatus1 = kReady;
-    driver.DataPresentDefault = kReady;
+    State.Settings.ImageWidth = 16;
+    State.Settings.ImageHeight = 8;
+    State.Settings.BitsPerPixel = 8;
+    State.Settings.ReadyStatus1 = kReady;
+    Driver.DataPresentDefault = kReady;
     // Grabber 4 with two windows, grabber 2 with one; the delay makes every cycle three
     // waits: the ready wait, the delay and one frame poll.
     Choose(4, 1, 2);
     Choose(2, 3);
-    selection.LiveDelay = 20;
+    Selection.LiveDelay = 20;
     // Ends the display after two passes when the operator's action has not ended it.
-    platform.OnPumpEvents = [this] {
-      if (++pumps == 2) state.StopLive = -1;
+    Platform.OnPumpEvents = [this] {
+      if (++Pumps == 2) State.StopLive = -1;
     };
   }
 
   void Choose(int16_t grabber, int16_t channel1, int16_t channel2 = 0) {
-    buffers[grabber].assign(16 * 8, static_cast<uint8_t>(grabber));
-    LiveBoard& board = selection.ForGrabber(grabber);
+    Buffers[grabber].assign(16 * 8, static_cast<uint8_t>(grabber));
+    LiveBoard& board = Selection.ForGrabber(grabber);
     board.WindowCount = channel2 == 0 ? 1 : 2;
-    board.PictureBuffer = buffers[grabber].data();
+    board.PictureBuffer = Buffers[grabber].data();
     board.Channel1 = channel1;
     board.Channel2 = channel2;
     board.LiveWindow1 = Window(grabber, 1);
@@ -53,47 +53,47 @@ class LiveReentryTest : public testing::Test {
   }
 
   std::shared_ptr<FakeLiveWindow> Window(int16_t grabber, int number) {
-    auto& window = windows[grabber * 10 + number];
+    auto& window = Windows[grabber * 10 + number];
     if (!window) {
       window = std::make_shared<FakeLiveWindow>(
-          log, "Window " + std::to_string(grabber) + "." + std::to_string(number));
-      rules.LiveWindowOpened();
+          Log, "Window " + std::to_string(grabber) + "." + std::to_string(number));
+      Rules.LiveWindowOpened();
     }
     return window;
   }
 
   // Closes a live window as the operator does: it stops drawing, then its closing rules run.
   void CloseLiveWindow(int16_t grabber, int number) {
-    log.Add("Close " + std::to_string(grabber) + "." + std::to_string(number));
+    Log.Add("Close " + std::to_string(grabber) + "." + std::to_string(number));
     Window(grabber, number)->Close();
-    rules.LiveWindowClosed();
+    Rules.LiveWindowClosed();
   }
 
   // Runs `action` once, inside the `wait`-th wait of the display (counted from 1).
   void DuringWait(int wait, std::function<void()> action) {
-    platform.OnSleep = [this, wait, action = std::move(action)] {
-      if (++sleeps == wait) action();
+    Platform.OnSleep = [this, wait, action = std::move(action)] {
+      if (++Sleeps == wait) action();
     };
   }
 
-  void Run() { RunLiveLoop(selection, state, driver, platform); }
+  void Run() { RunLiveLoop(Selection, State, Driver, Platform); }
 
   // The loop's own steps, and what the operator's actions log.
   Calls Steps() const {
-    return log.Only({"Set_Channel", "Start_Grabber", "Stop_Grabber", "Window", "PumpEvents",
+    return Log.Only({"Set_Channel", "Start_Grabber", "Stop_Grabber", "Window", "PumpEvents",
                      "Close", "Exit", "Snapshot", "Save"});
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [] {}};
-  LiveSelection selection;
-  std::map<int16_t, std::vector<uint8_t>> buffers;
-  std::map<int, std::shared_ptr<FakeLiveWindow>> windows;
-  int pumps = 0;
-  int sleeps = 0;
+  CallLog Log;
+  RecordingDriver Driver{Log};
+  FakePlatform Platform{Log};
+  ProgramState State;
+  MenuRules Rules{State, [] {}};
+  LiveSelection Selection;
+  std::map<int16_t, std::vector<uint8_t>> Buffers;
+  std::map<int, std::shared_ptr<FakeLiveWindow>> Windows;
+  int Pumps = 0;
+  int Sleeps = 0;
 };
 
 Calls Cycle(int16_t grabber, int16_t channel, int number, const std::string& buffer) {
@@ -122,22 +122,22 @@ const Calls kPass =
 // --- what a wait may start, and what the display does after it ---
 
 struct ReentryCase {
-  const char* name;
-  int wait;  // 3: the frame poll of window 4.1's cycle in the first pass
-  std::function<void(LiveReentryTest&)> action;
-  std::function<Calls()> expected;
+  const char* Name;
+  int Wait;  // 3: the frame poll of window 4.1's cycle in the first pass
+  std::function<void(LiveReentryTest&)> Action;
+  std::function<Calls()> Expected;
 };
 
 void PrintTo(const ReentryCase& reentry, std::ostream* out) {
-  *out << reentry.name;
+  *out << reentry.Name;
 }
 
 class ReentryTest : public LiveReentryTest, public testing::WithParamInterface<ReentryCase> {};
 
 TEST_P(ReentryTest, TheDisplayStaysSoundAfterTheWait) {
-  DuringWait(GetParam().wait, [this] { GetParam().action(*this); });
+  DuringWait(GetParam().Wait, [this] { GetParam().Action(*this); });
   Run();
-  EXPECT_EQ(Steps(), GetParam().expected());
+  EXPECT_EQ(Steps(), GetParam().Expected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Snapshot windows are no business of the display: it runs on.
         ReentryCase{"ClosingASnapshotWindow", 3,
                     [](LiveReentryTest& t) {
-                      t.rules.SnapshotWindowOpened();
-                      t.log.Add("Close snapshot 1");
-                      t.rules.SnapshotWindowClosed();
+                      t.Rules.SnapshotWindowOpened();
+                      t.Log.Add("Close snapshot 1");
+                      t.Rules.SnapshotWindowClosed();
                     },
                     [] {
                       Calls first = kPass;
@@ -177,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The main window closes its children: no driver call follows, not even a stop.
         ReentryCase{"Exit", 3,
                     [](LiveReentryTest& t) {
-                      t.log.Add("Exit");
-                      t.rules.MainWindowClosing();
-                      for (auto& [key, window] : t.windows) window->Close();
+                      t.Log.Add("Exit");
+                      t.Rules.MainWindowClosing();
+                      for (auto& [key, window] : t.Windows) window->Close();
                     },
                     [] {
                       return Calls{"Set_Channel(4, 1)", "Start_Grabber(4)", "Exit"};
@@ -188,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         // read the window's kept picture: the last one painted whole.
         ReentryCase{"SnapshotAndSaveMidCycle", 3 + 9,
                     [](LiveReentryTest& t) {
-                      t.buffers[4][0] = 40;
-                      t.log.Add("Snapshot of " + t.Window(4, 1)->KeptPicture());
-                      t.log.Add("Save of " + t.Window(4, 1)->KeptPicture());
+                      t.Buffers[4][0] = 40;
+                      t.Log.Add("Snapshot of " + t.Window(4, 1)->KeptPicture());
+                      t.Log.Add("Save of " + t.Window(4, 1)->KeptPicture());
                     },
                     [] {
                       return Join(
@@ -209,15 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                       static std::vector<uint8_t> buffer(16 * 8, 9);
                       LiveSelection nested;
                       nested.ForGrabber(1) = {1, buffer.data(), 6, 0, t.Window(1, 1), nullptr};
-                      t.platform.OnPumpEvents = [&t] { t.state.StopLive = -1; };
-                      RunLiveLoop(nested, t.state, t.driver, t.platform);
+                      t.Platform.OnPumpEvents = [&t] { t.State.StopLive = -1; };
+                      RunLiveLoop(nested, t.State, t.Driver, t.Platform);
                     },
                     [] {
                       return Join({{"Set_Channel(4, 1)", "Start_Grabber(4)"},
                                    Cycle(1, 6, 1, "9"),
                                    {"PumpEvents()", "Stop_Grabber(4)"}});
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // --- dialogs opened during a wait ---
 
@@ -229,13 +229,13 @@ Calls AroundTheDelay(const Calls& entries) {
 }
 
 TEST_F(LiveReentryTest, AnImageControlChangeReachesTheBoardBetweenTwoCallsOfTheLoop) {
-  driver.DeviceCount = 4;
-  ImageControlModel dialog(driver, platform, state.Settings, [] {});
+  Driver.DeviceCount = 4;
+  ImageControlModel dialog(Driver, Platform, State.Settings, [] {});
   dialog.Form_Load();
-  log.Clear();
+  Log.Clear();
   DuringWait(2, [&] { dialog.HScrollBrightness.SetValue(10); });
   Run();
-  const Calls slice = AroundTheDelay(log.Entries());
+  const Calls slice = AroundTheDelay(Log.Entries());
   ASSERT_GE(slice.size(), 4u);
   EXPECT_EQ(slice.front(), "Sleep(20)");
   EXPECT_EQ(slice.back(), "Start_Grabber(4)");
@@ -248,38 +248,38 @@ TEST_F(LiveReentryTest, AnImageControlChangeReachesTheBoardBetweenTwoCallsOfTheL
 // Basic Settings is modal: the wait that opened it returns only once it has closed, and
 // its choice waits for the next live start, as the display keeps what it started with.
 TEST_F(LiveReentryTest, BasicSettingsHoldsTheLoopInsideTheWaitUntilItCloses) {
-  BasicSettingsModel dialog(state.Settings, [] {});
+  BasicSettingsModel dialog(State.Settings, [] {});
   DuringWait(2, [&] {
-    log.Add("Basic Settings opened");
+    Log.Add("Basic Settings opened");
     dialog.Form_Load();
     dialog.optNTSC_M.Select();
     dialog.cmdOK_Click();
-    log.Add("Basic Settings closed");
+    Log.Add("Basic Settings closed");
   });
   Run();
-  EXPECT_EQ(AroundTheDelay(log.Entries()), (Calls{"Sleep(20)", "Basic Settings opened",
+  EXPECT_EQ(AroundTheDelay(Log.Entries()), (Calls{"Sleep(20)", "Basic Settings opened",
                                                   "Basic Settings closed", "Start_Grabber(4)"}));
   EXPECT_EQ(Steps(), Join({kPass, kPass}));
 }
 
 TEST_F(LiveReentryTest, AFatalDriverErrorFromADialogDuringAWaitEndsTheProgramWithItsMessage) {
-  driver.DeviceCount = 4;
-  ImageControlModel dialog(driver, platform, state.Settings, [] {});
+  Driver.DeviceCount = 4;
+  ImageControlModel dialog(Driver, Platform, State.Settings, [] {});
   dialog.Form_Load();
-  log.Clear();
-  driver.FailOn("Set_Brightness", 1, 2);
+  Log.Clear();
+  Driver.FailOn("Set_Brightness", 1, 2);
   DuringWait(2, [&] { dialog.HScrollBrightness.SetValue(10); });
   try {
     Run();
     FAIL() << "the program went on";
   } catch (const ProgramEnded& ended) {
-    EXPECT_NE(ended.status, 0);
+    EXPECT_NE(ended.Status, 0);
   }
-  const Calls& entries = log.Entries();
+  const Calls& entries = Log.Entries();
   ASSERT_FALSE(entries.empty());
   EXPECT_TRUE(entries.back().starts_with("EndProgram(")) << "no call of the loop after it";
-  EXPECT_EQ(log.Count("Message"), 1);
-  EXPECT_EQ(log.Count("Start_Grabber"), 0);
+  EXPECT_EQ(Log.Count("Message"), 1);
+  EXPECT_EQ(Log.Count("Start_Grabber"), 0);
 }
 
 }  // namespace

@@ -18,17 +18,17 @@ namespace {
 class LiveStartTest : public testing::Test {
  protected:
   LiveStartTest() {
-    state.Settings.Field1 = {10, 20, 640, 240, 640, 240, kGrey8};
-    state.Settings.Field2 = state.Settings.Field1;
-    state.Settings.ColorSystem = kPAL_BDGHI;
-    state.Settings.FullFrame = 1;
-    state.Settings.ImageWidth = 640;
-    state.Settings.ImageHeight = 480;
+    state_.Settings.Field1 = {10, 20, 640, 240, 640, 240, kGrey8};
+    state_.Settings.Field2 = state_.Settings.Field1;
+    state_.Settings.ColorSystem = kPAL_BDGHI;
+    state_.Settings.FullFrame = 1;
+    state_.Settings.ImageWidth = 640;
+    state_.Settings.ImageHeight = 480;
   }
 
   // Leaves a grabber's panel as a scan that found these channels does.
   void Found(int16_t grabber, const std::string& channel1, const std::string& channel2 = "") {
-    MultiOptionsModel::Panel& panel = dialog.PanelOf(grabber);
+    MultiOptionsModel::Panel& panel = dialog_.PanelOf(grabber);
     panel.chkGrabber.SetEnabled(true);
     panel.chkGrabber.SetValue(1);
     panel.comboChannel1.SetText(channel1);
@@ -41,7 +41,7 @@ class LiveStartTest : public testing::Test {
   }
 
   void PressOK() {
-    start.Run(dialog, [this] { log.Add("CloseDialog()"); });
+    start_.Run(dialog_, [this] { log_.Add("CloseDialog()"); });
   }
 
   static Calls SetUp(int grabber) {
@@ -51,20 +51,20 @@ class LiveStartTest : public testing::Test {
             "Get_Error()", "Set_Color_System(" + g + ", 1)", "Get_Error()"};
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [this] { log.Add("MenuFlagsChanged()"); }};
-  FakeLiveWindowFactory windows{log};
-  MultiOptionsModel dialog{driver, platform};
-  std::optional<LiveSelection> handedToLoop;
-  MenuFlags flagsWhenLoopStarted;
-  LiveStart start{state, driver, platform, windows, rules, [this](const LiveSelection& s) {
-                    log.Add("RunLiveLoop()");
-                    handedToLoop = s;
-                    flagsWhenLoopStarted = rules.Flags();
-                  }};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  MenuRules rules_{state_, [this] { log_.Add("MenuFlagsChanged()"); }};
+  FakeLiveWindowFactory windows_{log_};
+  MultiOptionsModel dialog_{driver_, platform_};
+  std::optional<LiveSelection> handedToLoop_;
+  MenuFlags flagsWhenLoopStarted_;
+  LiveStart start_{state_, driver_, platform_, windows_, rules_, [this](const LiveSelection& s) {
+                     log_.Add("RunLiveLoop()");
+                     handedToLoop_ = s;
+                     flagsWhenLoopStarted_ = rules_.Flags();
+                   }};
 };
 
 Calls Joined(std::initializer_list<Calls> parts) {
@@ -78,33 +78,36 @@ TEST_F(LiveStartTest, GrabberFourIsSetUpBeforeGrabberTwoThenTheDialogClosesAndTh
   Found(2, "1");
   PressOK();
 
-  EXPECT_EQ(log.Entries(), Joined({{"Initialize(4)", "GetPictureBufferAddress(4, 307200)",
-                                    "OpenLiveWindow(Grabber 4, channel 3, 640x480)"},
-                                   SetUp(4),
-                                   {"Initialize(2)", "GetPictureBufferAddress(2, 307200)",
-                                    "OpenLiveWindow(Grabber 2, channel 1, 640x480)"},
-                                   SetUp(2),
-                                   {"CloseDialog()", "MenuFlagsChanged()", "RunLiveLoop()"}}));
+  EXPECT_EQ(log_.Entries(), Joined({{"Initialize(4)", "GetPictureBufferAddress(4, 307200)",
+                                     "OpenLiveWindow(Grabber 4, channel 3, 640x480)"},
+                                    SetUp(4),
+                                    {"Initialize(2)", "GetPictureBufferAddress(2, 307200)",
+                                     "OpenLiveWindow(Grabber 2, channel 1, 640x480)"},
+                                    SetUp(2),
+                                    {"CloseDialog()", "MenuFlagsChanged()", "RunLiveLoop()"}}));
 
-  ASSERT_TRUE(handedToLoop);
-  const LiveBoard& four = handedToLoop->ForGrabber(4);
+  ASSERT_TRUE(handedToLoop_);
+  const LiveBoard& four = handedToLoop_->ForGrabber(4);
   EXPECT_EQ(four.WindowCount, 1);
   EXPECT_EQ(four.Channel1, 3);
   EXPECT_EQ(four.Channel2, 0);
-  EXPECT_EQ(four.PictureBuffer, driver.Buffers[4].data());
-  EXPECT_EQ(four.LiveWindow1, windows.Opened[0]);
+  EXPECT_EQ(four.PictureBuffer, driver_.Buffers[4].data());
+  EXPECT_EQ(four.LiveWindow1, windows_.Opened[0]);
   EXPECT_EQ(four.LiveWindow2, nullptr);
-  EXPECT_EQ(handedToLoop->ForGrabber(2).LiveWindow1, windows.Opened[1]);
-  EXPECT_EQ(handedToLoop->ForGrabber(3).WindowCount, 0);
-  EXPECT_EQ(handedToLoop->ForGrabber(1).WindowCount, 0);
-  EXPECT_TRUE(flagsWhenLoopStarted.FileCloseEnabled && flagsWhenLoopStarted.FileSaveEnabled &&
-              flagsWhenLoopStarted.FileSaveasEnabled);
+  EXPECT_EQ(handedToLoop_->ForGrabber(2).LiveWindow1, windows_.Opened[1]);
+  EXPECT_EQ(handedToLoop_->ForGrabber(3).WindowCount, 0);
+  EXPECT_EQ(handedToLoop_->ForGrabber(1).WindowCount, 0);
+  EXPECT_TRUE(flagsWhenLoopStarted_.FileCloseEnabled && flagsWhenLoopStarted_.FileSaveEnabled &&
+              flagsWhenLoopStarted_.FileSaveasEnabled);
 }
 
 struct ChoiceCase {
-  int value;
-  bool enabled;
-  bool chosen;
+  int Value;
+  bool Enabled;
+  bool Chosen;
+  friend void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << "value " << c.Value << (c.Enabled ? ", enabled" : ", disabled");
+  }
 };
 
 class ChoiceTest : public LiveStartTest, public testing::WithParamInterface<ChoiceCase> {};
@@ -112,14 +115,14 @@ class ChoiceTest : public LiveStartTest, public testing::WithParamInterface<Choi
 TEST_P(ChoiceTest, AGrabberTakesPartOnlyWhenItsBoxIsCheckedAndEnabled) {
   Found(1, "4");
   Found(3, "2");
-  dialog.PanelOf(3).chkGrabber.SetValue(GetParam().value);
-  dialog.PanelOf(3).chkGrabber.SetEnabled(GetParam().enabled);
+  dialog_.PanelOf(3).chkGrabber.SetValue(GetParam().Value);
+  dialog_.PanelOf(3).chkGrabber.SetEnabled(GetParam().Enabled);
   PressOK();
 
-  EXPECT_EQ(log.Count("Initialize(3)"), GetParam().chosen ? 1 : 0);
-  EXPECT_EQ(windows.Opened.size(), GetParam().chosen ? 2u : 1u);
-  ASSERT_TRUE(handedToLoop);
-  EXPECT_EQ(handedToLoop->ForGrabber(3).WindowCount, GetParam().chosen ? 1 : 0);
+  EXPECT_EQ(log_.Count("Initialize(3)"), GetParam().Chosen ? 1 : 0);
+  EXPECT_EQ(windows_.Opened.size(), GetParam().Chosen ? 2u : 1u);
+  ASSERT_TRUE(handedToLoop_);
+  EXPECT_EQ(handedToLoop_->ForGrabber(3).WindowCount, GetParam().Chosen ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ChoiceTest,
@@ -127,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ChoiceTest,
                                          ChoiceCase{0, true, false}, ChoiceCase{0, false, false}));
 
 struct NothingChosenCase {
-  const char* name;
-  std::function<void(MultiOptionsModel&)> leave;
+  const char* Name;
+  std::function<void(MultiOptionsModel&)> Leave;
+  friend void PrintTo(const NothingChosenCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class NothingChosenTest : public LiveStartTest,
@@ -136,11 +140,11 @@ class NothingChosenTest : public LiveStartTest,
 
 // A display without windows would have nothing the operator could close to stop it.
 TEST_P(NothingChosenTest, TellsTheOperatorAndLeavesTheDialogOpenWithNothingStarted) {
-  GetParam().leave(dialog);
-  EXPECT_FALSE(start.Run(dialog, [this] { log.Add("CloseDialog()"); }));
-  EXPECT_EQ(log.Entries(), (Calls{"Message(no grabber chosen! | Error Multi Options)"}));
-  EXPECT_FALSE(handedToLoop);
-  EXPECT_EQ(rules.Flags(), Flags(false, false)) << "the file commands stay disabled";
+  GetParam().Leave(dialog_);
+  EXPECT_FALSE(start_.Run(dialog_, [this] { log_.Add("CloseDialog()"); }));
+  EXPECT_EQ(log_.Entries(), (Calls{"Message(no grabber chosen! | Error Multi Options)"}));
+  EXPECT_FALSE(handedToLoop_);
+  EXPECT_EQ(rules_.Flags(), Flags(false, false)) << "the file commands stay disabled";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,65 +165,66 @@ INSTANTIATE_TEST_SUITE_P(
                                           d.PanelOf(g).chkGrabber.SetEnabled(false);
                                         }
                                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(LiveStartTest, TwoWindowsOnChannelsTwoAndFiveShareTheGrabbersOneBuffer) {
   Found(3, "2", "5");
   PressOK();
 
   EXPECT_EQ(
-      log.Only({"GetPictureBufferAddress", "OpenLiveWindow"}),
+      log_.Only({"GetPictureBufferAddress", "OpenLiveWindow"}),
       (Calls{"GetPictureBufferAddress(3, 307200)", "OpenLiveWindow(Grabber 3, channel 2, 640x480)",
              "OpenLiveWindow(Grabber 3, channel 5, 640x480)"}));
-  const LiveBoard& three = handedToLoop->ForGrabber(3);
+  const LiveBoard& three = handedToLoop_->ForGrabber(3);
   EXPECT_EQ(three.WindowCount, 2);
   EXPECT_EQ(three.Channel1, 2);
   EXPECT_EQ(three.Channel2, 5);
-  EXPECT_EQ(three.PictureBuffer, driver.Buffers[3].data());
-  EXPECT_EQ(three.LiveWindow1, windows.Opened[0]);
-  EXPECT_EQ(three.LiveWindow2, windows.Opened[1]);
+  EXPECT_EQ(three.PictureBuffer, driver_.Buffers[3].data());
+  EXPECT_EQ(three.LiveWindow1, windows_.Opened[0]);
+  EXPECT_EQ(three.LiveWindow2, windows_.Opened[1]);
 }
 
 TEST_F(LiveStartTest, ADisabledSecondWindowOptionStillGivesTwoWindows) {
   // An extended scan after a one-channel scan leaves window "2" selected but disabled.
   Found(1, "1", "5");
-  dialog.PanelOf(1).optWindow2.SetEnabled(false);
-  dialog.PanelOf(1).comboChannel2.SetEnabled(false);
+  dialog_.PanelOf(1).optWindow2.SetEnabled(false);
+  dialog_.PanelOf(1).comboChannel2.SetEnabled(false);
   PressOK();
-  EXPECT_EQ(handedToLoop->ForGrabber(1).WindowCount, 2);
-  EXPECT_EQ(log.Count("OpenLiveWindow"), 2);
+  EXPECT_EQ(handedToLoop_->ForGrabber(1).WindowCount, 2);
+  EXPECT_EQ(log_.Count("OpenLiveWindow"), 2);
 }
 
 TEST_F(LiveStartTest, ADriverErrorWhileSettingUpEndsTheProgramWithTheWindowsOpen) {
   Found(4, "3");
   Found(2, "1");
-  driver.FailOn("Set_Image", 4, 5);
+  driver_.FailOn("Set_Image", 4, 5);
   EXPECT_THROW(PressOK(), ProgramEnded);
-  EXPECT_EQ(log.Entries(),
+  EXPECT_EQ(log_.Entries(),
             (Calls{"Initialize(4)", "GetPictureBufferAddress(4, 307200)",
                    "OpenLiveWindow(Grabber 4, channel 3, 640x480)", SetUp(4)[0], "Get_Error()",
                    "Message(unknown parameter)", "Stop_Grabber(1)", "EndProgram(3)"}));
 }
 
 struct BufferCase {
-  const char* name;
-  double width;
-  double height;
-  int16_t pixelFormat;
-  const char* bufferCall;
-  const char* windowCall;
+  const char* Name;
+  double Width;
+  double Height;
+  int16_t PixelFormat;
+  const char* BufferCall;
+  const char* WindowCall;
+  friend void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class BufferSizeTest : public LiveStartTest, public testing::WithParamInterface<BufferCase> {};
 
 TEST_P(BufferSizeTest, TheBufferHoldsRowsPaddedToWholeWords) {
-  state.Settings.ImageWidth = GetParam().width;
-  state.Settings.ImageHeight = GetParam().height;
-  state.Settings.Field1.PixelFormat = GetParam().pixelFormat;
+  state_.Settings.ImageWidth = GetParam().Width;
+  state_.Settings.ImageHeight = GetParam().Height;
+  state_.Settings.Field1.PixelFormat = GetParam().PixelFormat;
   Found(2, "4");
   PressOK();
-  EXPECT_EQ(log.Only({"GetPictureBufferAddress", "OpenLiveWindow"}),
-            (Calls{GetParam().bufferCall, GetParam().windowCall}));
+  EXPECT_EQ(log_.Only({"GetPictureBufferAddress", "OpenLiveWindow"}),
+            (Calls{GetParam().BufferCall, GetParam().WindowCall}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,22 +244,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "OpenLiveWindow(Grabber 2, channel 4, 384x288)"},
         BufferCase{"HalvesDown", 382.5, 286.5, kGrey8, "GetPictureBufferAddress(2, 109824)",
                    "OpenLiveWindow(Grabber 2, channel 4, 382x286)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct DelayCase {
-  const char* name;
-  const char* text;
-  int16_t delay;
+  const char* Name;
+  const char* Text;
+  int16_t Delay;
+  friend void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class DelayTest : public LiveStartTest, public testing::WithParamInterface<DelayCase> {};
 
 TEST_P(DelayTest, TheDelayIsARoundedNumberOfMillisecondsWithinZeroTo32767) {
   Found(1, "1");
-  dialog.txtDelay.Type(GetParam().text);
+  dialog_.txtDelay.Type(GetParam().Text);
   PressOK();
-  ASSERT_TRUE(handedToLoop);
-  EXPECT_EQ(handedToLoop->LiveDelay, GetParam().delay);
+  ASSERT_TRUE(handedToLoop_);
+  EXPECT_EQ(handedToLoop_->LiveDelay, GetParam().Delay);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,6 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayCase{"Whole", "40", 40}, DelayCase{"Negative", "-5", 0},
                     DelayCase{"TooLong", "99999", 32767}, DelayCase{"Longest", "32767", 32767},
                     DelayCase{"NumberThenLetters", "12ms", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 class MdiLiveWindowFactoryTest : public testing::Test {
  protected:
   std::shared_ptr<LiveWindowPort> Open(const std::string& caption, int width, int height) {
-    return factory.OpenLiveWindow(caption, width, height);
+    return factory_.OpenLiveWindow(caption, width, height);
   }
   static frmLive* WindowOf(const std::shared_ptr<LiveWindowPort>& port) {
     return static_cast<LiveWindowHandle&>(*port).Window();
@@ -37,23 +37,23 @@ class MdiLiveWindowFactoryTest : public testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [this] { main.ShowMenuFlags(); }};
-  frmMain main{state, rules, NoCommands()};
-  MdiLiveWindowFactory factory{main, rules};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  MenuRules rules_{state_, [this] { main_.ShowMenuFlags(); }};
+  frmMain main_{state_, rules_, NoCommands()};
+  MdiLiveWindowFactory factory_{main_, rules_};
 };
 
 TEST_F(MdiLiveWindowFactoryTest, OpensAFixedChildWhoseClientAreaIsThePictureSize) {
-  main.show();
+  main_.show();
   const auto port = Open("Grabber 3, channel 2", 101, 75);
   frmLive* window = WindowOf(port);
   ASSERT_NE(window, nullptr);
   QMdiSubWindow* frame = FrameOf(port);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->mdiArea(), main.MdiArea());
+  EXPECT_EQ(frame->mdiArea(), main_.MdiArea());
   EXPECT_EQ(window->windowTitle(), "Grabber 3, channel 2");
   EXPECT_EQ(window->size(), QSize(101, 75));
   EXPECT_EQ(window->geometry().size(), QSize(101, 75));
@@ -66,14 +66,14 @@ TEST_F(MdiLiveWindowFactoryTest, OpensAFixedChildWhoseClientAreaIsThePictureSize
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(frame->windowIcon().isNull());
-  EXPECT_EQ(state.OpenWindowCount, 1);
-  EXPECT_TRUE(MenuItem(main, "mnuImageSnapshot")->isEnabled());
+  EXPECT_EQ(state_.OpenWindowCount, 1);
+  EXPECT_TRUE(MenuItem(main_, "mnuImageSnapshot")->isEnabled());
 }
 
 TEST_F(MdiLiveWindowFactoryTest, TheActiveChildIsAPictureWindow) {
   Open("Grabber 1, channel 1", 64, 48);
   const auto second = Open("Grabber 1, channel 2", 64, 48);
-  auto* picture = dynamic_cast<PictureWindow*>(main.ActiveChild());
+  auto* picture = dynamic_cast<PictureWindow*>(main_.ActiveChild());
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture, WindowOf(second));
 }
@@ -81,38 +81,38 @@ TEST_F(MdiLiveWindowFactoryTest, TheActiveChildIsAPictureWindow) {
 TEST_F(MdiLiveWindowFactoryTest, ClosingTheFrameRunsTheClosingRulesOnceAndReleasesTheWindow) {
   const auto first = Open("Grabber 2, channel 1", 64, 48);
   const auto second = Open("Grabber 2, channel 4", 64, 48);
-  rules.LiveStarted();
+  rules_.LiveStarted();
   FrameOf(first)->close();
   EXPECT_FALSE(first->IsOpen()) << "closed, though not yet deleted";
   DeleteClosedWindows();
   EXPECT_FALSE(first->IsOpen());
-  EXPECT_EQ(first->KeepFrame(state.DisplayBitmap, nullptr, 64, 48), 0)
+  EXPECT_EQ(first->KeepFrame(state_.DisplayBitmap, nullptr, 64, 48), 0)
       << "a window that is gone paints nothing";
-  EXPECT_EQ(state.OpenWindowCount, 1);
-  EXPECT_EQ(state.StopLive, -1);
-  EXPECT_FALSE(MenuItem(main, "mnuImageSnapshot")->isEnabled());
-  EXPECT_TRUE(MenuItem(main, "mnuFileClose")->isEnabled());
+  EXPECT_EQ(state_.OpenWindowCount, 1);
+  EXPECT_EQ(state_.StopLive, -1);
+  EXPECT_FALSE(MenuItem(main_, "mnuImageSnapshot")->isEnabled());
+  EXPECT_TRUE(MenuItem(main_, "mnuFileClose")->isEnabled());
   EXPECT_TRUE(second->IsOpen());
 }
 
 TEST_F(MdiLiveWindowFactoryTest, ClosingTheMainWindowClosesEveryLiveWindowOnce) {
   Open("Grabber 4, channel 1", 64, 48);
   Open("Grabber 3, channel 1", 64, 48);
-  rules.LiveStarted();
-  main.close();
+  rules_.LiveStarted();
+  main_.close();
   DeleteClosedWindows();
-  EXPECT_EQ(state.OpenWindowCount, 0);
-  EXPECT_FALSE(MenuItem(main, "mnuFileClose")->isEnabled());
-  EXPECT_FALSE(MenuItem(main, "mnuFileSave")->isEnabled());
-  EXPECT_FALSE(MenuItem(main, "mnuFileSaveas")->isEnabled());
+  EXPECT_EQ(state_.OpenWindowCount, 0);
+  EXPECT_FALSE(MenuItem(main_, "mnuFileClose")->isEnabled());
+  EXPECT_FALSE(MenuItem(main_, "mnuFileSave")->isEnabled());
+  EXPECT_FALSE(MenuItem(main_, "mnuFileSaveas")->isEnabled());
 }
 
 TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepTheirLastFrame) {
-  state.Settings.ImageWidth = 6;
-  state.Settings.ImageHeight = 4;
-  state.Settings.BitsPerPixel = 8;
-  state.Settings.ReadyStatus1 = 13;
-  driver.DataPresentDefault = 13;
+  state_.Settings.ImageWidth = 6;
+  state_.Settings.ImageHeight = 4;
+  state_.Settings.BitsPerPixel = 8;
+  state_.Settings.ReadyStatus1 = 13;
+  driver_.DataPresentDefault = 13;
   std::vector<uint8_t> buffer(8 * 4, 0);
   LiveSelection selection;
   selection.ForGrabber(2) = {2,
@@ -121,31 +121,32 @@ TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepT
                              2,
                              Open("Grabber 2, channel 1", 6, 4),
                              Open("Grabber 2, channel 2", 6, 4)};
-  rules.LiveStarted();
+  rules_.LiveStarted();
   int passes = 0;
-  platform.OnPumpEvents = [&] {
+  platform_.OnPumpEvents = [&] {
     buffer.assign(buffer.size(), static_cast<uint8_t>(++passes * 50));
     if (passes == 3) FrameOf(selection.ForGrabber(2).LiveWindow2)->close();
     QCoreApplication::processEvents();
   };
-  RunLiveLoop(selection, state, driver, platform);
+  RunLiveLoop(selection, state_, driver_, platform_);
   DeleteClosedWindows();
 
   EXPECT_EQ(passes, 3);
-  EXPECT_EQ(log.Count("Set_Channel"), 6) << "no grabber is served after the close";
+  EXPECT_EQ(log_.Count("Set_Channel"), 6) << "no grabber is served after the close";
   frmLive* remaining = WindowOf(selection.ForGrabber(2).LiveWindow1);
   ASSERT_NE(remaining, nullptr);
   EXPECT_EQ(remaining->PersistentImage().Image.pixel(5, 3), qRgb(100, 100, 100))
       << "the frame of the last pass";
   EXPECT_TRUE(remaining->PersistentDrawing());
-  EXPECT_EQ(state.OpenWindowCount, 1);
-  EXPECT_FALSE(MenuItem(main, "mnuImageSnapshot")->isEnabled());
-  EXPECT_TRUE(MenuItem(main, "mnuFileSave")->isEnabled());
+  EXPECT_EQ(state_.OpenWindowCount, 1);
+  EXPECT_FALSE(MenuItem(main_, "mnuImageSnapshot")->isEnabled());
+  EXPECT_TRUE(MenuItem(main_, "mnuFileSave")->isEnabled());
 }
 
 struct ExitCase {
-  const char* name;
-  bool liveWindow;
+  const char* Name;
+  bool LiveWindow;
+  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ExitTest : public MdiLiveWindowFactoryTest, public testing::WithParamInterface<ExitCase> {};
@@ -154,34 +155,34 @@ class ExitTest : public MdiLiveWindowFactoryTest, public testing::WithParamInter
 // with no live window whose closing would stop it; the command that ran the loop returns
 // to the event loop, which ends with status 0.
 TEST_P(ExitTest, ExitStopsARunningLoopAndTheEventLoopEndsWithStatusZero) {
-  state.Settings.ImageWidth = 6;
-  state.Settings.ImageHeight = 4;
-  state.Settings.BitsPerPixel = 8;
+  state_.Settings.ImageWidth = 6;
+  state_.Settings.ImageHeight = 4;
+  state_.Settings.BitsPerPixel = 8;
   std::vector<uint8_t> buffer(8 * 4, 0);
   LiveSelection selection;
-  if (GetParam().liveWindow)
+  if (GetParam().LiveWindow)
     selection.ForGrabber(1) = {1, buffer.data(), 3, 0, Open("Grabber 1, channel 3", 6, 4), nullptr};
-  main.show();
+  main_.show();
   int passes = 0;
-  platform.OnPumpEvents = [&] {
-    if (++passes == 2) MenuItem(main, "mnuFileExit")->trigger();
+  platform_.OnPumpEvents = [&] {
+    if (++passes == 2) MenuItem(main_, "mnuFileExit")->trigger();
     QCoreApplication::processEvents();
-    if (passes == 50) state.StopLive = -1;  // a loop that spins on fails the test, not hangs it
+    if (passes == 50) state_.StopLive = -1;  // a loop that spins on fails the test, not hangs it
   };
   bool loopEnded = false;
-  QTimer::singleShot(0, &main, [&] {
-    RunLiveLoop(selection, state, driver, platform);
+  QTimer::singleShot(0, &main_, [&] {
+    RunLiveLoop(selection, state_, driver_, platform_);
     loopEnded = true;
   });
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(loopEnded);
   EXPECT_EQ(passes, 2);
-  EXPECT_FALSE(main.isVisible());
+  EXPECT_FALSE(main_.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ExitTest,
                          testing::Values(ExitCase{"WithoutLiveWindows", false},
                                          ExitCase{"WithALiveWindow", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -13,23 +13,23 @@ namespace {
 
 // What the operator sees of one grabber's panel.
 struct PanelState {
-  int value = 0;
-  bool checkEnabled = false;
-  bool window1Enabled = false;
-  bool window2Enabled = false;
-  bool list1Enabled = false;
-  bool list2Enabled = false;
-  int window = 2;  // the selected window option
-  std::string list1;
-  std::string list2;
+  int Value = 0;
+  bool CheckEnabled = false;
+  bool Window1Enabled = false;
+  bool Window2Enabled = false;
+  bool List1Enabled = false;
+  bool List2Enabled = false;
+  int Window = 2;  // the selected window option
+  std::string List1;
+  std::string List2;
 
   bool operator==(const PanelState&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const PanelState& s) {
-  return out << "{value " << s.value << ", enabled chk/w1/w2/l1/l2 " << s.checkEnabled
-             << s.window1Enabled << s.window2Enabled << s.list1Enabled << s.list2Enabled
-             << ", window " << s.window << ", lists \"" << s.list1 << "\" \"" << s.list2 << "\"}";
+  return out << "{value " << s.Value << ", enabled chk/w1/w2/l1/l2 " << s.CheckEnabled
+             << s.Window1Enabled << s.Window2Enabled << s.List1Enabled << s.List2Enabled
+             << ", window " << s.Window << ", lists \"" << s.List1 << "\" \"" << s.List2 << "\"}";
 }
 
 PanelState StateOf(const MultiOptionsModel::Panel& p) {
@@ -74,25 +74,25 @@ class MultiOptionsModelTest : public testing::Test {
   // A signal on exactly these channels of the grabber, none on the others.
   void SignalsOn(int16_t grabber, std::set<int16_t> channels) {
     for (int16_t channel = 1; channel <= 9; ++channel)
-      driver.SetSignal(grabber, channel, channels.count(channel) ? 2 : 0, 0);
+      driver_.SetSignal(grabber, channel, channels.count(channel) ? 2 : 0, 0);
   }
 
   // Opens with `count` grabbers and forgets the opening's calls.
   void OpenWith(int16_t count) {
-    driver.DeviceCount = count;
-    model.Load();
-    log.Clear();
+    driver_.DeviceCount = count;
+    model_.Load();
+    log_.Clear();
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  MultiOptionsModel model{driver, platform};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  MultiOptionsModel model_{driver_, platform_};
 };
 
 TEST_F(MultiOptionsModelTest, EveryPanelStartsDisabledUncheckedWithNineChannelsAndTheBaseModel) {
   for (int16_t grabber = 1; grabber <= 4; ++grabber) {
-    const MultiOptionsModel::Panel& panel = model.PanelOf(grabber);
+    const MultiOptionsModel::Panel& panel = model_.PanelOf(grabber);
     EXPECT_EQ(StateOf(panel), kUntouched) << "grabber " << grabber;
     EXPECT_EQ(panel.comboChannel1.Entries(),
               (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
@@ -100,28 +100,31 @@ TEST_F(MultiOptionsModelTest, EveryPanelStartsDisabledUncheckedWithNineChannelsA
     EXPECT_TRUE(panel.optKR.Selected() && panel.optKR.Enabled());
     EXPECT_TRUE(!panel.optKRM.Selected() && panel.optKRM.Enabled());
   }
-  EXPECT_EQ(model.txtDelay.Text(), "0");
-  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(model_.txtDelay.Text(), "0");
+  EXPECT_TRUE(log_.Entries().empty());
 }
 
 TEST_F(MultiOptionsModelTest, ProbeSwitchesChecksSettlesAndReadsTheStatusTwice) {
-  driver.SetSignal(3, 7, 0, 3);
-  EXPECT_TRUE(model.ProbeChannel(3, 7));
-  EXPECT_EQ(log.Entries(), Probe(3, 7));
+  driver_.SetSignal(3, 7, 0, 3);
+  EXPECT_TRUE(model_.ProbeChannel(3, 7));
+  EXPECT_EQ(log_.Entries(), Probe(3, 7));
 }
 
 struct SignalCase {
-  int16_t s1;
-  int16_t s2;
-  bool signal;
+  int16_t S1;
+  int16_t S2;
+  bool Signal;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << "readings " << c.S1 << ", " << c.S2;
+  }
 };
 
 class SignalRuleTest : public MultiOptionsModelTest,
                        public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalRuleTest, ASignalIsAFirstReadingOfTwoOrASecondReadingOfThree) {
-  driver.SetSignal(1, 4, GetParam().s1, GetParam().s2);
-  EXPECT_EQ(model.ProbeChannel(1, 4), GetParam().signal);
+  driver_.SetSignal(1, 4, GetParam().S1, GetParam().S2);
+  EXPECT_EQ(model_.ProbeChannel(1, 4), GetParam().Signal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, SignalRuleTest,
@@ -143,9 +146,9 @@ class RecordingProgress : public ProbeProgress {
 };
 
 TEST_F(MultiOptionsModelTest, EveryProbeIsAnnouncedBeforeItsChannelSwitch) {
-  RecordingProgress progress{log};
-  MultiOptionsModel shown{driver, platform, &progress};
-  driver.DeviceCount = 2;
+  RecordingProgress progress{log_};
+  MultiOptionsModel shown{driver_, platform_, &progress};
+  driver_.DeviceCount = 2;
   SignalsOn(2, {3, 4});
   SignalsOn(1, {1});
   shown.Load();
@@ -156,71 +159,72 @@ TEST_F(MultiOptionsModelTest, EveryProbeIsAnnouncedBeforeItsChannelSwitch) {
       const std::string probe = std::to_string(grabber) + ", " + std::to_string(channel) + ")";
       expected.insert(expected.end(), {"Probing(" + probe, "Set_Channel(" + probe});
     }
-  EXPECT_EQ(log.Only({"Probing", "Set_Channel"}), expected);
+  EXPECT_EQ(log_.Only({"Probing", "Set_Channel"}), expected);
 
-  log.Clear();
+  log_.Clear();
   shown.PanelOf(2).optKRM.Select();
-  EXPECT_EQ(log.Only({"Probing"}),
+  EXPECT_EQ(log_.Only({"Probing"}),
             (Calls{"Probing(2, 1)", "Probing(2, 2)", "Probing(2, 3)", "Probing(2, 5)",
                    "Probing(2, 6)", "Probing(2, 7)", "Probing(2, 8)", "Probing(2, 9)"}));
 }
 
 TEST_F(MultiOptionsModelTest, ADriverErrorAfterAChannelSwitchEndsTheProgramBeforeTheSettle) {
-  driver.DeviceCount = 2;
-  driver.FailOn("Set_Channel", 2, 4);
-  EXPECT_THROW(model.Load(), ProgramEnded);
-  EXPECT_EQ(log.Entries(),
+  driver_.DeviceCount = 2;
+  driver_.FailOn("Set_Channel", 2, 4);
+  EXPECT_THROW(model_.Load(), ProgramEnded);
+  EXPECT_EQ(log_.Entries(),
             (Calls{"Max_Device_Number()", "Set_Channel(2, 1)", "Get_Error()",
                    "Message(can't find grabber)", "Stop_Grabber(1)", "EndProgram(3)"}));
 }
 
 TEST_F(MultiOptionsModelTest, CountTwoScansGrabberTwoBeforeOneAndLeavesThreeAndFourUntouched) {
-  driver.DeviceCount = 2;
+  driver_.DeviceCount = 2;
   SignalsOn(2, {1, 2});
   SignalsOn(1, {4});
-  EXPECT_TRUE(model.Load());
+  EXPECT_TRUE(model_.Load());
 
   Calls expected{"Max_Device_Number()"};
   for (const Calls& probe :
        {Probe(2, 1), Probe(2, 2), Probe(1, 1), Probe(1, 2), Probe(1, 3), Probe(1, 4), Probe(1, 5),
         Probe(1, 6), Probe(1, 7), Probe(1, 8), Probe(1, 9)})
     expected.insert(expected.end(), probe.begin(), probe.end());
-  EXPECT_EQ(log.Entries(), expected);
-  EXPECT_EQ(StateOf(model.PanelOf(2)), TwoChannels("1", "2"));
-  EXPECT_EQ(StateOf(model.PanelOf(1)), OneChannel("4"));
-  EXPECT_EQ(StateOf(model.PanelOf(3)), kUntouched);
-  EXPECT_EQ(StateOf(model.PanelOf(4)), kUntouched);
-  EXPECT_EQ(model.GrabberCount(), 2);
+  EXPECT_EQ(log_.Entries(), expected);
+  EXPECT_EQ(StateOf(model_.PanelOf(2)), TwoChannels("1", "2"));
+  EXPECT_EQ(StateOf(model_.PanelOf(1)), OneChannel("4"));
+  EXPECT_EQ(StateOf(model_.PanelOf(3)), kUntouched);
+  EXPECT_EQ(StateOf(model_.PanelOf(4)), kUntouched);
+  EXPECT_EQ(model_.GrabberCount(), 2);
 }
 
 struct CountCase {
-  int16_t count;
-  std::vector<int16_t> scanned;  // in the order scanned
+  int16_t Count;
+  std::vector<int16_t> Scanned;  // in the order scanned
+  friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Count << " grabbers"; }
 };
 
 class GrabberCountTest : public MultiOptionsModelTest,
                          public testing::WithParamInterface<CountCase> {};
 
 TEST_P(GrabberCountTest, TheInstalledGrabbersAreScannedFromTheHighestDown) {
-  driver.DeviceCount = GetParam().count;
-  EXPECT_TRUE(model.Load());
+  driver_.DeviceCount = GetParam().Count;
+  EXPECT_TRUE(model_.Load());
   std::vector<int16_t> scanned;
-  for (const std::string& call : log.Only({"Set_Channel"})) {
+  for (const std::string& call : log_.Only({"Set_Channel"})) {
     const auto grabber = static_cast<int16_t>(call[std::string("Set_Channel(").size()] - '0');
     if (scanned.empty() || scanned.back() != grabber) scanned.push_back(grabber);
   }
-  EXPECT_EQ(scanned, GetParam().scanned);
-  EXPECT_EQ(log.Count("Message"), 0);
+  EXPECT_EQ(scanned, GetParam().Scanned);
+  EXPECT_EQ(log_.Count("Message"), 0);
 }
 
 // Probing a board that is not there is a fatal driver error, so a grabber beyond the
 // count offers no board model to click.
 TEST_P(GrabberCountTest, TheBoardModelOptionsOfGrabbersBeyondTheCountAreDisabled) {
-  driver.DeviceCount = GetParam().count;
-  model.Load();
+  driver_.DeviceCount = GetParam().Count;
+  model_.Load();
   for (int16_t grabber = 1; grabber <= 4; ++grabber) {
-    const MultiOptionsModel::Panel& panel = model.PanelOf(grabber);
-    const bool installed = grabber <= GetParam().count;
+    const MultiOptionsModel::Panel& panel = model_.PanelOf(grabber);
+    const bool installed = grabber <= GetParam().Count;
     EXPECT_EQ(panel.optKR.Enabled(), installed) << "grabber " << grabber;
     EXPECT_EQ(panel.optKRM.Enabled(), installed) << "grabber " << grabber;
     EXPECT_TRUE(panel.optKR.Selected()) << "grabber " << grabber;
@@ -233,46 +237,47 @@ INSTANTIATE_TEST_SUITE_P(Counts, GrabberCountTest,
                                          CountCase{7, {4, 3, 2, 1}}));
 
 TEST_F(MultiOptionsModelTest, NoGrabberGivesTheMessageAndNoDialog) {
-  driver.DeviceCount = 0;
-  EXPECT_FALSE(model.Load());
-  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()",
-                                  "Message(can't find framegrabber! | Error Multi Options)"}));
+  driver_.DeviceCount = 0;
+  EXPECT_FALSE(model_.Load());
+  EXPECT_EQ(log_.Entries(), (Calls{"Max_Device_Number()",
+                                   "Message(can't find framegrabber! | Error Multi Options)"}));
 }
 
 TEST_F(MultiOptionsModelTest, ProbesRunInsideTheBusyHookAndTheMessageAfterIt) {
-  model.WhileProbing = [this](const std::function<void()>& probes) {
-    log.Add("busy");
+  model_.WhileProbing = [this](const std::function<void()>& probes) {
+    log_.Add("busy");
     probes();
-    log.Add("idle");
+    log_.Add("idle");
   };
-  driver.DeviceCount = 0;
-  model.Load();
-  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()", "busy", "idle",
-                                  "Message(can't find framegrabber! | Error Multi Options)"}));
+  driver_.DeviceCount = 0;
+  model_.Load();
+  EXPECT_EQ(log_.Entries(), (Calls{"Max_Device_Number()", "busy", "idle",
+                                   "Message(can't find framegrabber! | Error Multi Options)"}));
 
-  log.Clear();
-  model.PanelOf(2).optKRM.Select();
-  EXPECT_EQ(log.Entries().front(), "busy");
-  EXPECT_EQ(log.Entries().back(), "idle");
-  EXPECT_EQ(log.Count("Set_Channel"), 9);
+  log_.Clear();
+  model_.PanelOf(2).optKRM.Select();
+  EXPECT_EQ(log_.Entries().front(), "busy");
+  EXPECT_EQ(log_.Entries().back(), "idle");
+  EXPECT_EQ(log_.Count("Set_Channel"), 9);
 }
 
 struct BaseScanCase {
-  const char* name;
-  std::set<int16_t> signals;
-  Calls switches;
-  PanelState after;
+  const char* Name;
+  std::set<int16_t> Signals;
+  Calls Switches;
+  PanelState After;
+  friend void PrintTo(const BaseScanCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class BaseScanTest : public MultiOptionsModelTest,
                      public testing::WithParamInterface<BaseScanCase> {};
 
 TEST_P(BaseScanTest, ProbesChannelByChannelAndKeepsTheFirstTwoWithASignal) {
-  SignalsOn(4, GetParam().signals);
-  driver.DeviceCount = 4;
-  model.Load();
-  EXPECT_EQ(log.Only({"Set_Channel(4"}), GetParam().switches);
-  EXPECT_EQ(StateOf(model.PanelOf(4)), GetParam().after);
+  SignalsOn(4, GetParam().Signals);
+  driver_.DeviceCount = 4;
+  model_.Load();
+  EXPECT_EQ(log_.Only({"Set_Channel(4"}), GetParam().Switches);
+  EXPECT_EQ(StateOf(model_.PanelOf(4)), GetParam().After);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,40 +288,41 @@ INSTANTIATE_TEST_SUITE_P(
         BaseScanCase{"NineAlone", {9}, Switches(4, {1, 2, 3, 4, 5, 6, 7, 8, 9}), OneChannel("9")},
         BaseScanCase{"None", {}, Switches(4, {1, 2, 3, 4, 5, 6, 7, 8, 9}), kNoSignal},
         BaseScanCase{"StopsAtTheSecond", {1, 2, 3}, Switches(4, {1, 2}), TwoChannels("1", "2")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MultiOptionsModelTest, ABaseRescanEnablesAndChecksThePanelAgain) {
   SignalsOn(1, {2, 3});
   OpenWith(1);
-  model.PanelOf(1).chkGrabber.Toggle();  // the operator unchecks the grabber
+  model_.PanelOf(1).chkGrabber.Toggle();  // the operator unchecks the grabber
   SignalsOn(1, {5});
-  model.PanelOf(1).optKRM.Select();  // finds "5" only, on the panel as it is
-  ASSERT_EQ(StateOf(model.PanelOf(1)),
+  model_.PanelOf(1).optKRM.Select();  // finds "5" only, on the panel as it is
+  ASSERT_EQ(StateOf(model_.PanelOf(1)),
             (PanelState{0, true, true, false, true, false, 1, "5", "3"}));
-  log.Clear();
-  model.PanelOf(1).optKR.Select();
-  EXPECT_EQ(log.Count("Set_Channel(1"), 9);
-  EXPECT_EQ(StateOf(model.PanelOf(1)), OneChannel("5", "3"));
+  log_.Clear();
+  model_.PanelOf(1).optKR.Select();
+  EXPECT_EQ(log_.Count("Set_Channel(1"), 9);
+  EXPECT_EQ(StateOf(model_.PanelOf(1)), OneChannel("5", "3"));
 }
 
 struct ExtendedScanCase {
-  const char* name;
-  std::set<int16_t> signalsAtOpening;
-  std::set<int16_t> signalsAtRescan;
-  Calls switches;
-  PanelState after;
+  const char* Name;
+  std::set<int16_t> SignalsAtOpening;
+  std::set<int16_t> SignalsAtRescan;
+  Calls Switches;
+  PanelState After;
+  friend void PrintTo(const ExtendedScanCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ExtendedScanTest : public MultiOptionsModelTest,
                          public testing::WithParamInterface<ExtendedScanCase> {};
 
 TEST_P(ExtendedScanTest, ProbesTheGroupsAndOffersEachByItsFirstChannel) {
-  SignalsOn(1, GetParam().signalsAtOpening);
+  SignalsOn(1, GetParam().SignalsAtOpening);
   OpenWith(1);
-  SignalsOn(1, GetParam().signalsAtRescan);
-  model.PanelOf(1).optKRM.Select();
-  EXPECT_EQ(log.Only({"Set_Channel"}), GetParam().switches);
-  EXPECT_EQ(StateOf(model.PanelOf(1)), GetParam().after);
+  SignalsOn(1, GetParam().SignalsAtRescan);
+  model_.PanelOf(1).optKRM.Select();
+  EXPECT_EQ(log_.Only({"Set_Channel"}), GetParam().Switches);
+  EXPECT_EQ(StateOf(model_.PanelOf(1)), GetParam().After);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,19 +353,19 @@ INSTANTIATE_TEST_SUITE_P(
                          {3},
                          Switches(1, {1, 2, 3, 5, 6, 7, 8, 9}),
                          {1, false, false, false, false, false, 1, "1", ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MultiOptionsModelTest, EachBoardModelOptionActsOnItsOwnGrabberOnly) {
   OpenWith(4);
   SignalsOn(2, {7});
-  model.PanelOf(2).optKRM.Select();
-  model.PanelOf(2).optKR.Select();
+  model_.PanelOf(2).optKRM.Select();
+  model_.PanelOf(2).optKR.Select();
   Calls expected = Switches(2, {1, 2, 3, 4, 5, 6, 7, 9});
   const Calls base = Switches(2, {1, 2, 3, 4, 5, 6, 7, 8, 9});
   expected.insert(expected.end(), base.begin(), base.end());
-  EXPECT_EQ(log.Only({"Set_Channel"}), expected);
-  EXPECT_EQ(StateOf(model.PanelOf(2)), OneChannel("7"));
-  for (int16_t other : {1, 3, 4}) EXPECT_EQ(StateOf(model.PanelOf(other)), kNoSignal);
+  EXPECT_EQ(log_.Only({"Set_Channel"}), expected);
+  EXPECT_EQ(StateOf(model_.PanelOf(2)), OneChannel("7"));
+  for (int16_t other : {1, 3, 4}) EXPECT_EQ(StateOf(model_.PanelOf(other)), kNoSignal);
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ namespace {
 class MultiOptionsViewTest : public testing::Test {
  protected:
   MultiOptionsViewTest() {
-    state.Settings.ImageWidth = 320;
-    state.Settings.ImageHeight = 240;
-    state.Settings.Field1.PixelFormat = kGrey8;
+    state_.Settings.ImageWidth = 320;
+    state_.Settings.ImageHeight = 240;
+    state_.Settings.Field1.PixelFormat = kGrey8;
   }
 
   ~MultiOptionsViewTest() override {
@@ -38,45 +38,45 @@ class MultiOptionsViewTest : public testing::Test {
 
   template <typename W>
   W* Find(const char* name) {
-    frmMultiOptions* dialog = command.Dialog();
+    frmMultiOptions* dialog = command_.Dialog();
     return dialog ? dialog->findChild<W*>(name) : nullptr;
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [this] { owner.ShowMenuFlags(); }};
-  FakeLiveWindowFactory windows{log};
-  frmMain owner{state, rules, NoCommands()};
-  std::function<void(const LiveSelection&)> loop = [this](const LiveSelection& selection) {
-    log.Add("RunLiveLoop()");
-    handedToLoop = selection;
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  MenuRules rules_{state_, [this] { owner_.ShowMenuFlags(); }};
+  FakeLiveWindowFactory windows_{log_};
+  frmMain owner_{state_, rules_, NoCommands()};
+  std::function<void(const LiveSelection&)> loop_ = [this](const LiveSelection& selection) {
+    log_.Add("RunLiveLoop()");
+    handedToLoop_ = selection;
   };
-  std::optional<LiveSelection> handedToLoop;
-  std::function<void()> showImageOptions = [this] { log.Add("ShowImageOptionsModeless()"); };
-  MultiOptionsCommand command{&owner,
-                              state,
-                              driver,
-                              platform,
-                              windows,
-                              rules,
-                              [this](const LiveSelection& s) { loop(s); },
-                              [this] { showImageOptions(); }};
+  std::optional<LiveSelection> handedToLoop_;
+  std::function<void()> showImageOptions_ = [this] { log_.Add("ShowImageOptionsModeless()"); };
+  MultiOptionsCommand command_{&owner_,
+                               state_,
+                               driver_,
+                               platform_,
+                               windows_,
+                               rules_,
+                               [this](const LiveSelection& s) { loop_(s); },
+                               [this] { showImageOptions_(); }};
 };
 
 struct ControlCase {
-  QString name;
-  QString caption;
+  QString Name;
+  QString Caption;
 };
 
 TEST_F(MultiOptionsViewTest, TheDialogShowsItsPanelsWithTheirNamesAndCaptions) {
-  driver.DeviceCount = 1;
-  command.Open();
-  frmMultiOptions* dialog = command.Dialog();
+  driver_.DeviceCount = 1;
+  command_.Open();
+  frmMultiOptions* dialog = command_.Dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), "Multi Options");
-  EXPECT_EQ(dialog->parentWidget(), &owner);
+  EXPECT_EQ(dialog->parentWidget(), &owner_);
   EXPECT_FALSE(dialog->isModal());
   EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(dialog->isVisible());
@@ -90,10 +90,10 @@ TEST_F(MultiOptionsViewTest, TheDialogShowsItsPanelsWithTheirNamesAndCaptions) {
         {"opt" + n + "KRM", "KR-210-M3"},
     };
     for (const ControlCase& c : buttons) {
-      auto* button = dialog->findChild<QAbstractButton*>(c.name);
-      ASSERT_NE(button, nullptr) << c.name.toStdString();
-      EXPECT_EQ(button->text(), c.caption) << c.name.toStdString();
-      EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << c.name.toStdString();
+      auto* button = dialog->findChild<QAbstractButton*>(c.Name);
+      ASSERT_NE(button, nullptr) << c.Name.toStdString();
+      EXPECT_EQ(button->text(), c.Caption) << c.Name.toStdString();
+      EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << c.Name.toStdString();
     }
     for (const QString& list : {"comboGrabber" + n + "channel1", "comboGrabber" + n + "channel2"}) {
       auto* combo = dialog->findChild<QComboBox*>(list);
@@ -117,9 +117,9 @@ TEST_F(MultiOptionsViewTest, TheDialogShowsItsPanelsWithTheirNamesAndCaptions) {
 }
 
 TEST_F(MultiOptionsViewTest, TheWidgetsFollowTheOpeningScanAndABoardModelClickRescans) {
-  driver.DeviceCount = 2;
-  driver.SetSignal(2, 3, 2, 0);
-  command.Open();
+  driver_.DeviceCount = 2;
+  driver_.SetSignal(2, 3, 2, 0);
+  command_.Open();
   EXPECT_TRUE(Find<QCheckBox>("chkGrabber2")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>("chkGrabber2")->isEnabled());
   EXPECT_EQ(Find<QComboBox>("comboGrabber2channel1")->currentText(), "3");
@@ -129,126 +129,128 @@ TEST_F(MultiOptionsViewTest, TheWidgetsFollowTheOpeningScanAndABoardModelClickRe
   EXPECT_FALSE(Find<QCheckBox>("chkGrabber1")->isEnabled());
   EXPECT_FALSE(Find<QCheckBox>("chkGrabber3")->isChecked());
 
-  log.Clear();
+  log_.Clear();
   Find<QRadioButton>("opt2KRM")->click();
-  EXPECT_EQ(log.Count("Set_Channel(2"), 8) << "groups 1-4 (left at 3), 5-8 and 9";
+  EXPECT_EQ(log_.Count("Set_Channel(2"), 8) << "groups 1-4 (left at 3), 5-8 and 9";
   EXPECT_TRUE(Find<QRadioButton>("opt2KRM")->isChecked());
   EXPECT_FALSE(Find<QRadioButton>("opt2KR")->isChecked());
 }
 
 TEST_F(MultiOptionsViewTest, TheBoardModelsOfAGrabberThatIsNotInstalledCannotBeClicked) {
-  driver.DeviceCount = 2;
-  command.Open();
-  log.Clear();
+  driver_.DeviceCount = 2;
+  command_.Open();
+  log_.Clear();
   for (const char* name : {"opt3KR", "opt3KRM", "opt4KR", "opt4KRM"}) {
     auto* option = Find<QRadioButton>(name);
     EXPECT_FALSE(option->isEnabled()) << name;
     option->click();
   }
-  EXPECT_TRUE(log.Entries().empty()) << "no probe of a board that is not there";
+  EXPECT_TRUE(log_.Entries().empty()) << "no probe of a board that is not there";
   EXPECT_TRUE(Find<QRadioButton>("opt2KRM")->isEnabled());
 }
 
 TEST_F(MultiOptionsViewTest, ProbesRunUnderABusyCursorThatIsGoneForTheMessage) {
   std::vector<bool> busyAtSwitch;
-  driver.OnCall = [&](const std::string& call) {
+  driver_.OnCall = [&](const std::string& call) {
     if (call.rfind("Set_Channel", 0) == 0)
       busyAtSwitch.push_back(QGuiApplication::overrideCursor() != nullptr &&
                              QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
   };
-  driver.DeviceCount = 1;
-  command.Open();
+  driver_.DeviceCount = 1;
+  command_.Open();
   EXPECT_EQ(busyAtSwitch, std::vector<bool>(9, true));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  command.Dialog()->cmdCancel->click();
+  command_.Dialog()->cmdCancel->click();
 
   bool busyAtMessage = true;
-  platform.OnMessage = [&] { busyAtMessage = QGuiApplication::overrideCursor() != nullptr; };
-  driver.DeviceCount = 0;
-  command.Open();
+  platform_.OnMessage = [&] { busyAtMessage = QGuiApplication::overrideCursor() != nullptr; };
+  driver_.DeviceCount = 0;
+  command_.Open();
   EXPECT_FALSE(busyAtMessage);
 }
 
 TEST_F(MultiOptionsViewTest, NoGrabberGivesTheMessageAndLeavesNoDialog) {
-  driver.DeviceCount = 0;
-  command.Open();
-  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()",
-                                  "Message(can't find framegrabber! | Error Multi Options)"}));
-  EXPECT_EQ(command.Dialog(), nullptr);
+  driver_.DeviceCount = 0;
+  command_.Open();
+  EXPECT_EQ(log_.Entries(), (Calls{"Max_Device_Number()",
+                                   "Message(can't find framegrabber! | Error Multi Options)"}));
+  EXPECT_EQ(command_.Dialog(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(owner.findChild<frmMultiOptions*>(), nullptr);
+  EXPECT_EQ(owner_.findChild<frmMultiOptions*>(), nullptr);
 }
 
 TEST_F(MultiOptionsViewTest, OpeningAgainBringsTheOpenDialogForwardWithoutProbing) {
-  driver.DeviceCount = 1;
-  command.Open();
-  frmMultiOptions* first = command.Dialog();
-  log.Clear();
-  command.Open();
-  EXPECT_EQ(command.Dialog(), first);
-  EXPECT_TRUE(log.Entries().empty());
-  EXPECT_EQ(owner.findChildren<frmMultiOptions*>().size(), 1);
+  driver_.DeviceCount = 1;
+  command_.Open();
+  frmMultiOptions* first = command_.Dialog();
+  log_.Clear();
+  command_.Open();
+  EXPECT_EQ(command_.Dialog(), first);
+  EXPECT_TRUE(log_.Entries().empty());
+  EXPECT_EQ(owner_.findChildren<frmMultiOptions*>().size(), 1);
 }
 
 TEST_F(MultiOptionsViewTest, OKTakesTheTypedDelayAndRunsTheLoopWithTheDialogClosed) {
-  driver.DeviceCount = 1;
-  driver.SetSignal(1, 2, 2, 0);
-  command.Open();
-  const QPointer<frmMultiOptions> dialog = command.Dialog();
+  driver_.DeviceCount = 1;
+  driver_.SetSignal(1, 2, 2, 0);
+  command_.Open();
+  const QPointer<frmMultiOptions> dialog = command_.Dialog();
   bool dialogHiddenButAliveInLoop = false;
-  loop = [&](const LiveSelection& selection) {
-    handedToLoop = selection;
-    dialogHiddenButAliveInLoop = dialog && !dialog->isVisible() && command.Dialog() == nullptr;
+  loop_ = [&](const LiveSelection& selection) {
+    handedToLoop_ = selection;
+    dialogHiddenButAliveInLoop = dialog && !dialog->isVisible() && command_.Dialog() == nullptr;
   };
   dialog->activateWindow();
   dialog->txtDelay->setFocus();
   QTest::keyClicks(dialog->txtDelay, "40");
   dialog->cmdOK->click();
 
-  ASSERT_TRUE(handedToLoop);
-  EXPECT_EQ(handedToLoop->LiveDelay, 40);
-  EXPECT_EQ(handedToLoop->ForGrabber(1).Channel1, 2);
-  EXPECT_EQ(log.Only({"OpenLiveWindow"}), (Calls{"OpenLiveWindow(Grabber 1, channel 2, 320x240)"}));
+  ASSERT_TRUE(handedToLoop_);
+  EXPECT_EQ(handedToLoop_->LiveDelay, 40);
+  EXPECT_EQ(handedToLoop_->ForGrabber(1).Channel1, 2);
+  EXPECT_EQ(log_.Only({"OpenLiveWindow"}),
+            (Calls{"OpenLiveWindow(Grabber 1, channel 2, 320x240)"}));
   EXPECT_TRUE(dialogHiddenButAliveInLoop);
-  EXPECT_TRUE(rules.Flags().FileSaveEnabled);
+  EXPECT_TRUE(rules_.Flags().FileSaveEnabled);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_F(MultiOptionsViewTest, ALiveStartFromTheLoopsYieldOpensADialogOfItsOwn) {
-  driver.DeviceCount = 1;
-  driver.SetSignal(1, 1, 2, 0);
-  command.Open();
-  const QPointer<frmMultiOptions> outer = command.Dialog();
+  driver_.DeviceCount = 1;
+  driver_.SetSignal(1, 1, 2, 0);
+  command_.Open();
+  const QPointer<frmMultiOptions> outer = command_.Dialog();
   int depth = 0;
-  loop = [&](const LiveSelection&) {
+  loop_ = [&](const LiveSelection&) {
     if (++depth > 1) return;
-    command.Open();
-    frmMultiOptions* inner = command.Dialog();
+    command_.Open();
+    frmMultiOptions* inner = command_.Dialog();
     ASSERT_NE(inner, nullptr);
     EXPECT_NE(inner, outer.data());
     inner->cmdOK->click();
   };
   outer->cmdOK->click();
   EXPECT_EQ(depth, 2);
-  EXPECT_EQ(log.Count("Max_Device_Number"), 2);
+  EXPECT_EQ(log_.Count("Max_Device_Number"), 2);
 }
 
 struct LeaveCase {
-  const char* name;
-  std::function<void(frmMultiOptions&)> leave;
+  const char* Name;
+  std::function<void(frmMultiOptions&)> Leave;
+  friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class CancelTest : public MultiOptionsViewTest, public testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(CancelTest, GoesBackToTheImageOptionsWithoutTouchingAGrabber) {
-  driver.DeviceCount = 1;
-  command.Open();
-  const QPointer<frmMultiOptions> dialog = command.Dialog();
-  log.Clear();
-  GetParam().leave(*dialog);
-  EXPECT_EQ(log.Entries(), (Calls{"ShowImageOptionsModeless()"}));
-  EXPECT_EQ(command.Dialog(), nullptr);
+  driver_.DeviceCount = 1;
+  command_.Open();
+  const QPointer<frmMultiOptions> dialog = command_.Dialog();
+  log_.Clear();
+  GetParam().Leave(*dialog);
+  EXPECT_EQ(log_.Entries(), (Calls{"ShowImageOptionsModeless()"}));
+  EXPECT_EQ(command_.Dialog(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(dialog.isNull());
 }
@@ -259,19 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
                     LeaveCase{"Escape",
                               [](frmMultiOptions& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
                     LeaveCase{"WindowClose", [](frmMultiOptions& d) { d.close(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MultiOptionsViewTest, CancelWithoutImageOptionsLeavesJustTheMainWindow) {
-  driver.DeviceCount = 1;
-  command.Open();
-  command.Dialog()->cmdCancel->click();
-  EXPECT_EQ(command.Dialog(), nullptr);
-  EXPECT_EQ(log.Count("RunLiveLoop"), 0);
+  driver_.DeviceCount = 1;
+  command_.Open();
+  command_.Dialog()->cmdCancel->click();
+  EXPECT_EQ(command_.Dialog(), nullptr);
+  EXPECT_EQ(log_.Count("RunLiveLoop"), 0);
 }
 
 struct NothingChosenCase {
-  const char* name;
-  bool withSignals;
+  const char* Name;
+  bool WithSignals;
+  friend void PrintTo(const NothingChosenCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class NothingChosenTest : public MultiOptionsViewTest,
@@ -280,37 +283,37 @@ class NothingChosenTest : public MultiOptionsViewTest,
 // Either the operator unticks every grabber, or no input has a signal and every panel is
 // greyed. OK then starts nothing, and Exit ends the program as in any other state.
 TEST_P(NothingChosenTest, OKSaysSoAndKeepsTheDialogOpenThenExitEndsWithStatusZero) {
-  driver.DeviceCount = 2;
-  if (GetParam().withSignals) {
-    driver.SetSignal(1, 1, 2, 0);
-    driver.SetSignal(2, 4, 2, 0);
+  driver_.DeviceCount = 2;
+  if (GetParam().WithSignals) {
+    driver_.SetSignal(1, 1, 2, 0);
+    driver_.SetSignal(2, 4, 2, 0);
   }
-  owner.show();
-  command.Open();
-  const QPointer<frmMultiOptions> dialog = command.Dialog();
+  owner_.show();
+  command_.Open();
+  const QPointer<frmMultiOptions> dialog = command_.Dialog();
   for (const char* name : {"chkGrabber1", "chkGrabber2"}) {
     auto* box = Find<QCheckBox>(name);
-    ASSERT_EQ(box->isEnabled(), GetParam().withSignals) << name;
+    ASSERT_EQ(box->isEnabled(), GetParam().WithSignals) << name;
     if (box->isEnabled()) box->click();
   }
-  log.Clear();
+  log_.Clear();
 
   dialog->cmdOK->click();
-  EXPECT_EQ(log.Entries(), (Calls{"Message(no grabber chosen! | Error Multi Options)"}));
-  EXPECT_EQ(command.Dialog(), dialog.data());
+  EXPECT_EQ(log_.Entries(), (Calls{"Message(no grabber chosen! | Error Multi Options)"}));
+  EXPECT_EQ(command_.Dialog(), dialog.data());
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_FALSE(MenuItem(owner, "mnuFileClose")->isEnabled());
+  EXPECT_FALSE(MenuItem(owner_, "mnuFileClose")->isEnabled());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_FALSE(dialog.isNull()) << "the open dialog is kept";
 
-  QTimer::singleShot(0, &owner, [this] { MenuItem(owner, "mnuFileExit")->trigger(); });
+  QTimer::singleShot(0, &owner_, [this] { MenuItem(owner_, "mnuFileExit")->trigger(); });
   EXPECT_EQ(QApplication::exec(), 0);
-  EXPECT_FALSE(owner.isVisible());
+  EXPECT_FALSE(owner_.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NothingChosenTest,
                          testing::Values(NothingChosenCase{"EveryGrabberUnticked", true},
                                          NothingChosenCase{"NoSignalAnywhere", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

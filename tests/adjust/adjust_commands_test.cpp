@@ -21,68 +21,68 @@ namespace {
 class AdjustCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
-    driver.DeviceCount = 1;
-    driver.Contrast[1] = 216;
-    driver.SatU[1] = 254;
-    driver.SatV[1] = 214;
+    driver_.DeviceCount = 1;
+    driver_.Contrast[1] = 216;
+    driver_.SatU[1] = 254;
+    driver_.SatV[1] = 214;
   }
 
   static void DeleteClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  AcquisitionSettings settings;
-  QWidget owner;
-  AdjustCommands commands{&owner, driver, platform, settings};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  AcquisitionSettings settings_;
+  QWidget owner_;
+  AdjustCommands commands_{&owner_, driver_, platform_, settings_};
 };
 
 TEST_F(AdjustCommandsTest, ImageControlOpensOnceAndIsBroughtForwardWhenOpenedAgain) {
-  commands.ShowImageControl();
-  frmImageControl* first = commands.ImageControl();
+  commands_.ShowImageControl();
+  frmImageControl* first = commands_.ImageControl();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(first->isModal());
-  EXPECT_EQ(first->parentWidget(), &owner);
+  EXPECT_EQ(first->parentWidget(), &owner_);
 
-  commands.ShowImageControl();
-  EXPECT_EQ(commands.ImageControl(), first);
-  EXPECT_EQ(owner.findChildren<frmImageControl*>().size(), 1);
-  EXPECT_EQ(log.Count("Max_Device_Number"), 1) << "the opening steps ran once";
+  commands_.ShowImageControl();
+  EXPECT_EQ(commands_.ImageControl(), first);
+  EXPECT_EQ(owner_.findChildren<frmImageControl*>().size(), 1);
+  EXPECT_EQ(log_.Count("Max_Device_Number"), 1) << "the opening steps ran once";
 }
 
 TEST_F(AdjustCommandsTest, ImageControlOpensAfreshAfterOk) {
-  commands.ShowImageControl();
-  commands.ImageControl()->HScrollHue->setValue(5);
-  commands.ImageControl()->chkLuma->click();
-  commands.ImageControl()->cmdOK->click();
+  commands_.ShowImageControl();
+  commands_.ImageControl()->HScrollHue->setValue(5);
+  commands_.ImageControl()->chkLuma->click();
+  commands_.ImageControl()->cmdOK->click();
   DeleteClosedWindows();
-  EXPECT_EQ(commands.ImageControl(), nullptr);
-  EXPECT_TRUE(owner.findChildren<frmImageControl*>().isEmpty());
+  EXPECT_EQ(commands_.ImageControl(), nullptr);
+  EXPECT_TRUE(owner_.findChildren<frmImageControl*>().isEmpty());
 
-  commands.ShowImageControl();
-  EXPECT_EQ(log.Count("Max_Device_Number"), 2) << "the driver is read anew";
-  EXPECT_EQ(commands.ImageControl()->HScrollHue->value(), 5) << "the grabber kept the hue";
-  EXPECT_TRUE(commands.ImageControl()->chkLuma->isChecked()) << "controls start afresh";
+  commands_.ShowImageControl();
+  EXPECT_EQ(log_.Count("Max_Device_Number"), 2) << "the driver is read anew";
+  EXPECT_EQ(commands_.ImageControl()->HScrollHue->value(), 5) << "the grabber kept the hue";
+  EXPECT_TRUE(commands_.ImageControl()->chkLuma->isChecked()) << "controls start afresh";
 }
 
 TEST_F(AdjustCommandsTest, BasicSettingsIsModalAndReturnsWhenClosed) {
-  settings.ColorSystem = kPAL_BDGHI;
+  settings_.ColorSystem = kPAL_BDGHI;
   bool wasModal = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<frmBasicSettings*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    wasModal = dialog->isModal() && dialog->parentWidget() == &owner;
+    wasModal = dialog->isModal() && dialog->parentWidget() == &owner_;
     dialog->optNTSC_M->click();
     dialog->cmdCancel->click();
   });
-  commands.ShowBasicSettings();
+  commands_.ShowBasicSettings();
   EXPECT_TRUE(wasModal);
-  EXPECT_EQ(settings.ColorSystem, kPAL_BDGHI);
-  EXPECT_TRUE(owner.findChildren<frmBasicSettings*>().isEmpty());
-  EXPECT_EQ(log.Entries(), Calls{}) << "the dialog sends nothing to a grabber";
+  EXPECT_EQ(settings_.ColorSystem, kPAL_BDGHI);
+  EXPECT_TRUE(owner_.findChildren<frmBasicSettings*>().isEmpty());
+  EXPECT_EQ(log_.Entries(), Calls{}) << "the dialog sends nothing to a grabber";
 }
 
 }  // namespace

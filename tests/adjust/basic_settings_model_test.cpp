@@ -14,25 +14,28 @@ namespace {
 
 class BasicSettingsModelTest : public testing::Test {
  protected:
-  AcquisitionSettings settings;
-  int closed = 0;
-  BasicSettingsModel model{settings, [this] { ++closed; }};
+  AcquisitionSettings settings_;
+  int closed_ = 0;
+  BasicSettingsModel model_{settings_, [this] { ++closed_; }};
 };
 
 struct OpeningCase {
-  int16_t colorSystem;
-  OptionButtonModel BasicSettingsModel::*selected;
+  int16_t ColorSystem;
+  OptionButtonModel BasicSettingsModel::*Selected;
+  friend void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << "colour system " << c.ColorSystem;
+  }
 };
 
 class BasicSettingsOpeningTest : public BasicSettingsModelTest,
                                  public testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(BasicSettingsOpeningTest, SelectsTheOptionOfTheCurrentCodeAndRemembersIt) {
-  settings.ColorSystem = GetParam().colorSystem;
-  model.Form_Load();
-  EXPECT_EQ(model.ColorSystemFrame.Selected(), &(model.*GetParam().selected));
-  EXPECT_EQ(model.SavedColorSystem, GetParam().colorSystem);
-  EXPECT_EQ(settings.ColorSystem, GetParam().colorSystem) << "opening changes no code";
+  settings_.ColorSystem = GetParam().ColorSystem;
+  model_.Form_Load();
+  EXPECT_EQ(model_.ColorSystemFrame.Selected(), &(model_.*GetParam().Selected));
+  EXPECT_EQ(model_.SavedColorSystem, GetParam().ColorSystem);
+  EXPECT_EQ(settings_.ColorSystem, GetParam().ColorSystem) << "opening changes no code";
 }
 
 // A code without an option keeps the initial selection.
@@ -45,12 +48,13 @@ INSTANTIATE_TEST_SUITE_P(Codes, BasicSettingsOpeningTest,
 using Step = std::function<void(BasicSettingsModel&)>;
 
 struct SelectionCase {
-  const char* name;
-  int16_t opening;
-  std::vector<Step> picks;
-  std::vector<int16_t> codesAfterEachPick;
-  Step leave;
-  int16_t codeAfterLeaving;
+  const char* Name;
+  int16_t Opening;
+  std::vector<Step> Picks;
+  std::vector<int16_t> CodesAfterEachPick;
+  Step Leave;
+  int16_t CodeAfterLeaving;
+  friend void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class BasicSettingsSelectionTest : public BasicSettingsModelTest,
@@ -58,15 +62,15 @@ class BasicSettingsSelectionTest : public BasicSettingsModelTest,
 
 TEST_P(BasicSettingsSelectionTest, EverySelectionIsStoredAtOnce) {
   const SelectionCase& c = GetParam();
-  settings.ColorSystem = c.opening;
-  model.Form_Load();
-  for (size_t i = 0; i < c.picks.size(); ++i) {
-    c.picks[i](model);
-    EXPECT_EQ(settings.ColorSystem, c.codesAfterEachPick[i]) << "after pick " << i;
+  settings_.ColorSystem = c.Opening;
+  model_.Form_Load();
+  for (size_t i = 0; i < c.Picks.size(); ++i) {
+    c.Picks[i](model_);
+    EXPECT_EQ(settings_.ColorSystem, c.CodesAfterEachPick[i]) << "after pick " << i;
   }
-  c.leave(model);
-  EXPECT_EQ(settings.ColorSystem, c.codeAfterLeaving);
-  EXPECT_EQ(closed, 1);
+  c.Leave(model_);
+  EXPECT_EQ(settings_.ColorSystem, c.CodeAfterLeaving);
+  EXPECT_EQ(closed_, 1);
 }
 
 const Step kPickNTSC = [](BasicSettingsModel& m) { m.optNTSC_M.Select(); };
@@ -86,31 +90,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   kCancel,
                                   1},
                     SelectionCase{"NtscToPalThenOk", 0, {kPickPAL}, {1}, kOK, 1}),
-    [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(BasicSettingsModelTest, UnsupportedSystemsAndTheBoardTypesCannotBeChosen) {
-  model.Form_Load();
+  model_.Form_Load();
   for (const OptionButtonModel* option :
-       {&model.optSECAM, &model.optPAL_M, &model.optPAL_N, &model.optKR210, &model.optPB440,
-        &model.NT520, &model.NT520M3})
+       {&model_.optSECAM, &model_.optPAL_M, &model_.optPAL_N, &model_.optKR210, &model_.optPB440,
+        &model_.NT520, &model_.NT520M3})
     EXPECT_FALSE(option->Enabled());
-  for (const OptionButtonModel* option : {&model.optNTSC_M, &model.optPAL_BDGHI, &model.optAUTO})
+  for (const OptionButtonModel* option : {&model_.optNTSC_M, &model_.optPAL_BDGHI, &model_.optAUTO})
     EXPECT_TRUE(option->Enabled());
-  EXPECT_EQ(model.GrabbertypeFrame.Selected(), &model.optKR210);
+  EXPECT_EQ(model_.GrabbertypeFrame.Selected(), &model_.optKR210);
 }
 
 TEST_F(BasicSettingsModelTest, ChosenSystemReachesTheBoardAtTheNextSetUp) {
   CallLog log;
   RecordingDriver driver{log};
   FakePlatform platform{log};
-  settings.ColorSystem = kPAL_BDGHI;
-  settings.Field1 = {0, 0, 640, 480, 640, 480, kRgb24};
-  model.Form_Load();
-  model.optAUTO.Select();
-  model.cmdOK_Click();
+  settings_.ColorSystem = kPAL_BDGHI;
+  settings_.Field1 = {0, 0, 640, 480, 640, 480, kRgb24};
+  model_.Form_Load();
+  model_.optAUTO.Select();
+  model_.cmdOK_Click();
   EXPECT_EQ(log.Entries(), Calls{}) << "the dialog sends nothing itself";
 
-  ApplyImageSettings(2, settings, driver, platform);
+  ApplyImageSettings(2, settings_, driver, platform);
   EXPECT_EQ(log.Entries(),
             (Calls{"Set_Image(2, 0, 0, 640, 480, 640, 480, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 1)",
                    "Get_Error()", "Set_Color_System(2, 5)", "Get_Error()"}));

@@ -10,27 +10,28 @@ namespace {
 
 class ColorBarsCommandTest : public testing::Test {
  protected:
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [] {}};
-  ColorBarsCommand colorBars{rules, driver, platform};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  MenuRules rules_{state_, [] {}};
+  ColorBarsCommand colorBars_{rules_, driver_, platform_};
 };
 
 TEST_F(ColorBarsCommandTest, EachSwitchIsCheckedAtOnce) {
-  colorBars.Toggle();
-  EXPECT_TRUE(rules.Flags().ColorBarsChecked);
-  colorBars.Toggle();
-  EXPECT_FALSE(rules.Flags().ColorBarsChecked);
-  EXPECT_EQ(log.Entries(), EachChecked({"Set_ColorBars(1, 1)", "Set_ColorBars(1, 0)"}));
+  colorBars_.Toggle();
+  EXPECT_TRUE(rules_.Flags().ColorBarsChecked);
+  colorBars_.Toggle();
+  EXPECT_FALSE(rules_.Flags().ColorBarsChecked);
+  EXPECT_EQ(log_.Entries(), EachChecked({"Set_ColorBars(1, 1)", "Set_ColorBars(1, 0)"}));
 }
 
 struct ColorBarsFault {
-  const char* name;
-  bool on;
-  int16_t code;
-  const char* message;
+  const char* Name;
+  bool On;
+  int16_t Code;
+  const char* Message;
+  friend void PrintTo(const ColorBarsFault& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ColorBarsFaultTest : public ColorBarsCommandTest,
@@ -38,13 +39,13 @@ class ColorBarsFaultTest : public ColorBarsCommandTest,
 
 TEST_P(ColorBarsFaultTest, FailedSwitchEndsTheProgramWithItsMessageAtOnce) {
   const ColorBarsFault& c = GetParam();
-  if (!c.on) colorBars.Toggle();
-  driver.FailOn("Set_ColorBars", 1, c.code);
-  log.Clear();
-  EXPECT_THROW(colorBars.Toggle(), ProgramEnded);
-  EXPECT_EQ(log.Entries(),
-            (Calls{std::string("Set_ColorBars(1, ") + (c.on ? "1)" : "0)"), "Get_Error()",
-                   std::string("Message(") + c.message + ")", "Stop_Grabber(1)", "EndProgram(3)"}));
+  if (!c.On) colorBars_.Toggle();
+  driver_.FailOn("Set_ColorBars", 1, c.Code);
+  log_.Clear();
+  EXPECT_THROW(colorBars_.Toggle(), ProgramEnded);
+  EXPECT_EQ(log_.Entries(),
+            (Calls{std::string("Set_ColorBars(1, ") + (c.On ? "1)" : "0)"), "Get_Error()",
+                   std::string("Message(") + c.Message + ")", "Stop_Grabber(1)", "EndProgram(3)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorBarsFault{"OnRegisterNonExistent", true, 2, "register non-existent"},
                     ColorBarsFault{"OnUnexpected", true, 9, "unexpected error...have fun!"}),
     [](const testing::TestParamInfo<ColorBarsFault>& info) {
-      return std::string(info.param.name);
+      return std::string(info.param.Name);
     });
 
 }  // namespace

@@ -12,10 +12,10 @@
 namespace {
 
 struct OptionCase {
-  const char* name;
-  const char* caption;
-  bool enabled;
-  bool selected;
+  const char* Name;
+  const char* Caption;
+  bool Enabled;
+  bool Selected;
 };
 
 TEST(FrmBasicSettingsTest, ShowsBothFramesWithTheirOptions) {
@@ -36,11 +36,11 @@ TEST(FrmBasicSettingsTest, ShowsBothFramesWithTheirOptions) {
       {"NT520", "NT-520", false, false},    {"NT520M3", "NT-520-M3", false, false},
   };
   for (const OptionCase& c : options) {
-    auto* option = dialog.findChild<QRadioButton*>(c.name);
-    ASSERT_NE(option, nullptr) << c.name;
-    EXPECT_EQ(option->text(), c.caption) << c.name;
-    EXPECT_EQ(option->isEnabled(), c.enabled) << c.name;
-    EXPECT_EQ(option->isChecked(), c.selected) << c.name;
+    auto* option = dialog.findChild<QRadioButton*>(c.Name);
+    ASSERT_NE(option, nullptr) << c.Name;
+    EXPECT_EQ(option->text(), c.Caption) << c.Name;
+    EXPECT_EQ(option->isEnabled(), c.Enabled) << c.Name;
+    EXPECT_EQ(option->isChecked(), c.Selected) << c.Name;
   }
   EXPECT_EQ(dialog.cmdOK->text(), "&OK");
   EXPECT_EQ(dialog.cmdCancel->text(), "&Cancel");

@@ -27,28 +27,28 @@ class FrmImageControlTest : public testing::Test {
     return driver;
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  AcquisitionSettings settings;
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  AcquisitionSettings settings_;
 };
 
 struct SliderCase {
-  const char* name;
-  const char* accessibleName;
-  int minimum;
-  int maximum;
-  int value;
-  const char* valueLabel;
-  const char* valueText;
-  const char* leftLabel;
-  const char* leftText;
-  const char* rightLabel;
-  const char* rightText;
+  const char* Name;
+  const char* AccessibleName;
+  int Minimum;
+  int Maximum;
+  int Value;
+  const char* ValueLabel;
+  const char* ValueText;
+  const char* LeftLabel;
+  const char* LeftText;
+  const char* RightLabel;
+  const char* RightText;
 };
 
 TEST_F(FrmImageControlTest, SlidersShowTheirRangesStepsAndLabels) {
-  frmImageControl dialog(nullptr, WithStandardGrabbers(driver, 1), platform, settings);
+  frmImageControl dialog(nullptr, WithStandardGrabbers(driver_, 1), platform_, settings_);
   EXPECT_EQ(dialog.windowTitle(), "Image Control");
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << "no control box";
   EXPECT_FALSE(dialog.isModal());
@@ -66,19 +66,19 @@ TEST_F(FrmImageControlTest, SlidersShowTheirRangesStepsAndLabels) {
        "Hue:                      -90\u00B0", "Label10", "  90\u00B0"},
   };
   for (const SliderCase& c : sliders) {
-    auto* slider = dialog.findChild<QScrollBar*>(c.name);
-    ASSERT_NE(slider, nullptr) << c.name;
-    EXPECT_EQ(slider->orientation(), Qt::Horizontal) << c.name;
-    EXPECT_EQ(slider->accessibleName(), c.accessibleName) << c.name;
-    EXPECT_EQ(slider->minimum(), c.minimum) << c.name;
-    EXPECT_EQ(slider->maximum(), c.maximum) << c.name;
-    EXPECT_EQ(slider->value(), c.value) << c.name;
-    EXPECT_EQ(slider->singleStep(), 1) << c.name;
-    EXPECT_EQ(slider->pageStep(), 5) << c.name;
-    EXPECT_NE(slider->focusPolicy() & Qt::TabFocus, 0) << c.name;
-    EXPECT_EQ(dialog.findChild<QLabel*>(c.valueLabel)->text(), QString::fromUtf8(c.valueText));
-    EXPECT_EQ(dialog.findChild<QLabel*>(c.leftLabel)->text(), QString::fromUtf8(c.leftText));
-    EXPECT_EQ(dialog.findChild<QLabel*>(c.rightLabel)->text(), QString::fromUtf8(c.rightText));
+    auto* slider = dialog.findChild<QScrollBar*>(c.Name);
+    ASSERT_NE(slider, nullptr) << c.Name;
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal) << c.Name;
+    EXPECT_EQ(slider->accessibleName(), c.AccessibleName) << c.Name;
+    EXPECT_EQ(slider->minimum(), c.Minimum) << c.Name;
+    EXPECT_EQ(slider->maximum(), c.Maximum) << c.Name;
+    EXPECT_EQ(slider->value(), c.Value) << c.Name;
+    EXPECT_EQ(slider->singleStep(), 1) << c.Name;
+    EXPECT_EQ(slider->pageStep(), 5) << c.Name;
+    EXPECT_NE(slider->focusPolicy() & Qt::TabFocus, 0) << c.Name;
+    EXPECT_EQ(dialog.findChild<QLabel*>(c.ValueLabel)->text(), QString::fromUtf8(c.ValueText));
+    EXPECT_EQ(dialog.findChild<QLabel*>(c.LeftLabel)->text(), QString::fromUtf8(c.LeftText));
+    EXPECT_EQ(dialog.findChild<QLabel*>(c.RightLabel)->text(), QString::fromUtf8(c.RightText));
   }
   EXPECT_EQ(dialog.chkUV->text(), "U = V");
   EXPECT_FALSE(dialog.chkUV->isChecked());
@@ -94,8 +94,8 @@ TEST_F(FrmImageControlTest, SlidersShowTheirRangesStepsAndLabels) {
 }
 
 TEST_F(FrmImageControlTest, OperatorGesturesReachTheGrabberAndTheValueLabel) {
-  frmImageControl dialog(nullptr, WithStandardGrabbers(driver, 2), platform, settings);
-  log.Clear();
+  frmImageControl dialog(nullptr, WithStandardGrabbers(driver_, 2), platform_, settings_);
+  log_.Clear();
 
   dialog.HScrollBrightness->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   dialog.HScrollBrightness->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -108,7 +108,7 @@ TEST_F(FrmImageControlTest, OperatorGesturesReachTheGrabberAndTheValueLabel) {
   dialog.chkLuma->click();
 
   EXPECT_EQ(
-      log.Entries(),
+      log_.Entries(),
       EachChecked({"Set_Brightness(1, 3)", "Set_Brightness(1, 15)", "Set_Saturation(1, 511, 431)",
                    "Set_Saturation(1, 511, 431)", "Set_Saturation(1, 511, 431)",
                    "Get_Brightness(2)", "Get_Contrast(2)", "Get_Sat_U(2)", "Get_Sat_V(2)",
@@ -119,48 +119,48 @@ TEST_F(FrmImageControlTest, OperatorGesturesReachTheGrabberAndTheValueLabel) {
 }
 
 TEST_F(FrmImageControlTest, KeyboardMovesTheFocusedSlider) {
-  frmImageControl dialog(nullptr, WithStandardGrabbers(driver, 1), platform, settings);
+  frmImageControl dialog(nullptr, WithStandardGrabbers(driver_, 1), platform_, settings_);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   dialog.HScrollHue->setFocus();
-  log.Clear();
+  log_.Clear();
   QTest::keyClick(dialog.HScrollHue, Qt::Key_Right);
   QTest::keyClick(dialog.HScrollHue, Qt::Key_PageUp);
-  EXPECT_EQ(log.Entries(), EachChecked({"Set_Hue(1, 1)", "Set_Hue(1, 8)"}));
+  EXPECT_EQ(log_.Entries(), EachChecked({"Set_Hue(1, 1)", "Set_Hue(1, 8)"}));
   EXPECT_EQ(dialog.labHue->text(), QString::fromUtf8("6\u00B0"));
 }
 
 TEST_F(FrmImageControlTest, CancelAndEscapePutBackTheOpeningValuesAndClose) {
   for (const bool escape : {false, true}) {
-    log.Clear();
-    frmImageControl dialog(nullptr, WithStandardGrabbers(driver, 1), platform, settings);
+    log_.Clear();
+    frmImageControl dialog(nullptr, WithStandardGrabbers(driver_, 1), platform_, settings_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.HScrollContrast->setValue(150);
-    log.Clear();
+    log_.Clear();
     if (escape)
       QTest::keyClick(&dialog, Qt::Key_Escape);
     else
       dialog.cmdCancel->click();
-    EXPECT_EQ(log.Entries(), EachChecked({"Set_Contrast(1, 216)"})) << "escape " << escape;
+    EXPECT_EQ(log_.Entries(), EachChecked({"Set_Contrast(1, 216)"})) << "escape " << escape;
     EXPECT_FALSE(dialog.isVisible());
   }
 }
 
 TEST_F(FrmImageControlTest, OkClosesWithoutWriting) {
-  frmImageControl dialog(nullptr, WithStandardGrabbers(driver, 1), platform, settings);
+  frmImageControl dialog(nullptr, WithStandardGrabbers(driver_, 1), platform_, settings_);
   dialog.show();
   dialog.HScrollContrast->setValue(150);
-  log.Clear();
+  log_.Clear();
   dialog.cmdOK->click();
-  EXPECT_EQ(log.Entries(), Calls{});
+  EXPECT_EQ(log_.Entries(), Calls{});
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.HScrollContrast->value(), 150);
 }
 
 TEST_F(FrmImageControlTest, WithoutGrabbersOnlyOkAndCancelAreUsable) {
-  driver.DeviceCount = 0;
-  frmImageControl dialog(nullptr, driver, platform, settings);
+  driver_.DeviceCount = 0;
+  frmImageControl dialog(nullptr, driver_, platform_, settings_);
   EXPECT_EQ(dialog.comboGrabberNumber->count(), 0);
   for (QWidget* control : std::initializer_list<QWidget*>{
            dialog.HScrollBrightness, dialog.HScrollContrast, dialog.HScrollSatU, dialog.HScrollSatV,
@@ -170,7 +170,7 @@ TEST_F(FrmImageControlTest, WithoutGrabbersOnlyOkAndCancelAreUsable) {
   EXPECT_TRUE(dialog.cmdOK->isEnabled());
   EXPECT_TRUE(dialog.cmdCancel->isEnabled());
   dialog.cmdCancel->click();
-  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()"}));
+  EXPECT_EQ(log_.Entries(), (Calls{"Max_Device_Number()"}));
 }
 
 }  // namespace

@@ -25,77 +25,78 @@ class ImageControlModelTest : public testing::Test {
  protected:
   // The values a decoder reports after reset: they show as 0, 100, 100, 100, 0.
   void GiveStandardValues(int16_t grabber) {
-    driver.Brightness[grabber] = 0;
-    driver.Contrast[grabber] = 216;
-    driver.SatU[grabber] = 254;
-    driver.SatV[grabber] = 214;
-    driver.Hue[grabber] = 0;
+    driver_.Brightness[grabber] = 0;
+    driver_.Contrast[grabber] = 216;
+    driver_.SatU[grabber] = 254;
+    driver_.SatV[grabber] = 214;
+    driver_.Hue[grabber] = 0;
   }
 
   // Opens with `count` grabbers, all reporting the standard values unless a test changed
   // them beforehand, and forgets the opening's calls.
   void OpenWithGrabbers(int16_t count) {
-    driver.DeviceCount = count;
+    driver_.DeviceCount = count;
     for (int16_t grabber = 1; grabber <= count; ++grabber)
-      if (!driver.Contrast.contains(grabber)) GiveStandardValues(grabber);
-    model.Form_Load();
-    log.Clear();
+      if (!driver_.Contrast.contains(grabber)) GiveStandardValues(grabber);
+    model_.Form_Load();
+    log_.Clear();
   }
 
   SliderPositions Positions() const {
-    return {model.HScrollBrightness.Value(), model.HScrollContrast.Value(),
-            model.HScrollSatU.Value(), model.HScrollSatV.Value(), model.HScrollHue.Value()};
+    return {model_.HScrollBrightness.Value(), model_.HScrollContrast.Value(),
+            model_.HScrollSatU.Value(), model_.HScrollSatV.Value(), model_.HScrollHue.Value()};
   }
 
   std::vector<std::string> Labels() const {
-    return {model.labBrightness.Caption(), model.labContrast.Caption(), model.labSatU.Caption(),
-            model.labSatV.Caption(), model.labHue.Caption()};
+    return {model_.labBrightness.Caption(), model_.labContrast.Caption(), model_.labSatU.Caption(),
+            model_.labSatV.Caption(), model_.labHue.Caption()};
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  AcquisitionSettings settings;
-  int closed = 0;
-  ImageControlModel model{driver, platform, settings, [this] { ++closed; }};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  AcquisitionSettings settings_;
+  int closed_ = 0;
+  ImageControlModel model_{driver_, platform_, settings_, [this] { ++closed_; }};
 };
 
 // --- opening ---
 
 TEST_F(ImageControlModelTest, OpeningWithTheStandardValuesReadsGrabberOneAndWritesNothing) {
-  driver.DeviceCount = 3;
+  driver_.DeviceCount = 3;
   GiveStandardValues(1);
-  model.Form_Load();
+  model_.Form_Load();
 
-  EXPECT_EQ(log.Entries(), kOpeningReads);
-  EXPECT_EQ(model.comboGrabberNumber.Entries(), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(model.comboGrabberNumber.Text(), "1");
-  EXPECT_EQ(model.SelectedGrabber, 1);
+  EXPECT_EQ(log_.Entries(), kOpeningReads);
+  EXPECT_EQ(model_.comboGrabberNumber.Entries(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(model_.comboGrabberNumber.Text(), "1");
+  EXPECT_EQ(model_.SelectedGrabber, 1);
   EXPECT_EQ(Positions(), (SliderPositions{0, 100, 100, 100, 0}));
   EXPECT_EQ(Labels(), (std::vector<std::string>{"0%", "100%", "100%", "100%", "0\u00B0"}));
-  EXPECT_EQ(model.chkUV.Value(), 0);
-  EXPECT_EQ(model.chkLuma.Value(), 1);
+  EXPECT_EQ(model_.chkUV.Value(), 0);
+  EXPECT_EQ(model_.chkLuma.Value(), 1);
 }
 
 TEST_F(ImageControlModelTest, OpeningWithBrightnessTenMovesTheSliderAndWritesItBack) {
-  driver.DeviceCount = 1;
+  driver_.DeviceCount = 1;
   GiveStandardValues(1);
-  driver.Brightness[1] = 10;
-  model.Form_Load();
+  driver_.Brightness[1] = 10;
+  model_.Form_Load();
 
-  EXPECT_EQ(log.Entries(), Joined(kOpeningReads, EachChecked({"Set_Brightness(1, 10)"})));
-  EXPECT_EQ(model.HScrollBrightness.Value(), 4);
-  EXPECT_EQ(model.labBrightness.Caption(), "4%");
+  EXPECT_EQ(log_.Entries(), Joined(kOpeningReads, EachChecked({"Set_Brightness(1, 10)"})));
+  EXPECT_EQ(model_.HScrollBrightness.Value(), 4);
+  EXPECT_EQ(model_.labBrightness.Caption(), "4%");
 }
 
 struct ReadCase {
-  const char* name;
-  std::map<int16_t, int16_t> RecordingDriver::*values;
-  int16_t driverValue;
-  ScrollBarModel ImageControlModel::*slider;
-  int position;
-  LabelModel ImageControlModel::*label;
-  const char* caption;
+  const char* Name;
+  std::map<int16_t, int16_t> RecordingDriver::*Values;
+  int16_t DriverValue;
+  ScrollBarModel ImageControlModel::*Slider;
+  int Position;
+  LabelModel ImageControlModel::*Label;
+  const char* Caption;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ImageControlReadTest : public ImageControlModelTest,
@@ -104,10 +105,10 @@ class ImageControlReadTest : public ImageControlModelTest,
 TEST_P(ImageControlReadTest, DriverValueShowsAtItsRoundedPosition) {
   const ReadCase& c = GetParam();
   GiveStandardValues(1);
-  (driver.*c.values)[1] = c.driverValue;
+  (driver_.*c.Values)[1] = c.DriverValue;
   OpenWithGrabbers(1);
-  EXPECT_EQ((model.*c.slider).Value(), c.position);
-  EXPECT_EQ((model.*c.label).Caption(), c.caption);
+  EXPECT_EQ((model_.*c.Slider).Value(), c.Position);
+  EXPECT_EQ((model_.*c.Label).Caption(), c.Caption);
 }
 
 // Ties go to the even neighbour; values beyond a slider's range show at its nearest end.
@@ -134,55 +135,56 @@ INSTANTIATE_TEST_SUITE_P(
                  &ImageControlModel::HScrollContrast, 236, &ImageControlModel::labContrast, "236%"},
         ReadCase{"HueMinus128AtTheBottom", &RecordingDriver::Hue, -128,
                  &ImageControlModel::HScrollHue, -90, &ImageControlModel::labHue, "-90\u00B0"}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ImageControlModelTest, ValueBeyondTheRangeWritesOnlyWhenTheSliderMoves) {
   GiveStandardValues(1);
   GiveStandardValues(2);
-  driver.Brightness[1] = 127;
-  driver.Brightness[2] = 127;
-  driver.DeviceCount = 2;
-  model.Form_Load();
-  EXPECT_EQ(log.Only({"Set_"}), (Calls{"Set_Brightness(1, 125)"}))
+  driver_.Brightness[1] = 127;
+  driver_.Brightness[2] = 127;
+  driver_.DeviceCount = 2;
+  model_.Form_Load();
+  EXPECT_EQ(log_.Only({"Set_"}), (Calls{"Set_Brightness(1, 125)"}))
       << "the move from 0 to the end of the range is a change";
 
-  log.Clear();
-  model.comboGrabberNumber.Pick(1);
-  EXPECT_EQ(log.Only({"Set_"}), Calls{}) << "the slider is at the end already";
-  EXPECT_EQ(model.HScrollBrightness.Value(), 49);
+  log_.Clear();
+  model_.comboGrabberNumber.Pick(1);
+  EXPECT_EQ(log_.Only({"Set_"}), Calls{}) << "the slider is at the end already";
+  EXPECT_EQ(model_.HScrollBrightness.Value(), 49);
 }
 
 TEST_F(ImageControlModelTest, WithoutGrabbersOpensEmptyDisabledAndSendsNothing) {
-  driver.DeviceCount = 0;
-  model.Form_Load();
+  driver_.DeviceCount = 0;
+  model_.Form_Load();
 
-  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()"}));
-  EXPECT_TRUE(model.comboGrabberNumber.Entries().empty());
-  EXPECT_EQ(model.comboGrabberNumber.Text(), "");
-  EXPECT_EQ(model.SelectedGrabber, 0);
+  EXPECT_EQ(log_.Entries(), (Calls{"Max_Device_Number()"}));
+  EXPECT_TRUE(model_.comboGrabberNumber.Entries().empty());
+  EXPECT_EQ(model_.comboGrabberNumber.Text(), "");
+  EXPECT_EQ(model_.SelectedGrabber, 0);
   for (const ControlModel* control : std::initializer_list<const ControlModel*>{
-           &model.HScrollBrightness, &model.HScrollContrast, &model.HScrollSatU, &model.HScrollSatV,
-           &model.HScrollHue, &model.chkUV, &model.chkLuma, &model.comboGrabberNumber,
-           &model.cmdStandard})
+           &model_.HScrollBrightness, &model_.HScrollContrast, &model_.HScrollSatU,
+           &model_.HScrollSatV, &model_.HScrollHue, &model_.chkUV, &model_.chkLuma,
+           &model_.comboGrabberNumber, &model_.cmdStandard})
     EXPECT_FALSE(control->Enabled());
   EXPECT_EQ(Labels(), (std::vector<std::string>{"0%", "100%", "100%", "100%", "0\u00B0"}));
 
-  model.HScrollBrightness.SetValue(10);
-  model.chkLuma.SetValue(0);
-  model.cmdCancel_Click();
-  EXPECT_EQ(log.Entries(), (Calls{"Max_Device_Number()"}));
-  EXPECT_EQ(closed, 1);
+  model_.HScrollBrightness.SetValue(10);
+  model_.chkLuma.SetValue(0);
+  model_.cmdCancel_Click();
+  EXPECT_EQ(log_.Entries(), (Calls{"Max_Device_Number()"}));
+  EXPECT_EQ(closed_, 1);
 }
 
 // --- writing ---
 
 struct WriteCase {
-  const char* name;
-  ScrollBarModel ImageControlModel::*slider;
-  int position;
-  const char* call;
-  LabelModel ImageControlModel::*label;
-  const char* caption;
+  const char* Name;
+  ScrollBarModel ImageControlModel::*Slider;
+  int Position;
+  const char* Call;
+  LabelModel ImageControlModel::*Label;
+  const char* Caption;
+  friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ImageControlWriteTest : public ImageControlModelTest,
@@ -191,9 +193,9 @@ class ImageControlWriteTest : public ImageControlModelTest,
 TEST_P(ImageControlWriteTest, MovedSliderShowsItsPositionAndWritesTheRoundedProduct) {
   const WriteCase& c = GetParam();
   OpenWithGrabbers(1);
-  (model.*c.slider).SetValue(c.position);
-  EXPECT_EQ(log.Entries(), EachChecked({c.call}));
-  EXPECT_EQ((model.*c.label).Caption(), c.caption);
+  (model_.*c.Slider).SetValue(c.Position);
+  EXPECT_EQ(log_.Entries(), EachChecked({c.Call}));
+  EXPECT_EQ((model_.*c.Label).Caption(), c.Caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,38 +224,39 @@ INSTANTIATE_TEST_SUITE_P(
                               &ImageControlModel::labHue, "90\u00B0"},
                     WriteCase{"Hue5", &ImageControlModel::HScrollHue, 5, "Set_Hue(1, 7)",
                               &ImageControlModel::labHue, "5\u00B0"}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ImageControlModelTest, OperatorGesturesStepByOneAndByFive) {
   OpenWithGrabbers(1);
-  model.HScrollBrightness.StepUp();
-  model.HScrollBrightness.PageUp();
-  model.HScrollBrightness.PageDown();
-  model.HScrollBrightness.StepDown();
-  EXPECT_EQ(log.Entries(), EachChecked({"Set_Brightness(1, 3)", "Set_Brightness(1, 15)",
-                                        "Set_Brightness(1, 3)", "Set_Brightness(1, 0)"}));
+  model_.HScrollBrightness.StepUp();
+  model_.HScrollBrightness.PageUp();
+  model_.HScrollBrightness.PageDown();
+  model_.HScrollBrightness.StepDown();
+  EXPECT_EQ(log_.Entries(), EachChecked({"Set_Brightness(1, 3)", "Set_Brightness(1, 15)",
+                                         "Set_Brightness(1, 3)", "Set_Brightness(1, 0)"}));
 }
 
 TEST_F(ImageControlModelTest, LumaLowPassSwitchesTheFilterOfTheSelectedGrabber) {
   OpenWithGrabbers(2);
-  model.chkLuma.Toggle();
-  model.comboGrabberNumber.Pick(1);
-  log.Clear();
-  model.chkLuma.Toggle();
-  EXPECT_EQ(log.Entries(), EachChecked({"Set_LDec(2, 1, 0)"}));
+  model_.chkLuma.Toggle();
+  model_.comboGrabberNumber.Pick(1);
+  log_.Clear();
+  model_.chkLuma.Toggle();
+  EXPECT_EQ(log_.Entries(), EachChecked({"Set_LDec(2, 1, 0)"}));
 }
 
 // --- U = V ---
 
 struct UVCase {
-  const char* name;
-  int u;
-  int v;
-  int uv;
-  std::function<void(ImageControlModel&)> action;
-  Calls calls;
-  int uAfter;
-  int vAfter;
+  const char* Name;
+  int U;
+  int V;
+  int Uv;
+  std::function<void(ImageControlModel&)> Action;
+  Calls Logged;
+  int UAfter;
+  int VAfter;
+  friend void PrintTo(const UVCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ImageControlUVTest : public ImageControlModelTest,
@@ -262,17 +265,17 @@ class ImageControlUVTest : public ImageControlModelTest,
 TEST_P(ImageControlUVTest, SaturationsFollowEachOtherOncePerNestedReaction) {
   const UVCase& c = GetParam();
   OpenWithGrabbers(1);
-  model.HScrollSatU.SetValue(c.u);
-  model.HScrollSatV.SetValue(c.v);
-  model.chkUV.SetValue(c.uv);
-  log.Clear();
+  model_.HScrollSatU.SetValue(c.U);
+  model_.HScrollSatV.SetValue(c.V);
+  model_.chkUV.SetValue(c.Uv);
+  log_.Clear();
 
-  c.action(model);
-  EXPECT_EQ(log.Entries(), EachChecked(c.calls));
-  EXPECT_EQ(model.HScrollSatU.Value(), c.uAfter);
-  EXPECT_EQ(model.HScrollSatV.Value(), c.vAfter);
-  EXPECT_EQ(model.labSatU.Caption(), std::to_string(c.uAfter) + "%");
-  EXPECT_EQ(model.labSatV.Caption(), std::to_string(c.vAfter) + "%");
+  c.Action(model_);
+  EXPECT_EQ(log_.Entries(), EachChecked(c.Logged));
+  EXPECT_EQ(model_.HScrollSatU.Value(), c.UAfter);
+  EXPECT_EQ(model_.HScrollSatV.Value(), c.VAfter);
+  EXPECT_EQ(model_.labSatU.Caption(), std::to_string(c.UAfter) + "%");
+  EXPECT_EQ(model_.labSatV.Caption(), std::to_string(c.VAfter) + "%");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,14 +297,14 @@ INSTANTIATE_TEST_SUITE_P(
                     UVCase{"UncheckedSaturationsMoveAlone", 100, 100, 0,
                            [](ImageControlModel& m) { m.HScrollSatU.SetValue(120); },
                            Calls{"Set_Saturation(1, 305, 214)"}, 120, 100}),
-    [](const testing::TestParamInfo<UVCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UVCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ImageControlModelTest, VAboveTheTopOfUShowsItsPositionBeforeBeingHeld) {
   OpenWithGrabbers(1);
-  model.chkUV.SetValue(1);
+  model_.chkUV.SetValue(1);
   std::vector<std::string> vCaptions;
-  model.labSatV.ViewChanged = [&] { vCaptions.push_back(model.labSatV.Caption()); };
-  model.HScrollSatV.SetValue(230);
+  model_.labSatV.ViewChanged = [&] { vCaptions.push_back(model_.labSatV.Caption()); };
+  model_.HScrollSatV.SetValue(230);
   EXPECT_EQ(vCaptions, (std::vector<std::string>{"230%", "201%"}));
 }
 
@@ -311,33 +314,36 @@ TEST_F(ImageControlModelTest, VAboveTheTopOfUShowsItsPositionBeforeBeingHeld) {
 // is read before "U = V" writes over it.
 TEST_F(ImageControlModelTest, ChoosingAnotherGrabberWithUEqualsVReadsAndSendsToIt) {
   GiveStandardValues(2);
-  driver.Brightness[2] = 20;  // position 8
-  driver.SatU[2] = 127;       // position 50
-  driver.SatV[2] = 300;       // position 140
+  driver_.Brightness[2] = 20;  // position 8
+  driver_.SatU[2] = 127;       // position 50
+  driver_.SatV[2] = 300;       // position 140
   OpenWithGrabbers(2);
-  model.chkUV.SetValue(1);
-  log.Clear();
+  model_.chkUV.SetValue(1);
+  log_.Clear();
 
-  model.comboGrabberNumber.Pick(1);
-  EXPECT_EQ(log.Entries(),
+  model_.comboGrabberNumber.Pick(1);
+  EXPECT_EQ(log_.Entries(),
             EachChecked({"Get_Brightness(2)", "Get_Contrast(2)", "Get_Sat_U(2)", "Get_Sat_V(2)",
                          "Get_HUE(2)", "Set_Brightness(2, 20)", "Set_Saturation(2, 127, 107)",
                          "Set_Saturation(2, 127, 107)", "Set_Saturation(2, 356, 300)",
                          "Set_Saturation(2, 356, 300)"}));
-  EXPECT_EQ(model.SelectedGrabber, 2);
+  EXPECT_EQ(model_.SelectedGrabber, 2);
   EXPECT_EQ(Positions(), (SliderPositions{8, 100, 140, 140, 0}));
   EXPECT_EQ(Labels(), (std::vector<std::string>{"8%", "100%", "140%", "140%", "0\u00B0"}));
-  EXPECT_EQ(model.chkUV.Value(), 1);
-  EXPECT_EQ(model.chkLuma.Value(), 1);
+  EXPECT_EQ(model_.chkUV.Value(), 1);
+  EXPECT_EQ(model_.chkLuma.Value(), 1);
 }
 
 // --- Set Standard ---
 
 struct StandardCase {
-  double imageWidth;
-  int lumaBefore;
-  int lumaAfter;
-  Calls ldecCalls;
+  double ImageWidth;
+  int LumaBefore;
+  int LumaAfter;
+  Calls LdecCalls;
+  friend void PrintTo(const StandardCase& c, std::ostream* os) {
+    *os << "width " << c.ImageWidth << ", luma " << c.LumaBefore;
+  }
 };
 
 class ImageControlStandardTest : public ImageControlModelTest,
@@ -345,14 +351,14 @@ class ImageControlStandardTest : public ImageControlModelTest,
 
 TEST_P(ImageControlStandardTest, LumaLowPassFollowsThePictureWidth) {
   const StandardCase& c = GetParam();
-  settings.ImageWidth = c.imageWidth;
+  settings_.ImageWidth = c.ImageWidth;
   OpenWithGrabbers(1);
-  model.chkLuma.SetValue(c.lumaBefore);
-  log.Clear();
+  model_.chkLuma.SetValue(c.LumaBefore);
+  log_.Clear();
 
-  model.cmdStandard_Click();
-  EXPECT_EQ(model.chkLuma.Value(), c.lumaAfter);
-  EXPECT_EQ(log.Only({"Set_LDec"}), c.ldecCalls);
+  model_.cmdStandard_Click();
+  EXPECT_EQ(model_.chkLuma.Value(), c.LumaAfter);
+  EXPECT_EQ(log_.Only({"Set_LDec"}), c.LdecCalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ImageControlStandardTest,
@@ -364,33 +370,33 @@ INSTANTIATE_TEST_SUITE_P(Widths, ImageControlStandardTest,
                                          StandardCase{0, 0, 1, {"Set_LDec(1, 1, 0)"}}));
 
 TEST_F(ImageControlModelTest, SetStandardMovesTheSlidersInOrderAndUnchecksUEqualsV) {
-  settings.ImageWidth = 320;
+  settings_.ImageWidth = 320;
   OpenWithGrabbers(1);
-  model.HScrollBrightness.SetValue(10);
-  model.HScrollContrast.SetValue(50);
-  model.chkUV.SetValue(1);
-  model.HScrollSatU.SetValue(150);
-  model.HScrollHue.SetValue(5);
-  log.Clear();
+  model_.HScrollBrightness.SetValue(10);
+  model_.HScrollContrast.SetValue(50);
+  model_.chkUV.SetValue(1);
+  model_.HScrollSatU.SetValue(150);
+  model_.HScrollHue.SetValue(5);
+  log_.Clear();
 
-  model.cmdStandard_Click();
-  EXPECT_EQ(log.Entries(), EachChecked({"Set_Brightness(1, 0)", "Set_Contrast(1, 216)",
-                                        "Set_Saturation(1, 254, 214)",
-                                        "Set_Saturation(1, 254, 214)", "Set_Hue(1, 0)"}));
+  model_.cmdStandard_Click();
+  EXPECT_EQ(log_.Entries(), EachChecked({"Set_Brightness(1, 0)", "Set_Contrast(1, 216)",
+                                         "Set_Saturation(1, 254, 214)",
+                                         "Set_Saturation(1, 254, 214)", "Set_Hue(1, 0)"}));
   EXPECT_EQ(Positions(), (SliderPositions{0, 100, 100, 100, 0}));
-  EXPECT_EQ(model.chkUV.Value(), 0);
-  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(model_.chkUV.Value(), 0);
+  EXPECT_EQ(closed_, 0);
 }
 
 // --- OK and Cancel ---
 
 TEST_F(ImageControlModelTest, OkClosesAndLeavesTheValuesOnTheGrabber) {
   OpenWithGrabbers(1);
-  model.HScrollContrast.SetValue(150);
-  log.Clear();
-  model.cmdOK_Click();
-  EXPECT_EQ(log.Entries(), Calls{});
-  EXPECT_EQ(closed, 1);
+  model_.HScrollContrast.SetValue(150);
+  log_.Clear();
+  model_.cmdOK_Click();
+  EXPECT_EQ(log_.Entries(), Calls{});
+  EXPECT_EQ(closed_, 1);
 }
 
 // The grabbers of the Cancel and fault tables: 1 at the standard values, 2 and 3 each
@@ -406,11 +412,11 @@ class ImageControlGrabbersTest : public ImageControlModelTest {
   }
 
   void SetValues(int16_t grabber, const AdjustmentValues& values) {
-    driver.Brightness[grabber] = values[0];
-    driver.Contrast[grabber] = values[1];
-    driver.SatU[grabber] = values[2];
-    driver.SatV[grabber] = values[3];
-    driver.Hue[grabber] = values[4];
+    driver_.Brightness[grabber] = values[0];
+    driver_.Contrast[grabber] = values[1];
+    driver_.SatU[grabber] = values[2];
+    driver_.SatV[grabber] = values[3];
+    driver_.Hue[grabber] = values[4];
   }
 };
 
@@ -422,9 +428,10 @@ void Choose(ImageControlModel& m, int number) {
 }
 
 struct CancelCase {
-  const char* name;
-  Steps steps;
-  Calls calls;
+  const char* Name;
+  Steps Before;
+  Calls Logged;
+  friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ImageControlCancelTest : public ImageControlGrabbersTest,
@@ -433,12 +440,12 @@ class ImageControlCancelTest : public ImageControlGrabbersTest,
 TEST_P(ImageControlCancelTest, PutsBackOnEveryGrabberShownWhatItHadWhenFirstShown) {
   const CancelCase& c = GetParam();
   OpenWithThreeGrabbers();
-  c.steps(model);
-  log.Clear();
+  c.Before(model_);
+  log_.Clear();
 
-  model.cmdCancel_Click();
-  EXPECT_EQ(log.Entries(), EachChecked(c.calls));
-  EXPECT_EQ(closed, 1);
+  model_.cmdCancel_Click();
+  EXPECT_EQ(log_.Entries(), EachChecked(c.Logged));
+  EXPECT_EQ(closed_, 1);
 }
 
 // Cancel writes only what differs, grabber by grabber in the order of their numbers.
@@ -506,43 +513,45 @@ INSTANTIATE_TEST_SUITE_P(
                      m.cmdStandard_Click();
                    },
                    {"Set_Brightness(2, 20)", "Set_Contrast(2, 108)", "Set_Hue(2, 14)"}}),
-    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ImageControlModelTest, CancelLeavesTheLumaFilterAndUEqualsVAsTheyAre) {
   OpenWithGrabbers(1);
-  model.chkLuma.Toggle();
-  model.chkUV.Toggle();
-  log.Clear();
-  model.cmdCancel_Click();
-  EXPECT_EQ(log.Entries(), Calls{});
-  EXPECT_EQ(model.chkLuma.Value(), 0);
-  EXPECT_EQ(model.chkUV.Value(), 1);
+  model_.chkLuma.Toggle();
+  model_.chkUV.Toggle();
+  log_.Clear();
+  model_.cmdCancel_Click();
+  EXPECT_EQ(log_.Entries(), Calls{});
+  EXPECT_EQ(model_.chkLuma.Value(), 0);
+  EXPECT_EQ(model_.chkUV.Value(), 1);
 }
 
 TEST_F(ImageControlModelTest, CancelPutsBackAValueBeyondTheSliderRangeAsTheGrabberHadIt) {
   GiveStandardValues(1);
-  driver.Brightness[1] = 127;
+  driver_.Brightness[1] = 127;
   OpenWithGrabbers(1);
-  model.cmdCancel_Click();
-  EXPECT_EQ(log.Entries(), EachChecked({"Set_Brightness(1, 127)"}))
+  model_.cmdCancel_Click();
+  EXPECT_EQ(log_.Entries(), EachChecked({"Set_Brightness(1, 127)"}))
       << "showing it at the end of the range wrote 125";
 }
 
 // --- driver errors ---
 
 struct FaultOperation {
-  const char* name;
-  Steps before;
-  const char* failingOperation;
-  int16_t grabber;
-  Steps action;
-  const char* failingCall;
+  const char* Name;
+  Steps Before;
+  const char* FailingOperation;
+  int16_t Grabber;
+  Steps Action;
+  const char* FailingCall;
+  friend void PrintTo(const FaultOperation& c, std::ostream* os) { *os << c.Name; }
 };
 
 struct FaultCode {
-  const char* name;
-  int16_t code;
-  const char* message;
+  const char* Name;
+  int16_t Code;
+  const char* Message;
+  friend void PrintTo(const FaultCode& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ImageControlFaultTest
@@ -551,24 +560,24 @@ class ImageControlFaultTest
 
 TEST_P(ImageControlFaultTest, FailingCallEndsTheProgramWithItsMessageAtOnce) {
   const auto& [operation, code] = GetParam();
-  if (operation.before) {
+  if (operation.Before) {
     OpenWithThreeGrabbers();
-    operation.before(model);
+    operation.Before(model_);
   } else {
     GiveStandardValues(1);
-    driver.DeviceCount = 3;
+    driver_.DeviceCount = 3;
   }
-  driver.FailOn(operation.failingOperation, operation.grabber, code.code);
-  log.Clear();
+  driver_.FailOn(operation.FailingOperation, operation.Grabber, code.Code);
+  log_.Clear();
 
-  EXPECT_THROW(operation.action(model), ProgramEnded);
-  const Calls& entries = log.Entries();
+  EXPECT_THROW(operation.Action(model_), ProgramEnded);
+  const Calls& entries = log_.Entries();
   ASSERT_GE(entries.size(), 5u);
   EXPECT_EQ(
       Calls(entries.end() - 5, entries.end()),
-      (Calls{operation.failingCall, "Get_Error()", std::string("Message(") + code.message + ")",
+      (Calls{operation.FailingCall, "Get_Error()", std::string("Message(") + code.Message + ")",
              "Stop_Grabber(1)", "EndProgram(3)"}));
-  EXPECT_EQ(log.Count("Message"), 1);
+  EXPECT_EQ(log_.Count("Message"), 1);
 }
 
 const FaultOperation kFaultOperations[] = {
@@ -616,8 +625,8 @@ INSTANTIATE_TEST_SUITE_P(OperationsAndCodes, ImageControlFaultTest,
                          testing::Combine(testing::ValuesIn(kFaultOperations),
                                           testing::ValuesIn(kFaultCodes)),
                          [](const testing::TestParamInfo<ImageControlFaultTest::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).Name) + "_" +
+                                  std::get<1>(info.param).Name;
                          });
 
 }  // namespace

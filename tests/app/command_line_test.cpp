@@ -9,16 +9,16 @@ namespace {
 using Action = CommandLine::Action;
 
 struct LineCase {
-  const char* name;
-  QStringList arguments;  // after the program's name
-  Action action;
-  DriverChoice driver;
-  QString driverFile;
-  QString textHas;  // part of the printed text; empty when nothing is printed
+  const char* Name;
+  QStringList Arguments;  // after the program's name
+  Action Request;
+  DriverChoice Driver;
+  QString DriverFile;
+  QString TextHas;  // part of the printed text; empty when nothing is printed
 };
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) {
-  return out << c.name;
+  return out << c.Name;
 }
 
 class CommandLineTest : public testing::TestWithParam<LineCase> {};
@@ -26,14 +26,14 @@ class CommandLineTest : public testing::TestWithParam<LineCase> {};
 TEST_P(CommandLineTest, ReadsWhatTheOperatorAsked) {
   const LineCase& c = GetParam();
   const CommandLine line =
-      ParseCommandLine(QStringList{"/usr/bin/grabber-demo"} + c.arguments, "/home/op/videos");
-  EXPECT_EQ(line.action, c.action);
-  EXPECT_EQ(line.driver, c.driver);
-  EXPECT_EQ(line.driverFile, c.driverFile);
-  if (c.textHas.isEmpty())
-    EXPECT_TRUE(line.text.isEmpty()) << line.text.toStdString();
+      ParseCommandLine(QStringList{"/usr/bin/grabber-demo"} + c.Arguments, "/home/op/videos");
+  EXPECT_EQ(line.Request, c.Request);
+  EXPECT_EQ(line.Driver, c.Driver);
+  EXPECT_EQ(line.DriverFile, c.DriverFile);
+  if (c.TextHas.isEmpty())
+    EXPECT_TRUE(line.Text.isEmpty()) << line.Text.toStdString();
   else
-    EXPECT_TRUE(line.text.contains(c.textHas)) << line.text.toStdString();
+    EXPECT_TRUE(line.Text.contains(c.TextHas)) << line.Text.toStdString();
 }
 
 constexpr auto kRun = Action::Run;
@@ -91,12 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "more than once"},
         LineCase{"stray_argument", {"sim"}, kError, kLookup, {}, "Unexpected argument 'sim'"}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.Name); });
 
 TEST(CommandLineErrorTest, PointsToTheHelp) {
   const CommandLine line = ParseCommandLine({"grabber-demo", "--bogus"}, "/");
-  EXPECT_TRUE(line.text.startsWith("grabber-demo: ")) << line.text.toStdString();
-  EXPECT_TRUE(line.text.endsWith("Try 'grabber-demo --help'.\n")) << line.text.toStdString();
+  EXPECT_TRUE(line.Text.startsWith("grabber-demo: ")) << line.Text.toStdString();
+  EXPECT_TRUE(line.Text.endsWith("Try 'grabber-demo --help'.\n")) << line.Text.toStdString();
 }
 
 }  // namespace

@@ -21,28 +21,28 @@ namespace {
 
 class FrmMainTest : public testing::Test {
  protected:
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [this] { window.ShowMenuFlags(); }};
-  ColorBarsCommand colorBars{rules, driver, platform};
-  Calls ran;
-  frmMain window{state, rules,
-                 frmMain::Commands{.LiveImages = [this] { ran.push_back("LiveImages"); },
-                                   .ImageControl = [this] { ran.push_back("ImageControl"); },
-                                   .Snapshot = [this] { ran.push_back("Snapshot"); },
-                                   .Save = [this] { ran.push_back("Save"); },
-                                   .SaveAs = [this] { ran.push_back("SaveAs"); },
-                                   .BasicSettings = [this] { ran.push_back("BasicSettings"); },
-                                   .ColorBars = [this] { colorBars.Toggle(); }}};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  MenuRules rules_{state_, [this] { window_.ShowMenuFlags(); }};
+  ColorBarsCommand colorBars_{rules_, driver_, platform_};
+  Calls ran_;
+  frmMain window_{state_, rules_,
+                  frmMain::Commands{.LiveImages = [this] { ran_.push_back("LiveImages"); },
+                                    .ImageControl = [this] { ran_.push_back("ImageControl"); },
+                                    .Snapshot = [this] { ran_.push_back("Snapshot"); },
+                                    .Save = [this] { ran_.push_back("Save"); },
+                                    .SaveAs = [this] { ran_.push_back("SaveAs"); },
+                                    .BasicSettings = [this] { ran_.push_back("BasicSettings"); },
+                                    .ColorBars = [this] { colorBars_.Toggle(); }}};
 };
 
 struct MenuItemCase {
-  const char* name;
-  const char* caption;
-  const char* shortcut;
-  bool enabledAtStart;
+  const char* Name;
+  const char* Caption;
+  const char* Shortcut;
+  bool EnabledAtStart;
 };
 
 TEST_F(FrmMainTest, MenuItemsHaveTheirCaptionsShortcutsAndStartStates) {
@@ -59,62 +59,62 @@ TEST_F(FrmMainTest, MenuItemsHaveTheirCaptionsShortcutsAndStartStates) {
       {"mnuInfoAboutGrabber", "&About Grabber...", "", true},
   };
   for (const MenuItemCase& item : items) {
-    auto* action = window.findChild<QAction*>(item.name);
-    ASSERT_NE(action, nullptr) << item.name;
-    EXPECT_EQ(action->text(), item.caption) << item.name;
-    EXPECT_EQ(action->shortcut().toString(), item.shortcut) << item.name;
-    EXPECT_EQ(action->isEnabled(), item.enabledAtStart) << item.name;
+    auto* action = window_.findChild<QAction*>(item.Name);
+    ASSERT_NE(action, nullptr) << item.Name;
+    EXPECT_EQ(action->text(), item.Caption) << item.Name;
+    EXPECT_EQ(action->shortcut().toString(), item.Shortcut) << item.Name;
+    EXPECT_EQ(action->isEnabled(), item.EnabledAtStart) << item.Name;
   }
-  EXPECT_FALSE(MenuItem(window, "mnuOptionsColorBars")->isChecked());
+  EXPECT_FALSE(MenuItem(window_, "mnuOptionsColorBars")->isChecked());
 }
 
 TEST_F(FrmMainTest, StartsTitledWithItsMenusAndColorSystemPal) {
-  EXPECT_EQ(window.windowTitle(), "Grabber-Demo");
+  EXPECT_EQ(window_.windowTitle(), "Grabber-Demo");
   QStringList menus;
-  for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
+  for (QAction* menu : window_.menuBar()->actions()) menus << menu->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&Image", "&Options", "&Window", "&Info"}));
-  EXPECT_EQ(state.Settings.ColorSystem, 1);
-  EXPECT_TRUE(log.Entries().empty()) << "no driver call at start";
+  EXPECT_EQ(state_.Settings.ColorSystem, 1);
+  EXPECT_TRUE(log_.Entries().empty()) << "no driver call at start";
 }
 
 TEST_F(FrmMainTest, ColorBarsMenuTwiceSendsOnThenOffAndShowsTheCheckMark) {
-  MenuItem(window, "mnuOptionsColorBars")->trigger();
-  EXPECT_TRUE(MenuItem(window, "mnuOptionsColorBars")->isChecked());
-  MenuItem(window, "mnuOptionsColorBars")->trigger();
-  EXPECT_FALSE(MenuItem(window, "mnuOptionsColorBars")->isChecked());
-  EXPECT_EQ(log.Entries(), EachChecked({"Set_ColorBars(1, 1)", "Set_ColorBars(1, 0)"}));
+  MenuItem(window_, "mnuOptionsColorBars")->trigger();
+  EXPECT_TRUE(MenuItem(window_, "mnuOptionsColorBars")->isChecked());
+  MenuItem(window_, "mnuOptionsColorBars")->trigger();
+  EXPECT_FALSE(MenuItem(window_, "mnuOptionsColorBars")->isChecked());
+  EXPECT_EQ(log_.Entries(), EachChecked({"Set_ColorBars(1, 1)", "Set_ColorBars(1, 0)"}));
 }
 
 TEST_F(FrmMainTest, MenuItemsFollowTheRules) {
-  rules.LiveWindowOpened();
-  rules.LiveStarted();
-  EXPECT_TRUE(MenuItem(window, "mnuFileClose")->isEnabled());
-  EXPECT_TRUE(MenuItem(window, "mnuFileSave")->isEnabled());
-  EXPECT_TRUE(MenuItem(window, "mnuFileSaveas")->isEnabled());
-  EXPECT_TRUE(MenuItem(window, "mnuImageSnapshot")->isEnabled());
-  rules.LiveWindowClosed();
-  EXPECT_FALSE(MenuItem(window, "mnuFileClose")->isEnabled());
-  EXPECT_FALSE(MenuItem(window, "mnuImageSnapshot")->isEnabled());
+  rules_.LiveWindowOpened();
+  rules_.LiveStarted();
+  EXPECT_TRUE(MenuItem(window_, "mnuFileClose")->isEnabled());
+  EXPECT_TRUE(MenuItem(window_, "mnuFileSave")->isEnabled());
+  EXPECT_TRUE(MenuItem(window_, "mnuFileSaveas")->isEnabled());
+  EXPECT_TRUE(MenuItem(window_, "mnuImageSnapshot")->isEnabled());
+  rules_.LiveWindowClosed();
+  EXPECT_FALSE(MenuItem(window_, "mnuFileClose")->isEnabled());
+  EXPECT_FALSE(MenuItem(window_, "mnuImageSnapshot")->isEnabled());
 }
 
 TEST_F(FrmMainTest, CloseClosesTheActiveChildAndDoesNothingWithoutOne) {
-  window.show();
-  rules.LiveStarted();
-  MenuItem(window, "mnuFileClose")->trigger();  // no child: nothing happens
-  window.ShowChild(new QLabel("first"));
-  window.ShowChild(new QLabel("second"));
-  ASSERT_EQ(window.MdiArea()->subWindowList().size(), 2);
-  MenuItem(window, "mnuFileClose")->trigger();
+  window_.show();
+  rules_.LiveStarted();
+  MenuItem(window_, "mnuFileClose")->trigger();  // no child: nothing happens
+  window_.ShowChild(new QLabel("first"));
+  window_.ShowChild(new QLabel("second"));
+  ASSERT_EQ(window_.MdiArea()->subWindowList().size(), 2);
+  MenuItem(window_, "mnuFileClose")->trigger();
   QApplication::processEvents();
-  const auto remaining = window.MdiArea()->subWindowList();
+  const auto remaining = window_.MdiArea()->subWindowList();
   ASSERT_EQ(remaining.size(), 1);
   EXPECT_EQ(static_cast<QLabel*>(remaining.front()->widget())->text(), "first");
 }
 
 TEST_F(FrmMainTest, AboutBoxOpensOnceAndComesToTheFront) {
-  MenuItem(window, "mnuInfoAboutGrabber")->trigger();
-  MenuItem(window, "mnuInfoAboutGrabber")->trigger();
-  const auto boxes = window.findChildren<frmAboutGrabber*>();
+  MenuItem(window_, "mnuInfoAboutGrabber")->trigger();
+  MenuItem(window_, "mnuInfoAboutGrabber")->trigger();
+  const auto boxes = window_.findChildren<frmAboutGrabber*>();
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_EQ(boxes.front()->windowTitle(), "About Tavolin");
   EXPECT_FALSE(boxes.front()->windowFlags() & Qt::WindowCloseButtonHint);
@@ -122,19 +122,19 @@ TEST_F(FrmMainTest, AboutBoxOpensOnceAndComesToTheFront) {
   boxes.front()->cmdOK->click();
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(window.findChildren<frmAboutGrabber*>().isEmpty());
+  EXPECT_TRUE(window_.findChildren<frmAboutGrabber*>().isEmpty());
 }
 
 TEST_F(FrmMainTest, CommandsHandedInRunFromTheirMenuItems) {
-  rules.LiveWindowOpened();
-  rules.LiveStarted();
-  MenuItem(window, "mnuLiveImages")->trigger();
-  MenuItem(window, "mnuImageControl")->trigger();
-  MenuItem(window, "mnuImageSnapshot")->trigger();
-  MenuItem(window, "mnuFileSave")->trigger();
-  MenuItem(window, "mnuFileSaveas")->trigger();
-  MenuItem(window, "mnuOptionsBasic")->trigger();
-  EXPECT_EQ(ran,
+  rules_.LiveWindowOpened();
+  rules_.LiveStarted();
+  MenuItem(window_, "mnuLiveImages")->trigger();
+  MenuItem(window_, "mnuImageControl")->trigger();
+  MenuItem(window_, "mnuImageSnapshot")->trigger();
+  MenuItem(window_, "mnuFileSave")->trigger();
+  MenuItem(window_, "mnuFileSaveas")->trigger();
+  MenuItem(window_, "mnuOptionsBasic")->trigger();
+  EXPECT_EQ(ran_,
             (Calls{"LiveImages", "ImageControl", "Snapshot", "Save", "SaveAs", "BasicSettings"}));
 }
 

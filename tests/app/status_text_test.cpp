@@ -8,9 +8,10 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 struct StatusCase {
-  const char* name;
-  ActiveWindowFigures figures;
-  const char* text;
+  const char* Name;
+  ActiveWindowFigures Figures;
+  const char* Text;
+  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class StatusTextTable : public testing::TestWithParam<StatusCase> {};
@@ -31,10 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ColourSnapshot",
                    {"#12", false, 0.0, {}, 384, 288, false},
                    "#12 | 384 x 288 | colour"}),
-    [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StatusCase>& info) { return info.param.Name; });
 
 TEST_P(StatusTextTable, TellsTheActiveWindowsFigures) {
-  EXPECT_EQ(StatusText(GetParam().figures), GetParam().text);
+  EXPECT_EQ(StatusText(GetParam().Figures), GetParam().Text);
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ class WindowMenuTest : public testing::Test {
   QMdiSubWindow* Open(const QString& caption) {
     auto* child = new QLabel(caption);
     child->setWindowTitle(caption);
-    QMdiSubWindow* frame = window.ShowChild(child);
+    QMdiSubWindow* frame = window_.ShowChild(child);
     frame->resize(160, 120);
     return frame;
   }
-  QAction* Item(const char* name) { return window.findChild<QAction*>(name); }
-  QMenu* Menu() { return window.findChild<QMenu*>("mnuWindow"); }
+  QAction* Item(const char* name) { return window_.findChild<QAction*>(name); }
+  QMenu* Menu() { return window_.findChild<QMenu*>("mnuWindow"); }
   // The list as the menu shows it when opened: caption and check mark.
   std::vector<std::pair<QString, bool>> Listed() {
     emit Menu()->aboutToShow();
@@ -37,13 +37,13 @@ class WindowMenuTest : public testing::Test {
     return listed;
   }
 
-  ProgramState state;
-  MenuRules rules{state, [this] { window.ShowMenuFlags(); }};
-  frmMain window{state, rules, NoCommands()};
+  ProgramState state_;
+  MenuRules rules_{state_, [this] { window_.ShowMenuFlags(); }};
+  frmMain window_{state_, rules_, NoCommands()};
 };
 
 TEST_F(WindowMenuTest, ComesAfterOptionsWithAnAccessKeyNoOtherMenuUses) {
-  const QList<QAction*> menus = window.menuBar()->actions();
+  const QList<QAction*> menus = window_.menuBar()->actions();
   ASSERT_GE(menus.size(), 4);
   EXPECT_EQ(menus[2]->text(), "&Options");
   EXPECT_EQ(menus[3]->text(), "&Window");
@@ -54,9 +54,9 @@ TEST_F(WindowMenuTest, ComesAfterOptionsWithAnAccessKeyNoOtherMenuUses) {
 }
 
 struct WindowItemCase {
-  const char* name;
-  const char* caption;
-  const char* shortcut;
+  const char* Name;
+  const char* Caption;
+  const char* Shortcut;
 };
 
 TEST_F(WindowMenuTest, ItemsHaveTheirCaptionsAndShortcutsAndRestWithoutWindows) {
@@ -68,11 +68,11 @@ TEST_F(WindowMenuTest, ItemsHaveTheirCaptionsAndShortcutsAndRestWithoutWindows) 
       {"mnuWindowFullScreen", "&Full Screen", "F11"},
   };
   for (const WindowItemCase& item : items) {
-    QAction* action = Item(item.name);
-    ASSERT_NE(action, nullptr) << item.name;
-    EXPECT_EQ(action->text(), item.caption) << item.name;
-    EXPECT_EQ(action->shortcut().toString(), item.shortcut) << item.name;
-    EXPECT_FALSE(action->isEnabled()) << item.name;
+    QAction* action = Item(item.Name);
+    ASSERT_NE(action, nullptr) << item.Name;
+    EXPECT_EQ(action->text(), item.Caption) << item.Name;
+    EXPECT_EQ(action->shortcut().toString(), item.Shortcut) << item.Name;
+    EXPECT_FALSE(action->isEnabled()) << item.Name;
   }
   EXPECT_TRUE(Listed().empty());
   Open("#1");
@@ -81,7 +81,7 @@ TEST_F(WindowMenuTest, ItemsHaveTheirCaptionsAndShortcutsAndRestWithoutWindows) 
 }
 
 TEST_F(WindowMenuTest, ListsTheOpenWindowsWithTheActiveOneCheckedAndChoosingActivates) {
-  window.show();
+  window_.show();
   QMdiSubWindow* first = Open("Grabber 2, channel 2");
   Open("Grabber 1, channel 1");
   using Listing = std::vector<std::pair<QString, bool>>;
@@ -90,19 +90,19 @@ TEST_F(WindowMenuTest, ListsTheOpenWindowsWithTheActiveOneCheckedAndChoosingActi
 
   for (QAction* action : Menu()->actions())
     if (action->text() == "&1 Grabber 2, channel 2") action->trigger();
-  EXPECT_EQ(window.MdiArea()->activeSubWindow(), first);
+  EXPECT_EQ(window_.MdiArea()->activeSubWindow(), first);
   EXPECT_EQ(Listed(),
             (Listing{{"&1 Grabber 2, channel 2", true}, {"&2 Grabber 1, channel 1", false}}));
 
   Item("mnuWindowNext")->trigger();
-  EXPECT_NE(window.MdiArea()->activeSubWindow(), first);
+  EXPECT_NE(window_.MdiArea()->activeSubWindow(), first);
   Item("mnuWindowPrevious")->trigger();
-  EXPECT_EQ(window.MdiArea()->activeSubWindow(), first);
+  EXPECT_EQ(window_.MdiArea()->activeSubWindow(), first);
 }
 
 TEST_F(WindowMenuTest, TileAndCascadeMoveTheWindows) {
-  window.resize(800, 600);
-  window.show();
+  window_.resize(800, 600);
+  window_.show();
   QMdiSubWindow* a = Open("#1");
   QMdiSubWindow* b = Open("#2");
   a->move(0, 0);

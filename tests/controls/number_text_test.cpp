@@ -7,25 +7,28 @@
 #include <optional>
 
 struct NumberCase {
-  const char* text;
-  std::optional<double> expected;
+  const char* Text;
+  std::optional<double> Expected;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << '"' << c.Text << '"';
+}
 
 class ReadNumberTest : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(ReadNumberTest, ReadsPlainDecimalNumbersOnly) {
   const NumberCase c = GetParam();
-  EXPECT_EQ(ReadNumber(c.text), c.expected) << '"' << c.text << '"';
+  EXPECT_EQ(ReadNumber(c.Text), c.Expected) << '"' << c.Text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ReadNumberTest,
-    testing::Values(NumberCase{"256", 256}, NumberCase{"300.5", 300.5},
-                    NumberCase{"  40  ", 40}, NumberCase{"\t-5", -5}, NumberCase{"+7", 7},
-                    NumberCase{".5", 0.5}, NumberCase{"5.", 5}, NumberCase{"2.5e1", 25},
-                    NumberCase{"1E-1", 0.1}, NumberCase{"-0", -0.0}, NumberCase{"007", 7}));
+INSTANTIATE_TEST_SUITE_P(Numbers, ReadNumberTest,
+                         testing::Values(NumberCase{"256", 256}, NumberCase{"300.5", 300.5},
+                                         NumberCase{"  40  ", 40}, NumberCase{"\t-5", -5},
+                                         NumberCase{"+7", 7}, NumberCase{".5", 0.5},
+                                         NumberCase{"5.", 5}, NumberCase{"2.5e1", 25},
+                                         NumberCase{"1E-1", 0.1}, NumberCase{"-0", -0.0},
+                                         NumberCase{"007", 7}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, ReadNumberTest,

@@ -9,11 +9,12 @@ namespace {
 using std::chrono::milliseconds;
 
 struct FrameRateCase {
-  const char* name;
-  std::vector<int> shownAtMs;  // frame times, milliseconds from a start
-  int nowMs;
-  double framesPerSecond;
-  int lastPassMs;
+  const char* Name;
+  std::vector<int> ShownAtMs;  // frame times, milliseconds from a start
+  int NowMs;
+  double FramesPerSecond;
+  int LastPassMs;
+  friend void PrintTo(const FrameRateCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class FrameRateTable : public testing::TestWithParam<FrameRateCase> {};
@@ -31,15 +32,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A stopped display: once 2 s have gone by no frame is left to count.
         FrameRateCase{"StoppedTwoSecondsAgo", {0, 100, 200}, 2200, 0.0, 100},
         FrameRateCase{"SameInstant", {300, 300}, 400, 0.0, 0}),
-    [](const testing::TestParamInfo<FrameRateCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FrameRateCase>& info) { return info.param.Name; });
 
 TEST_P(FrameRateTable, FramesPerSecondOverTheLastTwoSecondsAndTheLastPass) {
   const FrameRateCase& c = GetParam();
   const FrameRateMeter::Clock::time_point start{std::chrono::hours(1)};
   FrameRateMeter meter;
-  for (const int at : c.shownAtMs) meter.Record(start + milliseconds(at));
-  EXPECT_DOUBLE_EQ(meter.FramesPerSecond(start + milliseconds(c.nowMs)), c.framesPerSecond);
-  EXPECT_EQ(meter.LastPass(), milliseconds(c.lastPassMs));
+  for (const int at : c.ShownAtMs) meter.Record(start + milliseconds(at));
+  EXPECT_DOUBLE_EQ(meter.FramesPerSecond(start + milliseconds(c.NowMs)), c.FramesPerSecond);
+  EXPECT_EQ(meter.LastPass(), milliseconds(c.LastPassMs));
 }
 
 // More frames in the span than the ring holds: the figure comes from those it holds.

@@ -8,57 +8,57 @@ namespace {
 
 class MenuRulesTest : public testing::Test {
  protected:
-  ProgramState state;
-  MenuRules rules{state, [] {}};
+  ProgramState state_;
+  MenuRules rules_{state_, [] {}};
 };
 
 TEST_F(MenuRulesTest, StartsWithThePictureCommandsDisabledAndColorBarsUnchecked) {
-  EXPECT_EQ(rules.Flags(), Flags(false, false));
+  EXPECT_EQ(rules_.Flags(), Flags(false, false));
 }
 
 TEST_F(MenuRulesTest, ClosingLiveWindowsDisablesSnapshotAtOnceAndFileCommandsAtTheLast) {
-  rules.LiveWindowOpened();
-  rules.LiveWindowOpened();
-  rules.LiveStarted();
-  rules.SnapshotWindowOpened();
-  EXPECT_EQ(state.OpenWindowCount, 3);
-  EXPECT_EQ(rules.Flags(), Flags(true, true));
+  rules_.LiveWindowOpened();
+  rules_.LiveWindowOpened();
+  rules_.LiveStarted();
+  rules_.SnapshotWindowOpened();
+  EXPECT_EQ(state_.OpenWindowCount, 3);
+  EXPECT_EQ(rules_.Flags(), Flags(true, true));
 
-  rules.LiveWindowClosed();
-  EXPECT_EQ(state.StopLive, -1);
-  EXPECT_EQ(rules.Flags(), Flags(true, false));
-  rules.LiveWindowClosed();
-  EXPECT_EQ(rules.Flags(), Flags(true, false));
-  rules.SnapshotWindowClosed();
-  EXPECT_EQ(state.OpenWindowCount, 0);
-  EXPECT_EQ(rules.Flags(), Flags(false, false));
+  rules_.LiveWindowClosed();
+  EXPECT_EQ(state_.StopLive, -1);
+  EXPECT_EQ(rules_.Flags(), Flags(true, false));
+  rules_.LiveWindowClosed();
+  EXPECT_EQ(rules_.Flags(), Flags(true, false));
+  rules_.SnapshotWindowClosed();
+  EXPECT_EQ(state_.OpenWindowCount, 0);
+  EXPECT_EQ(rules_.Flags(), Flags(false, false));
 }
 
 TEST_F(MenuRulesTest, ClosingASnapshotKeepsSnapshotEnabledWhileOtherWindowsRemain) {
-  rules.LiveWindowOpened();
-  rules.LiveStarted();
-  rules.SnapshotWindowOpened();
-  rules.SnapshotWindowOpened();
-  rules.SnapshotWindowClosed();
-  EXPECT_EQ(rules.Flags(), Flags(true, true));
-  EXPECT_EQ(state.StopLive, 0) << "only live windows stop the live display";
+  rules_.LiveWindowOpened();
+  rules_.LiveStarted();
+  rules_.SnapshotWindowOpened();
+  rules_.SnapshotWindowOpened();
+  rules_.SnapshotWindowClosed();
+  EXPECT_EQ(rules_.Flags(), Flags(true, true));
+  EXPECT_EQ(state_.StopLive, 0) << "only live windows stop the live display";
 }
 
 TEST_F(MenuRulesTest, ClosingTheLastOfOnlySnapshotWindowsDisablesAllFour) {
-  rules.LiveWindowOpened();
-  rules.LiveStarted();
-  rules.SnapshotWindowOpened();
-  rules.LiveWindowClosed();
-  rules.SnapshotWindowOpened();
-  rules.SnapshotWindowClosed();
-  EXPECT_EQ(rules.Flags(), Flags(true, false));
-  rules.SnapshotWindowClosed();
-  EXPECT_EQ(rules.Flags(), Flags(false, false));
+  rules_.LiveWindowOpened();
+  rules_.LiveStarted();
+  rules_.SnapshotWindowOpened();
+  rules_.LiveWindowClosed();
+  rules_.SnapshotWindowOpened();
+  rules_.SnapshotWindowClosed();
+  EXPECT_EQ(rules_.Flags(), Flags(true, false));
+  rules_.SnapshotWindowClosed();
+  EXPECT_EQ(rules_.Flags(), Flags(false, false));
 }
 
 TEST_F(MenuRulesTest, LiveStartWithNoWindowStillEnablesTheFileCommands) {
-  rules.LiveStarted();
-  EXPECT_EQ(rules.Flags(), Flags(true, false));
+  rules_.LiveStarted();
+  EXPECT_EQ(rules_.Flags(), Flags(true, false));
 }
 
 }  // namespace

@@ -5,21 +5,21 @@
 #include <cstdint>
 
 struct RoundCase {
-  double input;
-  int32_t expected;
+  double Input;
+  int32_t Expected;
 };
 
 void PrintTo(const RoundCase& c, std::ostream* out) {
-  *out << c.input << " -> " << c.expected;
+  *out << c.Input << " -> " << c.Expected;
 }
 
 class RoundHalfEvenTest : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundHalfEvenTest, GoesToNearestAndTiesToEven) {
   const RoundCase c = GetParam();
-  EXPECT_EQ(RoundHalfEven32(c.input), c.expected) << c.input;
-  EXPECT_EQ(RoundHalfEven16(c.input), static_cast<int16_t>(c.expected)) << c.input;
-  EXPECT_EQ(RoundHalfEven(c.input), static_cast<double>(c.expected)) << c.input;
+  EXPECT_EQ(RoundHalfEven32(c.Input), c.Expected) << c.Input;
+  EXPECT_EQ(RoundHalfEven16(c.Input), static_cast<int16_t>(c.Expected)) << c.Input;
+  EXPECT_EQ(RoundHalfEven(c.Input), static_cast<double>(c.Expected)) << c.Input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ties, RoundHalfEvenTest,

@@ -56,10 +56,11 @@ TEST(DibFrameTest, ColourPixelsAreStoredBlueGreenRed) {
 }
 
 struct ExtentCase {
-  const char* name;
-  int header_width, header_height, bit_count;
-  int width, height;
-  FrameExtent expected;
+  const char* Name;
+  int HeaderWidth, HeaderHeight, BitCount;
+  int Width, Height;
+  FrameExtent Expected;
+  friend void PrintTo(const ExtentCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class PaintedExtentTest : public testing::TestWithParam<ExtentCase> {};
@@ -67,9 +68,9 @@ class PaintedExtentTest : public testing::TestWithParam<ExtentCase> {};
 TEST_P(PaintedExtentTest, NeverReachesBeyondTheBitmapTheHeaderDescribes) {
   const ExtentCase& c = GetParam();
   const FrameExtent extent =
-      PaintedExtent(Header(c.header_width, c.header_height, c.bit_count), c.width, c.height);
-  EXPECT_EQ(extent.Width, c.expected.Width);
-  EXPECT_EQ(extent.Height, c.expected.Height);
+      PaintedExtent(Header(c.HeaderWidth, c.HeaderHeight, c.BitCount), c.Width, c.Height);
+  EXPECT_EQ(extent.Width, c.Expected.Width);
+  EXPECT_EQ(extent.Height, c.Expected.Height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtentCase{"NegativeSize", 640, 480, 8, 640, -1, {0, 0}},
                     ExtentCase{"HeaderNeverPrepared", 0, 0, 0, 640, 480, {0, 0}},
                     ExtentCase{"UnknownDepth", 640, 480, 16, 640, 480, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DibFrameTest, AShorterPaintStartsAtTheBitmapsBottomRow) {
   // A 1x3 grey bitmap painted 1x2: the bottom two rows, the upper of them on top.
@@ -93,9 +94,12 @@ TEST(DibFrameTest, AShorterPaintStartsAtTheBitmapsBottomRow) {
 // Rows wide enough for every vector loop and its tail, through each instruction set,
 // against a pixel-by-pixel reading of the bitmap.
 struct WideRowCase {
-  VectorSet vectors;
-  int bit_count;
-  int width;
+  VectorSet Vectors;
+  int BitCount;
+  int Width;
+  friend void PrintTo(const WideRowCase& c, std::ostream* os) {
+    *os << c.BitCount << "-bit, width " << c.Width;
+  }
 };
 
 class WideRowTest : public testing::TestWithParam<WideRowCase> {};
@@ -133,8 +137,8 @@ std::vector<WideRowCase> WideRowCases() {
 
 std::string WideRowName(const testing::TestParamInfo<WideRowCase>& info) {
   static const char* const kSets[] = {"Portable", "Ssse3", "Avx2"};
-  return std::string(kSets[static_cast<int>(info.param.vectors)]) + "_" +
-         std::to_string(info.param.bit_count) + "bit_" + std::to_string(info.param.width);
+  return std::string(kSets[static_cast<int>(info.param.Vectors)]) + "_" +
+         std::to_string(info.param.BitCount) + "bit_" + std::to_string(info.param.Width);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WideRowTest, testing::ValuesIn(WideRowCases()), WideRowName);

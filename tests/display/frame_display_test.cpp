@@ -12,37 +12,37 @@ namespace {
 struct RecordingSurface : DrawingSurface {
   int DrawBitmap(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                  int height) override {
-    drawn_info = &info;
-    drawn_bits = bits;
-    drawn_width = width;
-    drawn_height = height;
-    return lines;
+    DrawnInfo = &info;
+    DrawnBits = bits;
+    DrawnWidth = width;
+    DrawnHeight = height;
+    return Lines;
   }
-  int lines = 0;
-  const DisplayBitmapInfo* drawn_info = nullptr;
-  const uint8_t* drawn_bits = nullptr;
-  int drawn_width = -1;
-  int drawn_height = -1;
+  int Lines = 0;
+  const DisplayBitmapInfo* DrawnInfo = nullptr;
+  const uint8_t* DrawnBits = nullptr;
+  int DrawnWidth = -1;
+  int DrawnHeight = -1;
 };
 
 class FrameDisplayTest : public testing::Test {
  protected:
   void Settings(double width, double height, int16_t bits) {
-    state.Settings.ImageWidth = width;
-    state.Settings.ImageHeight = height;
-    state.Settings.BitsPerPixel = bits;
+    state_.Settings.ImageWidth = width;
+    state_.Settings.ImageHeight = height;
+    state_.Settings.BitsPerPixel = bits;
   }
 
-  ProgramState state;
-  CallLog log;
-  FakePlatform platform{log};
-  RecordingSurface surface;
+  ProgramState state_;
+  CallLog log_;
+  FakePlatform platform_{log_};
+  RecordingSurface surface_;
 };
 
 TEST_F(FrameDisplayTest, PrepareBitmapInfoDescribesABottomUpPictureOfTheSettings) {
   Settings(256, 192, 8);
-  PrepareBitmapInfo(state);
-  const BitmapInfoHeader& h = state.DisplayBitmap.bmiHeader;
+  PrepareBitmapInfo(state_);
+  const BitmapInfoHeader& h = state_.DisplayBitmap.bmiHeader;
   EXPECT_EQ(h.biSize, 40u);
   EXPECT_EQ(h.biWidth, 256);
   EXPECT_EQ(h.biHeight, 192);
@@ -58,11 +58,11 @@ TEST_F(FrameDisplayTest, PrepareBitmapInfoDescribesABottomUpPictureOfTheSettings
 
 TEST_F(FrameDisplayTest, PrepareBitmapInfoFillsALinearGreyTableForColourToo) {
   Settings(720, 287.5, 24);
-  PrepareBitmapInfo(state);
-  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biBitCount, 24);
-  EXPECT_EQ(state.DisplayBitmap.bmiHeader.biHeight, 288);
+  PrepareBitmapInfo(state_);
+  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biBitCount, 24);
+  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biHeight, 288);
   for (int i : {0, 1, 128, 255}) {
-    const RgbQuad& entry = state.DisplayBitmap.bmiColors[i];
+    const RgbQuad& entry = state_.DisplayBitmap.bmiColors[i];
     EXPECT_EQ(entry.rgbBlue, i);
     EXPECT_EQ(entry.rgbGreen, i);
     EXPECT_EQ(entry.rgbRed, i);
@@ -72,20 +72,21 @@ TEST_F(FrameDisplayTest, PrepareBitmapInfoFillsALinearGreyTableForColourToo) {
 
 TEST_F(FrameDisplayTest, ShowFramePaintsTheCurrentBufferAtThePictureSize) {
   Settings(256, 192, 8);
-  PrepareBitmapInfo(state);
+  PrepareBitmapInfo(state_);
   const uint8_t buffer[4] = {};
-  state.CurrentPictureBuffer = buffer;
-  surface.lines = 192;
-  ShowFrame(surface, state.DisplayBitmap, state, platform);
-  EXPECT_EQ(surface.drawn_info, &state.DisplayBitmap);
-  EXPECT_EQ(surface.drawn_bits, buffer);
-  EXPECT_EQ(surface.drawn_width, 256);
-  EXPECT_EQ(surface.drawn_height, 192);
+  state_.CurrentPictureBuffer = buffer;
+  surface_.Lines = 192;
+  ShowFrame(surface_, state_.DisplayBitmap, state_, platform_);
+  EXPECT_EQ(surface_.DrawnInfo, &state_.DisplayBitmap);
+  EXPECT_EQ(surface_.DrawnBits, buffer);
+  EXPECT_EQ(surface_.DrawnWidth, 256);
+  EXPECT_EQ(surface_.DrawnHeight, 192);
 }
 
 struct PaintResultCase {
-  int lines;
-  bool reported;
+  int Lines;
+  bool Reported;
+  friend void PrintTo(const PaintResultCase& c, std::ostream* os) { *os << c.Lines << " lines"; }
 };
 
 class PaintResultTest : public FrameDisplayTest,
@@ -93,14 +94,14 @@ class PaintResultTest : public FrameDisplayTest,
 
 TEST_P(PaintResultTest, OnlyAPaintOfNoLinesIsReportedAndStopsTheDisplay) {
   Settings(256, 192, 8);
-  surface.lines = GetParam().lines;
-  ShowFrame(surface, state.DisplayBitmap, state, platform);
-  if (GetParam().reported) {
-    EXPECT_EQ(log.Entries(), (Calls{"Message(error: StretchDIBits copied 0 pixellines)"}));
-    EXPECT_EQ(state.StopLive, -1);
+  surface_.Lines = GetParam().Lines;
+  ShowFrame(surface_, state_.DisplayBitmap, state_, platform_);
+  if (GetParam().Reported) {
+    EXPECT_EQ(log_.Entries(), (Calls{"Message(error: StretchDIBits copied 0 pixellines)"}));
+    EXPECT_EQ(state_.StopLive, -1);
   } else {
-    EXPECT_TRUE(log.Entries().empty());
-    EXPECT_EQ(state.StopLive, 0);
+    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_EQ(state_.StopLive, 0);
   }
 }
 
@@ -110,27 +111,30 @@ INSTANTIATE_TEST_SUITE_P(Lines, PaintResultTest,
 
 TEST_F(FrameDisplayTest, TheStopFlagIsSetOnlyAfterTheMessageIsDismissed) {
   int16_t flagWhileShown = 1;
-  platform.OnMessage = [&] { flagWhileShown = state.StopLive; };
-  ShowFrame(surface, state.DisplayBitmap, state, platform);
+  platform_.OnMessage = [&] { flagWhileShown = state_.StopLive; };
+  ShowFrame(surface_, state_.DisplayBitmap, state_, platform_);
   EXPECT_EQ(flagWhileShown, 0);
-  EXPECT_EQ(state.StopLive, -1);
+  EXPECT_EQ(state_.StopLive, -1);
 }
 
 struct BufferCase {
-  double width;
-  double height;
-  int16_t pixel_format;
-  int32_t bytes;
+  double Width;
+  double Height;
+  int16_t PixelFormat;
+  int32_t Bytes;
+  friend void PrintTo(const BufferCase& c, std::ostream* os) {
+    *os << c.Width << " x " << c.Height << ", format " << c.PixelFormat;
+  }
 };
 
 class PictureBufferTest : public testing::TestWithParam<BufferCase> {};
 
 TEST_P(PictureBufferTest, HoldsEveryRowPaddedToFourBytes) {
   AcquisitionSettings settings;
-  settings.ImageWidth = GetParam().width;
-  settings.ImageHeight = GetParam().height;
-  settings.Field1.PixelFormat = GetParam().pixel_format;
-  EXPECT_EQ(PictureBufferBytes(settings), GetParam().bytes);
+  settings.ImageWidth = GetParam().Width;
+  settings.ImageHeight = GetParam().Height;
+  settings.Field1.PixelFormat = GetParam().PixelFormat;
+  EXPECT_EQ(PictureBufferBytes(settings), GetParam().Bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureBufferTest,

@@ -14,10 +14,11 @@
 namespace {
 
 struct FitCase {
-  const char* name;
-  QSize picture;
-  QSize area;
-  QRect fitted;
+  const char* Name;
+  QSize Picture;
+  QSize Area;
+  QRect Fitted;
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class FittedRectTable : public testing::TestWithParam<FitCase> {};
@@ -29,33 +30,33 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"TallerScreenBarsAboveAndBelow", {768, 288}, {1280, 1024}, {0, 272, 1280, 480}},
         FitCase{"SameAspectFills", {640, 480}, {1280, 960}, {0, 0, 1280, 960}},
         FitCase{"NoPictureDrawsNothing", {0, 0}, {1280, 1024}, {}}),
-    [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FitCase>& info) { return info.param.Name; });
 
 TEST_P(FittedRectTable, LargestCentredRectWithTheAspectKept) {
-  EXPECT_EQ(FullScreenView::FittedRect(GetParam().picture, GetParam().area), GetParam().fitted);
+  EXPECT_EQ(FullScreenView::FittedRect(GetParam().Picture, GetParam().Area), GetParam().Fitted);
 }
 
 class PictureChild : public QWidget, public PictureWindow {
  public:
   explicit PictureChild(QColor colour) {
-    picture_.Image = QImage(40, 30, QImage::Format_RGB32);
-    picture_.Image.fill(colour);
+    Picture.Image = QImage(40, 30, QImage::Format_RGB32);
+    Picture.Image.fill(colour);
     setFixedSize(40, 30);
   }
-  const KeptPicture& PersistentImage() const override { return picture_; }
-  KeptPicture picture_;
+  const KeptPicture& PersistentImage() const override { return Picture; }
+  KeptPicture Picture;
 };
 
 class FullScreenTest : public testing::Test {
  protected:
   FullScreenTest() {
-    main.resize(400, 300);
-    main.show();
+    main_.resize(400, 300);
+    main_.show();
   }
   QMdiSubWindow* Open(QWidget* child) {
-    QMdiSubWindow* frame = mdi->addSubWindow(child);
+    QMdiSubWindow* frame = mdi_->addSubWindow(child);
     frame->show();
-    mdi->setActiveSubWindow(frame);
+    mdi_->setActiveSubWindow(frame);
     return frame;
   }
   static void DoubleClick(QWidget* widget) {
@@ -69,16 +70,16 @@ class FullScreenTest : public testing::Test {
     QApplication::sendEvent(widget, &escape);
   }
 
-  QWidget main;
-  QMdiArea* mdi = new QMdiArea(&main);
-  FullScreenSwitch fullScreen{mdi, &main};
+  QWidget main_;
+  QMdiArea* mdi_ = new QMdiArea(&main_);
+  FullScreenSwitch fullScreen_{mdi_, &main_};
 };
 
 TEST_F(FullScreenTest, DoubleClickShowsThePictureFullScreenOnBlackAndEscapeReturns) {
   auto* child = new PictureChild(Qt::red);
   Open(child);
   DoubleClick(child);
-  FullScreenView* view = fullScreen.View();
+  FullScreenView* view = fullScreen_.View();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isFullScreen());
   view->resize(200, 50);
@@ -88,22 +89,22 @@ TEST_F(FullScreenTest, DoubleClickShowsThePictureFullScreenOnBlackAndEscapeRetur
 
   PressEscape(view);
   QApplication::processEvents();
-  EXPECT_EQ(fullScreen.View(), nullptr);
+  EXPECT_EQ(fullScreen_.View(), nullptr);
 }
 
 TEST_F(FullScreenTest, AnotherDoubleClickReturnsAndOnlyPictureWindowsGoFullScreen) {
   auto* child = new PictureChild(Qt::green);
   Open(child);
-  fullScreen.ShowActive();
-  ASSERT_NE(fullScreen.View(), nullptr);
-  DoubleClick(fullScreen.View());
+  fullScreen_.ShowActive();
+  ASSERT_NE(fullScreen_.View(), nullptr);
+  DoubleClick(fullScreen_.View());
   QApplication::processEvents();
-  EXPECT_EQ(fullScreen.View(), nullptr);
+  EXPECT_EQ(fullScreen_.View(), nullptr);
 
   auto* plain = new QWidget;
   Open(plain);
   DoubleClick(plain);
-  EXPECT_EQ(fullScreen.View(), nullptr);
+  EXPECT_EQ(fullScreen_.View(), nullptr);
 }
 
 // A live window repaints for every frame; the full-screen view follows, and it closes
@@ -111,17 +112,17 @@ TEST_F(FullScreenTest, AnotherDoubleClickReturnsAndOnlyPictureWindowsGoFullScree
 TEST_F(FullScreenTest, FollowsTheWindowsNewPicturesAndClosesWithIt) {
   auto* child = new PictureChild(Qt::blue);
   QMdiSubWindow* frame = Open(child);
-  fullScreen.ShowActive();
-  FullScreenView* view = fullScreen.View();
+  fullScreen_.ShowActive();
+  FullScreenView* view = fullScreen_.View();
   ASSERT_NE(view, nullptr);
   view->resize(40, 30);
-  child->picture_.Image.fill(Qt::yellow);
+  child->Picture.Image.fill(Qt::yellow);
   child->repaint();
   EXPECT_EQ(view->grab().toImage().pixelColor(20, 15), QColor(Qt::yellow));
 
   frame->close();
   QApplication::processEvents();
-  EXPECT_EQ(fullScreen.View(), nullptr);
+  EXPECT_EQ(fullScreen_.View(), nullptr);
 }
 
 }  // namespace

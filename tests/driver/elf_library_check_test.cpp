@@ -48,11 +48,12 @@ Bytes WithHeader(Bytes library, const std::function<void(ElfW(Ehdr) &)>& change)
 }
 
 struct FileCase {
-  const char* name;
+  const char* Name;
   // The file's bytes, made from the simulated boards' library.
-  std::function<Bytes(const Bytes& library)> make;
-  ElfLibraryCheck::Verdict verdict;
-  const char* reasonStart;
+  std::function<Bytes(const Bytes& library)> Make;
+  ElfLibraryCheck::Verdict Verdict;
+  const char* ReasonStart;
+  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ElfLibraryCheckTest : public testing::TestWithParam<FileCase> {};
@@ -60,13 +61,13 @@ class ElfLibraryCheckTest : public testing::TestWithParam<FileCase> {};
 TEST_P(ElfLibraryCheckTest, TellsAWholeLibraryForThisMachineFromEveryOtherFile) {
   const Bytes library = SimulatedLibrary();
   ASSERT_GT(library.size(), sizeof(ElfW(Ehdr)));
-  const fs::path path = fs::path(testing::TempDir()) / "elf_check" / GetParam().name;
+  const fs::path path = fs::path(testing::TempDir()) / "elf_check" / GetParam().Name;
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << GetParam().make(library);
+  std::ofstream(path, std::ios::binary) << GetParam().Make(library);
 
   const ElfLibraryCheck::Result result = ElfLibraryCheck::Examine(path.string());
-  EXPECT_EQ(result.Kind, GetParam().verdict) << result.Reason;
-  EXPECT_EQ(result.Reason.rfind(GetParam().reasonStart, 0), 0u) << result.Reason;
+  EXPECT_EQ(result.Kind, GetParam().Verdict) << result.Reason;
+  EXPECT_EQ(result.Reason.rfind(GetParam().ReasonStart, 0), 0u) << result.Reason;
 }
 
 using Verdict = ElfLibraryCheck::Verdict;
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return WithHeader(l, [](ElfW(Ehdr) & h) { h.e_phoff = ~ElfW(Off){0} - 8; });
                  },
                  Verdict::Unusable, "it is incomplete: its program header table ends at byte"}),
-    [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FileCase>& info) { return info.param.Name; });
 
 TEST(ElfLibraryCheck, AFolderOrAMissingFileIsNotALibrary) {
   const fs::path folder = fs::path(testing::TempDir()) / "elf_check_folder";

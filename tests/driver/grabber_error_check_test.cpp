@@ -10,34 +10,36 @@ namespace {
 
 class GrabberErrorCheckTest : public testing::Test {
  protected:
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
 };
 
 TEST_F(GrabberErrorCheckTest, NoErrorReturnsWithoutMessageOrStop) {
-  CheckGrabberError(driver, platform);
-  EXPECT_EQ(log.Entries(), (Calls{"Get_Error()"}));
+  CheckGrabberError(driver_, platform_);
+  EXPECT_EQ(log_.Entries(), (Calls{"Get_Error()"}));
 }
 
 struct ErrorCase {
-  int16_t code;
-  const char* message;
+  int16_t Code;
+  const char* Message;
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "code " << c.Code; }
 };
 
 class ErrorMessageTest : public GrabberErrorCheckTest,
                          public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ErrorMessageTest, ShowsTheMessageStopsGrabberOneAndEndsTheProgram) {
-  driver.ErrorCodes = {GetParam().code};
+  driver_.ErrorCodes = {GetParam().Code};
   try {
-    CheckGrabberError(driver, platform);
+    CheckGrabberError(driver_, platform_);
     FAIL() << "the program must end";
   } catch (const ProgramEnded& ended) {
-    EXPECT_NE(ended.status, 0);
+    EXPECT_NE(ended.Status, 0);
   }
-  EXPECT_EQ(log.Entries(), (Calls{"Get_Error()", std::string("Message(") + GetParam().message + ")",
-                                  "Stop_Grabber(1)", "EndProgram(3)"}));
+  EXPECT_EQ(log_.Entries(),
+            (Calls{"Get_Error()", std::string("Message(") + GetParam().Message + ")",
+                   "Stop_Grabber(1)", "EndProgram(3)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,32 +59,32 @@ AcquisitionSettings FullFrameSettings(double height) {
 }
 
 TEST_F(GrabberErrorCheckTest, ApplyImageSettingsSendsEighteenRoundedValuesThenTheColorSystem) {
-  ApplyImageSettings(2, FullFrameSettings(575), driver, platform);
+  ApplyImageSettings(2, FullFrameSettings(575), driver_, platform_);
   EXPECT_EQ(
-      log.Entries(),
+      log_.Entries(),
       (Calls{"Set_Image(2, 8, 4, 640, 288, 720, 288, 1, 8, 4, 640, 288, 720, 288, 1, 5, 1, 1)",
              "Get_Error()", "Set_Color_System(2, 5)", "Get_Error()"}));
 }
 
 TEST_F(GrabberErrorCheckTest, HalfLinesRoundToTheEvenNeighbour) {
-  ApplyImageSettings(1, FullFrameSettings(573), driver, platform);
-  EXPECT_EQ(log.Entries().front(),
+  ApplyImageSettings(1, FullFrameSettings(573), driver_, platform_);
+  EXPECT_EQ(log_.Entries().front(),
             "Set_Image(1, 8, 4, 640, 286, 720, 288, 1, 8, 4, 640, 286, 720, 288, 1, 5, 1, 1)");
 }
 
 TEST_F(GrabberErrorCheckTest, AFailedSetImageOnGrabberThreeStopsGrabberOneOnly) {
-  driver.FailOn("Set_Image", 3, 5);
-  EXPECT_THROW(ApplyImageSettings(3, FullFrameSettings(480), driver, platform), ProgramEnded);
-  EXPECT_EQ(log.Count("Set_Color_System"), 0);
-  EXPECT_EQ(log.Only({"Stop_Grabber"}), (Calls{"Stop_Grabber(1)"}));
-  EXPECT_EQ(log.Only({"Message"}), (Calls{"Message(unknown parameter)"}));
+  driver_.FailOn("Set_Image", 3, 5);
+  EXPECT_THROW(ApplyImageSettings(3, FullFrameSettings(480), driver_, platform_), ProgramEnded);
+  EXPECT_EQ(log_.Count("Set_Color_System"), 0);
+  EXPECT_EQ(log_.Only({"Stop_Grabber"}), (Calls{"Stop_Grabber(1)"}));
+  EXPECT_EQ(log_.Only({"Message"}), (Calls{"Message(unknown parameter)"}));
 }
 
 TEST_F(GrabberErrorCheckTest, AFailedSetColorSystemEndsTheProgramAfterTheImageWasSent) {
-  driver.FailOn("Set_Color_System", 2, 4);
-  EXPECT_THROW(ApplyImageSettings(2, FullFrameSettings(480), driver, platform), ProgramEnded);
+  driver_.FailOn("Set_Color_System", 2, 4);
+  EXPECT_THROW(ApplyImageSettings(2, FullFrameSettings(480), driver_, platform_), ProgramEnded);
   EXPECT_EQ(
-      log.Entries(),
+      log_.Entries(),
       (Calls{"Set_Image(2, 8, 4, 640, 240, 720, 288, 1, 8, 4, 640, 240, 720, 288, 1, 5, 1, 1)",
              "Get_Error()", "Set_Color_System(2, 5)", "Get_Error()", "Message(can't find grabber)",
              "Stop_Grabber(1)", "EndProgram(3)"}));

@@ -47,53 +47,54 @@ TEST(LibraryDriverTest, AMissingOperationIsNamed) {
 // status 42. The test program has no driver beside it.
 
 struct LookupCase {
-  const char* name;
+  const char* Name;
   // "{dir}" stands for the test's folder.
-  const char* libraryPath;
+  const char* LibraryPath;
   // What the child process prints and its status: 0 when the driver was bound.
-  const char* output;
-  int status;
+  const char* Output;
+  int Status;
+  friend void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class DriverLookup : public testing::TestWithParam<LookupCase> {
  protected:
   void SetUp() override {
-    dir = testing::TempDir() + "driver_lookup_" + GetParam().name;
-    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/cwd/lib " + dir +
-                           "/installed " + dir + "/cut && cp " + DECOY_DRIVER_PATH + " " + dir +
-                           "/cwd/libmorvane.so && cp " + DECOY_DRIVER_PATH + " " + dir +
-                           "/cwd/lib/libmorvane.so && cp " + SimulatedLibrary() + " " + dir +
-                           "/installed/ && head -c 20000 " + SimulatedLibrary() + " > " + dir +
+    dir_ = testing::TempDir() + "driver_lookup_" + GetParam().Name;
+    ASSERT_EQ(std::system(("rm -rf " + dir_ + " && mkdir -p " + dir_ + "/cwd/lib " + dir_ +
+                           "/installed " + dir_ + "/cut && cp " + DECOY_DRIVER_PATH + " " + dir_ +
+                           "/cwd/libmorvane.so && cp " + DECOY_DRIVER_PATH + " " + dir_ +
+                           "/cwd/lib/libmorvane.so && cp " + SimulatedLibrary() + " " + dir_ +
+                           "/installed/ && head -c 20000 " + SimulatedLibrary() + " > " + dir_ +
                            "/cut/libmorvane.so")
                               .c_str()),
               0);
     const char* earlier = std::getenv("LD_LIBRARY_PATH");
-    if (earlier) earlierLibraryPath = earlier;
-    const std::string libraryPath = Replaced(GetParam().libraryPath, "{dir}", dir);
+    if (earlier) earlierLibraryPath_ = earlier;
+    const std::string libraryPath = Replaced(GetParam().LibraryPath, "{dir}", dir_);
     setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
   }
   void TearDown() override {
-    if (earlierLibraryPath)
-      setenv("LD_LIBRARY_PATH", earlierLibraryPath->c_str(), 1);
+    if (earlierLibraryPath_)
+      setenv("LD_LIBRARY_PATH", earlierLibraryPath_->c_str(), 1);
     else
       unsetenv("LD_LIBRARY_PATH");
   }
 
-  std::string dir;
-  std::optional<std::string> earlierLibraryPath;
+  std::string dir_;
+  std::optional<std::string> earlierLibraryPath_;
 };
 
 TEST_P(DriverLookup, NeverLoadsFromTheWorkingDirectoryAndNamesTheFileItCannotLoad) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        if (chdir((dir + "/cwd").c_str()) != 0) std::_Exit(2);
+        if (chdir((dir_ + "/cwd").c_str()) != 0) std::_Exit(2);
         std::string error;
         const auto driver = LibraryDriver::Load(&error);
         std::fprintf(stderr, "%s", driver ? "bound" : error.c_str());
         std::_Exit(driver && driver->Max_Device_Number() >= 0 ? 0 : 3);
       },
-      testing::ExitedWithCode(GetParam().status), Replaced(GetParam().output, "{dir}", dir));
+      testing::ExitedWithCode(GetParam().Status), Replaced(GetParam().Output, "{dir}", dir_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "incomplete: a loadable segment ends at byte [0-9]+ but the file has 20000 "
                         "bytes\\.",
                         3}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.Name; });
 
 TEST(LibraryDriverTest, ARelativePathIsRefused) {
   std::string error;

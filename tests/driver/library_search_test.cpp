@@ -19,20 +19,21 @@ namespace {
 // --- The folders searched, from LD_LIBRARY_PATH ------------------------------------------
 
 struct FoldersCase {
-  const char* name;
-  const char* libraryPath;
-  std::vector<std::string> folders;
+  const char* Name;
+  const char* LibraryPath;
+  std::vector<std::string> Folders;
+  friend void PrintTo(const FoldersCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class LibrarySearchFolders : public testing::TestWithParam<FoldersCase> {};
 
 TEST_P(LibrarySearchFolders, TakeOnlyAbsoluteEntriesThenTheSystemsThenTheProgramsFolder) {
-  const LibrarySearch search({GetParam().libraryPath,
+  const LibrarySearch search({GetParam().LibraryPath,
                               "/nonexistent/ld.so.conf",
                               {"/usr/lib", "/lib/"},
                               "/opt/demo/bin/",
                               ""});
-  EXPECT_EQ(search.Folders(), GetParam().folders);
+  EXPECT_EQ(search.Folders(), GetParam().Folders);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         FoldersCase{"RepeatsAndTrailingSlashes",
                     "/opt/x/:/opt//x:/lib/:/opt/demo/bin/../bin",
                     {"/opt/x", "/lib", "/opt/demo/bin", "/usr/lib"}}),
-    [](const testing::TestParamInfo<FoldersCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FoldersCase>& info) { return info.param.Name; });
 
 // --- The loader's configuration -------------------------------------------------------
 
@@ -114,13 +115,14 @@ void PlaceLibrary(const fs::path& folder, Copy copy) {
 }
 
 struct FindCase {
-  const char* name;
+  const char* Name;
   // LD_LIBRARY_PATH, "{root}" standing for the folder that holds the test's folders.
-  const char* libraryPath;
+  const char* LibraryPath;
   // The folders under the root that hold the library, and how.
-  std::vector<std::pair<std::string, Copy>> holding;
+  std::vector<std::pair<std::string, Copy>> Holding;
   // The folder under the root where it is found, or "" when nowhere.
-  const char* found;
+  const char* Found;
+  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 // The folders: "cwd" is the working directory, "cwd/lib" below it; "installed" is an
@@ -130,40 +132,40 @@ struct FindCase {
 class LibrarySearchFind : public testing::TestWithParam<FindCase> {
  protected:
   void SetUp() override {
-    root = fs::path(testing::TempDir()) / "library_search" / GetParam().name;
-    fs::remove_all(root);
-    fs::create_directories(root / "cwd");
-    Put(root / "ld.so.conf", (root / "configured").string() + "\n");
-    earlier = fs::current_path();
-    fs::current_path(root / "cwd");
+    root_ = fs::path(testing::TempDir()) / "library_search" / GetParam().Name;
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "cwd");
+    Put(root_ / "ld.so.conf", (root_ / "configured").string() + "\n");
+    earlier_ = fs::current_path();
+    fs::current_path(root_ / "cwd");
   }
-  void TearDown() override { fs::current_path(earlier); }
+  void TearDown() override { fs::current_path(earlier_); }
 
   LibraryPlaces Places() const {
-    const std::string libraryPath = Replaced(GetParam().libraryPath, "{root}", root.string());
+    const std::string libraryPath = Replaced(GetParam().LibraryPath, "{root}", root_.string());
     return {libraryPath,
-            (root / "ld.so.conf").string(),
-            {(root / "standard").string()},
-            (root / "bin").string() + "/",
-            (root / "private").string()};
+            (root_ / "ld.so.conf").string(),
+            {(root_ / "standard").string()},
+            (root_ / "bin").string() + "/",
+            (root_ / "private").string()};
   }
 
-  fs::path root;
-  fs::path earlier;
+  fs::path root_;
+  fs::path earlier_;
 };
 
 TEST_P(LibrarySearchFind, FindsTheFirstLibraryForThisMachineNeverInTheWorkingDirectory) {
-  for (const auto& [folder, copy] : GetParam().holding) PlaceLibrary(root / folder, copy);
+  for (const auto& [folder, copy] : GetParam().Holding) PlaceLibrary(root_ / folder, copy);
   std::string error;
   const std::optional<std::string> found = LibrarySearch(Places()).Find("libmorvane.so", &error);
 
-  if (*GetParam().found) {
-    EXPECT_EQ(found, (root / GetParam().found / "libmorvane.so").string()) << error;
+  if (*GetParam().Found) {
+    EXPECT_EQ(found, (root_ / GetParam().Found / "libmorvane.so").string()) << error;
   } else {
     EXPECT_EQ(found, std::nullopt);
     EXPECT_EQ(error.rfind("it is in none of the folders searched (", 0), 0u) << error;
-    EXPECT_NE(error.find((root / "bin").string()), std::string::npos) << error;
-    EXPECT_EQ(error.find((root / "cwd").string()), std::string::npos) << error;
+    EXPECT_NE(error.find((root_ / "bin").string()), std::string::npos) << error;
+    EXPECT_EQ(error.find((root_ / "cwd").string()), std::string::npos) << error;
   }
 }
 
@@ -221,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{root}/installed",
                  {{"installed", Copy::Cut}, {"bin", Copy::Whole}},
                  "installed"}),
-    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FindCase>& info) { return info.param.Name; });
 
 TEST(LibrarySearch, SaysWhichFilesItPassedOverAsBuiltForAnotherMachine) {
   const fs::path root = fs::path(testing::TempDir()) / "library_search_other";

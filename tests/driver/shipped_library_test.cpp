@@ -56,13 +56,13 @@ TEST_F(ShippedLibraryTest, NeverFromTheWorkingFolder) {
 }
 
 struct ChoiceCase {
-  const char* name;
-  DriverChoice choice;
-  const char* errorHas;
+  const char* Name;
+  DriverChoice Choice;
+  const char* ErrorHas;
 };
 
 std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
-  return out << c.name;
+  return out << c.Name;
 }
 
 class DriverChoiceTest : public testing::TestWithParam<ChoiceCase> {};
@@ -70,8 +70,8 @@ class DriverChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 // The test program has no driver beside it: the error shows where each choice looked.
 TEST_P(DriverChoiceTest, LooksWhereTheChoiceSays) {
   std::string error;
-  EXPECT_EQ(LoadChosenDriver(GetParam().choice, "/nonexistent/libcard.so", &error), nullptr);
-  EXPECT_NE(error.find(GetParam().errorHas), std::string::npos) << error;
+  EXPECT_EQ(LoadChosenDriver(GetParam().Choice, "/nonexistent/libcard.so", &error), nullptr);
+  EXPECT_NE(error.find(GetParam().ErrorHas), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChoiceCase{"sim", DriverChoice::Sim, "/tests/libmorvane.so"},
                     ChoiceCase{"v4l2", DriverChoice::V4l2, "/tests/libmorvane-v4l2.so"},
                     ChoiceCase{"file", DriverChoice::File, "/nonexistent/libcard.so"}),
-    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.Name); });
 
 TEST(DriverChoiceFileTest, BindsTheNamedLibrary) {
   std::string error;

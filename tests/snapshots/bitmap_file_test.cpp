@@ -12,16 +12,17 @@
 namespace {
 
 struct LayoutCase {
-  const char* name;
-  KeptPicture picture;
-  int bitsPerPixel;
-  const char* imageClass;
-  const char* colormapEntries;
+  const char* Name;
+  KeptPicture Picture;
+  int BitsPerPixel;
+  const char* ImageClass;
+  const char* ColormapEntries;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class BitmapFileLayout : public testing::TestWithParam<LayoutCase> {
  protected:
-  QTemporaryDir dir;
+  QTemporaryDir dir_;
 };
 
 // Odd widths need padded rows; the 256-wide grey ramp holds every level once.
@@ -31,31 +32,31 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"GreyRamp256x2", GreyPicture(256, 2), 8, "PseudoClass", "256"},
                     LayoutCase{"Colour7x5", ColourPicture(7, 5), 24, "DirectClass", ""},
                     LayoutCase{"Colour1x1", ColourPicture(1, 1), 24, "DirectClass", ""}),
-    [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.Name; });
 
 TEST_P(BitmapFileLayout, IsAnUncompressedBmpThatReadsBackPixelForPixel) {
   const LayoutCase& c = GetParam();
-  const QString fileName = dir.filePath("picture.bmp");
-  ASSERT_EQ(WritePictureFile(c.picture, fileName, PictureFileFormat::Bitmap, ExistingFile::Replace),
+  const QString fileName = dir_.filePath("picture.bmp");
+  ASSERT_EQ(WritePictureFile(c.Picture, fileName, PictureFileFormat::Bitmap, ExistingFile::Replace),
             std::nullopt);
 
   const ReadBack file = ReadWithImageMagick(fileName);
   EXPECT_EQ(file.Format.substr(0, 3), "BMP");
   EXPECT_EQ(file.Geometry, QString("%1x%2+0+0")
-                               .arg(c.picture.Image.width())
-                               .arg(c.picture.Image.height())
+                               .arg(c.Picture.Image.width())
+                               .arg(c.Picture.Image.height())
                                .toStdString());
-  EXPECT_EQ(file.Class, c.imageClass);
-  EXPECT_EQ(file.ColormapEntries, c.colormapEntries);
+  EXPECT_EQ(file.Class, c.ImageClass);
+  EXPECT_EQ(file.ColormapEntries, c.ColormapEntries);
   EXPECT_EQ(file.Depth, "8-bit");
   EXPECT_EQ(file.Compression, "None");
-  EXPECT_EQ(file.Rgb, RgbBytes(c.picture.Image));
+  EXPECT_EQ(file.Rgb, RgbBytes(c.Picture.Image));
 
   QFile raw(fileName);
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
   const QByteArray bytes = raw.readAll();
   ASSERT_GE(bytes.size(), 54);
-  EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.bitsPerPixel);
+  EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.BitsPerPixel);
   EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), static_cast<quint32>(bytes.size()))
       << "the size the header announces is on disk";
 }
@@ -79,14 +80,15 @@ TEST(BitmapFile, AWindowWithoutAPictureIsReported) {
 }
 
 struct PngCase {
-  const char* name;
-  KeptPicture picture;
-  const char* colorType;  // what libpng's header says: grey or three 8-bit channels
+  const char* Name;
+  KeptPicture Picture;
+  const char* ColorType;  // what libpng's header says: grey or three 8-bit channels
+  friend void PrintTo(const PngCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class PngFileLayout : public testing::TestWithParam<PngCase> {
  protected:
-  QTemporaryDir dir;
+  QTemporaryDir dir_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngFileLayout,
@@ -95,24 +97,24 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PngFileLayout,
                                          PngCase{"Colour7x5", ColourPicture(7, 5), "2"},
                                          PngCase{"Colour1x1", ColourPicture(1, 1), "2"}),
                          [](const testing::TestParamInfo<PngCase>& info) {
-                           return info.param.name;
+                           return info.param.Name;
                          });
 
 // Grey is saved as 8-bit grey, colour as 24-bit: no palette, no alpha channel.
 TEST_P(PngFileLayout, HoldsThePixelsOfTheBitmapAtTheDepthGrabbed) {
   const PngCase& c = GetParam();
-  const QString png = dir.filePath("picture.png");
-  const QString bmp = dir.filePath("picture.bmp");
-  ASSERT_EQ(WritePictureFile(c.picture, png, PictureFileFormat::Png, ExistingFile::Replace),
+  const QString png = dir_.filePath("picture.png");
+  const QString bmp = dir_.filePath("picture.bmp");
+  ASSERT_EQ(WritePictureFile(c.Picture, png, PictureFileFormat::Png, ExistingFile::Replace),
             std::nullopt);
-  ASSERT_EQ(WritePictureFile(c.picture, bmp, PictureFileFormat::Bitmap, ExistingFile::Replace),
+  ASSERT_EQ(WritePictureFile(c.Picture, bmp, PictureFileFormat::Bitmap, ExistingFile::Replace),
             std::nullopt);
 
   const ReadBack file = ReadWithImageMagick(png);
   EXPECT_EQ(file.Format.substr(0, 3), "PNG");
   EXPECT_EQ(file.Depth, "8-bit");
-  EXPECT_EQ(file.PngColorType.substr(0, 1), c.colorType);
-  EXPECT_EQ(file.Rgb, RgbBytes(c.picture.Image));
+  EXPECT_EQ(file.PngColorType.substr(0, 1), c.ColorType);
+  EXPECT_EQ(file.Rgb, RgbBytes(c.Picture.Image));
   EXPECT_EQ(file.Rgb, ReadWithImageMagick(bmp).Rgb);
 }
 

@@ -33,51 +33,53 @@ class CompleteFileTest : public testing::Test {
  protected:
   // A folder of each test's own: ctest runs tests side by side.
   CompleteFileTest()
-      : folder(fs::path(testing::TempDir()) / "complete_file" /
-               testing::UnitTest::GetInstance()->current_test_info()->test_case_name() /
-               testing::UnitTest::GetInstance()->current_test_info()->name()) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+      : folder_(fs::path(testing::TempDir()) / "complete_file" /
+                testing::UnitTest::GetInstance()->current_test_info()->test_case_name() /
+                testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
   }
   ~CompleteFileTest() override {
-    fs::permissions(folder / "picture.bmp", fs::perms::owner_write, fs::perm_options::add, ignored);
-    fs::remove_all(folder, ignored);
+    fs::permissions(folder_ / "picture.bmp", fs::perms::owner_write, fs::perm_options::add,
+                    ignored_);
+    fs::remove_all(folder_, ignored_);
   }
 
-  fs::path folder;
-  std::error_code ignored;
+  fs::path folder_;
+  std::error_code ignored_;
 };
 
 TEST_F(CompleteFileTest, ANewFileHoldsTheBytesWithTheUsualPermissionsAndNothingElseIsLeft) {
-  Put(folder / "made the usual way", "");
+  Put(folder_ / "made the usual way", "");
   const std::string bytes(100000, 'p');
-  EXPECT_EQ(WriteCompleteFile((folder / "picture.bmp").string(), bytes, ExistingFile::Keep),
+  EXPECT_EQ(WriteCompleteFile((folder_ / "picture.bmp").string(), bytes, ExistingFile::Keep),
             std::nullopt);
-  EXPECT_EQ(Contents(folder / "picture.bmp"), bytes);
-  EXPECT_EQ(fs::status(folder / "picture.bmp").permissions(),
-            fs::status(folder / "made the usual way").permissions());
-  EXPECT_EQ(Names(folder), (std::set<std::string>{"made the usual way", "picture.bmp"}));
+  EXPECT_EQ(Contents(folder_ / "picture.bmp"), bytes);
+  EXPECT_EQ(fs::status(folder_ / "picture.bmp").permissions(),
+            fs::status(folder_ / "made the usual way").permissions());
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"made the usual way", "picture.bmp"}));
 }
 
 TEST_F(CompleteFileTest, ANameWithoutAFolderIsWrittenInTheWorkingDirectory) {
   const fs::path earlier = fs::current_path();
-  fs::current_path(folder);
+  fs::current_path(folder_);
   const std::optional<std::string> failure =
       WriteCompleteFile("Grab1.BMP", "picture", ExistingFile::Keep);
   fs::current_path(earlier);
   EXPECT_EQ(failure, std::nullopt);
-  EXPECT_EQ(Names(folder), (std::set<std::string>{"Grab1.BMP"}));
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"Grab1.BMP"}));
 }
 
 // What is at the name before the write, and what the write does with it.
 struct ExistingCase {
-  const char* name;
-  std::function<void(const fs::path& folder)> place;
-  ExistingFile existing;
-  std::optional<std::string> failure;
+  const char* Name;
+  std::function<void(const fs::path& folder)> Place;
+  ExistingFile Existing;
+  std::optional<std::string> Failure;
   // The bytes read through the name afterwards.
-  std::string contents;
-  bool stillALink;
+  std::string Contents;
+  bool StillALink;
+  friend void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class WritingOverAName : public CompleteFileTest,
@@ -85,17 +87,17 @@ class WritingOverAName : public CompleteFileTest,
 
 TEST_P(WritingOverAName, ReplacesOnlyWhatItMayAndLeavesNoTemporaryFile) {
   const ExistingCase& c = GetParam();
-  if (c.failure == "Permission denied" && geteuid() == 0)
+  if (c.Failure == "Permission denied" && geteuid() == 0)
     GTEST_SKIP() << "file permissions do not bind the superuser";
-  c.place(folder);
-  const std::set<std::string> before = Names(folder);
-  const fs::path name = folder / "picture.bmp";
+  c.Place(folder_);
+  const std::set<std::string> before = Names(folder_);
+  const fs::path name = folder_ / "picture.bmp";
 
-  EXPECT_EQ(WriteCompleteFile(name.string(), "new picture", c.existing), c.failure);
-  EXPECT_EQ(Names(folder), before);
-  EXPECT_EQ(fs::is_symlink(name), c.stillALink);
+  EXPECT_EQ(WriteCompleteFile(name.string(), "new picture", c.Existing), c.Failure);
+  EXPECT_EQ(Names(folder_), before);
+  EXPECT_EQ(fs::is_symlink(name), c.StillALink);
   if (fs::is_regular_file(name)) {
-    EXPECT_EQ(Contents(name), c.contents);
+    EXPECT_EQ(Contents(name), c.Contents);
   }
 }
 
@@ -126,6 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
         ExistingCase{"FolderKept",
                      [](const fs::path& f) { fs::create_directory(f / "picture.bmp"); },
                      ExistingFile::Replace, "Is a directory", "", false}),
-    [](const testing::TestParamInfo<ExistingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ExistingCase>& info) { return info.param.Name; });
 
 }  // namespace

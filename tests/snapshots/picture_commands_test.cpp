@@ -46,14 +46,14 @@ class RecordingDesk : public PictureDesk {
 
   SnapshotWindow* StandIn(int number) {
     StandInWindow& window = standIns_.at(static_cast<size_t>(number));
-    window.number = number;
+    window.Assigned = number;
     return &window;
   }
 
  private:
   struct StandInWindow final : SnapshotWindow {
-    int Number() const override { return number; }
-    int number = 0;
+    int Number() const override { return Assigned; }
+    int Assigned = 0;
   };
 
   CallLog& log_;
@@ -62,89 +62,90 @@ class RecordingDesk : public PictureDesk {
 
 class PictureCommandsTest : public testing::Test {
  protected:
-  CallLog log;
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [] {}};
-  SnapshotBook book{state, rules};
-  RecordingDesk desk{log};
-  std::string rememberedName;
-  PictureCommands commands{book, desk, platform, rememberedName};
+  CallLog log_;
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  MenuRules rules_{state_, [] {}};
+  SnapshotBook book_{state_, rules_};
+  RecordingDesk desk_{log_};
+  std::string rememberedName_;
+  PictureCommands commands_{book_, desk_, platform_, rememberedName_};
 };
 
 TEST_F(PictureCommandsTest, SnapshotsAreNumberedAndKeptAtTheirNumber) {
-  commands.Snapshot();
-  commands.Snapshot();
-  EXPECT_EQ(log.Entries(), (Calls{"CreateSnapshotWindow(1, #1)", "ShowSnapshotWindow(1)",
-                                  "CreateSnapshotWindow(2, #2)", "ShowSnapshotWindow(2)"}));
-  EXPECT_EQ(state.SnapshotCount, 2);
-  EXPECT_EQ(state.SnapshotWindows,
-            (std::vector<SnapshotWindow*>{nullptr, desk.StandIn(1), desk.StandIn(2)}));
+  commands_.Snapshot();
+  commands_.Snapshot();
+  EXPECT_EQ(log_.Entries(), (Calls{"CreateSnapshotWindow(1, #1)", "ShowSnapshotWindow(1)",
+                                   "CreateSnapshotWindow(2, #2)", "ShowSnapshotWindow(2)"}));
+  EXPECT_EQ(state_.SnapshotCount, 2);
+  EXPECT_EQ(state_.SnapshotWindows,
+            (std::vector<SnapshotWindow*>{nullptr, desk_.StandIn(1), desk_.StandIn(2)}));
 }
 
 TEST_F(PictureCommandsTest, ThreeSavesWriteGrabOneToThreeAndSaveAsLeavesTheCounter) {
-  desk.ChosenName = "picture.bmp";
-  commands.Save();
-  commands.SaveAs();
-  commands.Save();
-  commands.Save();
-  EXPECT_EQ(log.Entries(),
+  desk_.ChosenName = "picture.bmp";
+  commands_.Save();
+  commands_.SaveAs();
+  commands_.Save();
+  commands_.Save();
+  EXPECT_EQ(log_.Entries(),
             (Calls{"WriteActivePicture(Grab1.BMP, keep)", "ChooseFileName()",
                    "WriteActivePicture(picture.bmp, replace)",
                    "WriteActivePicture(Grab2.BMP, keep)", "WriteActivePicture(Grab3.BMP, keep)"}));
-  EXPECT_EQ(commands.SaveCount(), 3);
+  EXPECT_EQ(commands_.SaveCount(), 3);
 }
 
 TEST_F(PictureCommandsTest, AFailedSaveIsReportedWithFileAndReasonAndUsesItsNumberUp) {
-  desk.Failures["Grab1.BMP"] = "Permission denied";
-  commands.Save();
-  commands.Save();
-  EXPECT_EQ(log.Entries(),
+  desk_.Failures["Grab1.BMP"] = "Permission denied";
+  commands_.Save();
+  commands_.Save();
+  EXPECT_EQ(log_.Entries(),
             (Calls{"WriteActivePicture(Grab1.BMP, keep)",
                    "Message(The picture could not be saved as Grab1.BMP: Permission denied)",
                    "WriteActivePicture(Grab2.BMP, keep)"}));
-  EXPECT_EQ(commands.SaveCount(), 2);
+  EXPECT_EQ(commands_.SaveCount(), 2);
 }
 
 TEST_F(PictureCommandsTest, AFailedSaveAsIsReportedAndTheNameIsStillRemembered) {
-  desk.ChosenName = "/full/disk.bmp";
-  desk.Failures["/full/disk.bmp"] = "No space left on device";
-  commands.SaveAs();
-  EXPECT_EQ(log.Entries(),
+  desk_.ChosenName = "/full/disk.bmp";
+  desk_.Failures["/full/disk.bmp"] = "No space left on device";
+  commands_.SaveAs();
+  EXPECT_EQ(log_.Entries(),
             (Calls{"ChooseFileName()", "WriteActivePicture(/full/disk.bmp, replace)",
                    "Message(The picture could not be saved as /full/disk.bmp: No space left "
                    "on device)"}));
-  EXPECT_EQ(rememberedName, "/full/disk.bmp");
-  EXPECT_EQ(commands.SaveCount(), 0);
+  EXPECT_EQ(rememberedName_, "/full/disk.bmp");
+  EXPECT_EQ(commands_.SaveCount(), 0);
 }
 
 TEST_F(PictureCommandsTest, SaveAsOpensTheDialogAtTheLastNameChosen) {
-  desk.ChosenName = "first.bmp";
-  commands.SaveAs();
-  desk.ChosenName = "second.bmp";
-  commands.SaveAs();
-  EXPECT_EQ(log.Entries(),
+  desk_.ChosenName = "first.bmp";
+  commands_.SaveAs();
+  desk_.ChosenName = "second.bmp";
+  commands_.SaveAs();
+  EXPECT_EQ(log_.Entries(),
             (Calls{"ChooseFileName()", "WriteActivePicture(first.bmp, replace)",
                    "ChooseFileName(first.bmp)", "WriteActivePicture(second.bmp, replace)"}));
-  EXPECT_EQ(rememberedName, "second.bmp");
+  EXPECT_EQ(rememberedName_, "second.bmp");
 }
 
 struct NumberingCase {
-  const char* name;
-  std::set<std::string> existing;
-  int saves;
-  Calls writes;
-  int saveCount;
+  const char* Name;
+  std::set<std::string> Existing;
+  int Saves;
+  Calls Writes;
+  int SaveCount;
+  friend void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class SaveNumbering : public PictureCommandsTest,
                       public testing::WithParamInterface<NumberingCase> {};
 
 TEST_P(SaveNumbering, PassesOverNamesAlreadyTakenAndNeverReplacesAFile) {
-  desk.Existing = GetParam().existing;
-  for (int i = 0; i < GetParam().saves; ++i) commands.Save();
-  EXPECT_EQ(log.Entries(), GetParam().writes);
-  EXPECT_EQ(commands.SaveCount(), GetParam().saveCount);
+  desk_.Existing = GetParam().Existing;
+  for (int i = 0; i < GetParam().Saves; ++i) commands_.Save();
+  EXPECT_EQ(log_.Entries(), GetParam().Writes);
+  EXPECT_EQ(commands_.SaveCount(), GetParam().SaveCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SaveNumbering,
@@ -168,39 +169,40 @@ INSTANTIATE_TEST_SUITE_P(Folders, SaveNumbering,
                                                         "WriteActivePicture(Grab6.BMP, keep)"},
                                                        6}),
                          [](const testing::TestParamInfo<NumberingCase>& info) {
-                           return info.param.name;
+                           return info.param.Name;
                          });
 
 class CancelledSaveAs : public PictureCommandsTest,
                         public testing::WithParamInterface<std::optional<std::string>> {};
 
 TEST_P(CancelledSaveAs, WritesNothingSaysNothingAndKeepsTheLastName) {
-  rememberedName = "earlier.bmp";
-  desk.ChosenName = GetParam();
-  commands.SaveAs();
-  EXPECT_EQ(log.Entries(), (Calls{"ChooseFileName(earlier.bmp)"}));
-  EXPECT_EQ(rememberedName, "earlier.bmp");
+  rememberedName_ = "earlier.bmp";
+  desk_.ChosenName = GetParam();
+  commands_.SaveAs();
+  EXPECT_EQ(log_.Entries(), (Calls{"ChooseFileName(earlier.bmp)"}));
+  EXPECT_EQ(rememberedName_, "earlier.bmp");
 }
 
 INSTANTIATE_TEST_SUITE_P(CancelOrEmptyName, CancelledSaveAs,
                          testing::Values(std::nullopt, std::string()));
 
 struct NoWindowCase {
-  const char* name;
-  void (PictureCommands::*command)();
+  const char* Name;
+  void (PictureCommands::*Command)();
+  friend void PrintTo(const NoWindowCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class CommandWithNoPictureWindow : public PictureCommandsTest,
                                    public testing::WithParamInterface<NoWindowCase> {};
 
 TEST_P(CommandWithNoPictureWindow, DoesNothing) {
-  desk.ActivePicture = false;
-  desk.ChosenName = "picture.bmp";
-  (commands.*GetParam().command)();
-  EXPECT_TRUE(log.Entries().empty());
-  EXPECT_EQ(state.SnapshotCount, 0);
-  EXPECT_TRUE(state.SnapshotWindows.empty());
-  EXPECT_EQ(commands.SaveCount(), 0);
+  desk_.ActivePicture = false;
+  desk_.ChosenName = "picture.bmp";
+  (commands_.*GetParam().Command)();
+  EXPECT_TRUE(log_.Entries().empty());
+  EXPECT_EQ(state_.SnapshotCount, 0);
+  EXPECT_TRUE(state_.SnapshotWindows.empty());
+  EXPECT_EQ(commands_.SaveCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandWithNoPictureWindow,
@@ -208,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandWithNoPictureWindow,
                                          NoWindowCase{"Save", &PictureCommands::Save},
                                          NoWindowCase{"SaveAs", &PictureCommands::SaveAs}),
                          [](const testing::TestParamInfo<NoWindowCase>& info) {
-                           return info.param.name;
+                           return info.param.Name;
                          });
 
 }  // namespace

@@ -13,15 +13,15 @@ namespace {
 
 // Moves this process into a mount namespace of its own, once, with no mount shared back.
 bool EnterOwnMountNamespace(std::string* why) {
-  static const std::string failure = [] {
+  static const std::string kFailure = [] {
     if (geteuid() != 0) return std::string("mounting takes the superuser");
     if (unshare(CLONE_NEWNS) != 0) return "unshare: " + std::string(std::strerror(errno));
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       return "making mounts private: " + std::string(std::strerror(errno));
     return std::string();
   }();
-  *why = failure;
-  return failure.empty();
+  *why = kFailure;
+  return kFailure.empty();
 }
 
 }  // namespace

@@ -32,56 +32,56 @@ namespace {
 // but with a Save dialog that answers from the test and messages that go to the log.
 class SnapshotWindowsTest : public testing::Test {
  protected:
-  SnapshotWindowsTest() { main.show(); }
+  SnapshotWindowsTest() { main_.show(); }
 
   frmMain::Commands PictureCommandsWired() {
     frmMain::Commands wiring = NoCommands();
-    wiring.Snapshot = [this] { commands.Snapshot(); };
-    wiring.Save = [this] { commands.Save(); };
-    wiring.SaveAs = [this] { commands.SaveAs(); };
+    wiring.Snapshot = [this] { commands_.Snapshot(); };
+    wiring.Save = [this] { commands_.Save(); };
+    wiring.SaveAs = [this] { commands_.SaveAs(); };
     return wiring;
   }
 
   // A live window stand-in, opened and closed with the live windows' rules.
   PictureWindowStandIn* OpenLiveWindow(KeptPicture picture) {
     auto* window =
-        new PictureWindowStandIn(std::move(picture), [this] { rules.LiveWindowClosed(); });
-    rules.LiveWindowOpened();
-    main.ShowChild(window);
-    rules.LiveStarted();
+        new PictureWindowStandIn(std::move(picture), [this] { rules_.LiveWindowClosed(); });
+    rules_.LiveWindowOpened();
+    main_.ShowChild(window);
+    rules_.LiveStarted();
     return window;
   }
 
-  frmSingle* ActiveSnapshot() { return qobject_cast<frmSingle*>(main.ActiveChild()); }
+  frmSingle* ActiveSnapshot() { return qobject_cast<frmSingle*>(main_.ActiveChild()); }
 
   MenuFlags MenuItems() const {
     MenuFlags shown;
-    shown.FileCloseEnabled = MenuItem(main, "mnuFileClose")->isEnabled();
-    shown.FileSaveEnabled = MenuItem(main, "mnuFileSave")->isEnabled();
-    shown.FileSaveasEnabled = MenuItem(main, "mnuFileSaveas")->isEnabled();
-    shown.ImageSnapshotEnabled = MenuItem(main, "mnuImageSnapshot")->isEnabled();
+    shown.FileCloseEnabled = MenuItem(main_, "mnuFileClose")->isEnabled();
+    shown.FileSaveEnabled = MenuItem(main_, "mnuFileSave")->isEnabled();
+    shown.FileSaveasEnabled = MenuItem(main_, "mnuFileSaveas")->isEnabled();
+    shown.ImageSnapshotEnabled = MenuItem(main_, "mnuImageSnapshot")->isEnabled();
     return shown;
   }
 
-  CallLog log;
-  RecordingDriver driver{log};
-  FakePlatform platform{log};
-  ProgramState state;
-  MenuRules rules{state, [this] { main.ShowMenuFlags(); }};
-  SnapshotBook book{state, rules};
-  frmMain main{state, rules, PictureCommandsWired()};
-  std::vector<std::string> dialogStarts;
-  std::optional<std::string> chosenName;
-  MdiPictureDesk desk{main, book, [this](const std::string& start) {
-                        dialogStarts.push_back(start);
-                        return chosenName;
-                      }};
-  PictureCommands commands{book, desk, platform, main.CommonDialog1FileName};
+  CallLog log_;
+  RecordingDriver driver_{log_};
+  FakePlatform platform_{log_};
+  ProgramState state_;
+  MenuRules rules_{state_, [this] { main_.ShowMenuFlags(); }};
+  SnapshotBook book_{state_, rules_};
+  frmMain main_{state_, rules_, PictureCommandsWired()};
+  std::vector<std::string> dialogStarts_;
+  std::optional<std::string> chosenName_;
+  MdiPictureDesk desk_{main_, book_, [this](const std::string& start) {
+                         dialogStarts_.push_back(start);
+                         return chosenName_;
+                       }};
+  PictureCommands commands_{book_, desk_, platform_, main_.CommonDialog1FileName};
 };
 
 TEST_F(SnapshotWindowsTest, SnapshotFreezesTheActivePictureInANewActiveChildOfItsSize) {
   PictureWindowStandIn* live = OpenLiveWindow(ColourPicture(64, 48));
-  MenuItem(main, "mnuImageSnapshot")->trigger();
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
 
   frmSingle* snapshot = ActiveSnapshot();
   ASSERT_NE(snapshot, nullptr);
@@ -91,8 +91,8 @@ TEST_F(SnapshotWindowsTest, SnapshotFreezesTheActivePictureInANewActiveChildOfIt
   EXPECT_EQ(snapshot->size(), QSize(64, 48)) << "the client area is the picture";
   EXPECT_EQ(snapshot->grab().toImage().convertToFormat(QImage::Format_RGB32),
             ColourPicture(64, 48).Image);
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, snapshot}));
-  EXPECT_EQ(state.OpenWindowCount, 2);
+  EXPECT_EQ(state_.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, snapshot}));
+  EXPECT_EQ(state_.OpenWindowCount, 2);
 
   live->SetPicture(GreyPicture(64, 48));
   EXPECT_EQ(snapshot->PersistentImage().Image, ColourPicture(64, 48).Image) << "frozen";
@@ -100,8 +100,8 @@ TEST_F(SnapshotWindowsTest, SnapshotFreezesTheActivePictureInANewActiveChildOfIt
 
 TEST_F(SnapshotWindowsTest, SnapshotWindowHasAFixedFrameWithoutMinimiseOrMaximiseAndTheIcon) {
   OpenLiveWindow(GreyPicture(40, 30));
-  MenuItem(main, "mnuImageSnapshot")->trigger();
-  QMdiSubWindow* frame = main.MdiArea()->activeSubWindow();
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
+  QMdiSubWindow* frame = main_.MdiArea()->activeSubWindow();
   ASSERT_NE(frame, nullptr);
   const Qt::WindowFlags flags = frame->windowFlags();
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
@@ -114,31 +114,31 @@ TEST_F(SnapshotWindowsTest, SnapshotWindowHasAFixedFrameWithoutMinimiseOrMaximis
 
 TEST_F(SnapshotWindowsTest, NumbersGoOnAfterAClosedSnapshotAndClosedEntriesReadAsNull) {
   OpenLiveWindow(GreyPicture(8, 6));
-  MenuItem(main, "mnuImageSnapshot")->trigger();
-  MenuItem(main, "mnuFileClose")->trigger();
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
+  MenuItem(main_, "mnuFileClose")->trigger();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr}));
+  EXPECT_EQ(state_.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr}));
 
-  MenuItem(main, "mnuImageSnapshot")->trigger();
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
   frmSingle* second = ActiveSnapshot();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->windowTitle(), "#2");
-  EXPECT_EQ(state.SnapshotCount, 2);
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr, second}));
+  EXPECT_EQ(state_.SnapshotCount, 2);
+  EXPECT_EQ(state_.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr, second}));
 }
 
 TEST_F(SnapshotWindowsTest, ADestroyedSnapshotWindowReadsAsNull) {
   OpenLiveWindow(GreyPicture(8, 6));
-  MenuItem(main, "mnuImageSnapshot")->trigger();
-  delete main.MdiArea()->activeSubWindow();
-  EXPECT_EQ(state.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr}));
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
+  delete main_.MdiArea()->activeSubWindow();
+  EXPECT_EQ(state_.SnapshotWindows, (std::vector<SnapshotWindow*>{nullptr, nullptr}));
 }
 
 TEST_F(SnapshotWindowsTest, ASnapshotOfASnapshotWindowCopiesItsPicture) {
   PictureWindowStandIn* live = OpenLiveWindow(GreyPicture(16, 12));
-  MenuItem(main, "mnuImageSnapshot")->trigger();
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
   live->SetPicture(ColourPicture(16, 12));
-  MenuItem(main, "mnuImageSnapshot")->trigger();
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
 
   frmSingle* second = ActiveSnapshot();
   ASSERT_NE(second, nullptr);
@@ -148,9 +148,10 @@ TEST_F(SnapshotWindowsTest, ASnapshotOfASnapshotWindowCopiesItsPicture) {
 }
 
 struct ClosingCase {
-  const char* name;
-  bool snapshotFirst;
-  MenuFlags afterFirst;
+  const char* Name;
+  bool SnapshotFirst;
+  MenuFlags AfterFirst;
+  friend void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ClosingChildWindows : public SnapshotWindowsTest,
@@ -158,72 +159,72 @@ class ClosingChildWindows : public SnapshotWindowsTest,
 
 TEST_P(ClosingChildWindows, TheLastOneToCloseDisablesAllFourCommands) {
   PictureWindowStandIn* live = OpenLiveWindow(GreyPicture(8, 6));
-  MenuItem(main, "mnuImageSnapshot")->trigger();
+  MenuItem(main_, "mnuImageSnapshot")->trigger();
   frmSingle* snapshot = ActiveSnapshot();
   ASSERT_NE(snapshot, nullptr);
   EXPECT_EQ(MenuItems(), Flags(true, true));
 
-  QWidget* first = GetParam().snapshotFirst ? static_cast<QWidget*>(snapshot) : live;
-  QWidget* last = GetParam().snapshotFirst ? static_cast<QWidget*>(live) : snapshot;
-  main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-  MenuItem(main, "mnuFileClose")->trigger();
-  EXPECT_EQ(MenuItems(), GetParam().afterFirst);
-  EXPECT_EQ(state.OpenWindowCount, 1);
+  QWidget* first = GetParam().SnapshotFirst ? static_cast<QWidget*>(snapshot) : live;
+  QWidget* last = GetParam().SnapshotFirst ? static_cast<QWidget*>(live) : snapshot;
+  main_.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+  MenuItem(main_, "mnuFileClose")->trigger();
+  EXPECT_EQ(MenuItems(), GetParam().AfterFirst);
+  EXPECT_EQ(state_.OpenWindowCount, 1);
 
-  main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(last->parentWidget()));
-  MenuItem(main, "mnuFileClose")->trigger();
+  main_.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(last->parentWidget()));
+  MenuItem(main_, "mnuFileClose")->trigger();
   EXPECT_EQ(MenuItems(), Flags(false, false));
-  EXPECT_EQ(state.OpenWindowCount, 0);
+  EXPECT_EQ(state_.OpenWindowCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, ClosingChildWindows,
     testing::Values(ClosingCase{"SnapshotThenLive", true, Flags(true, true)},
                     ClosingCase{"LiveThenSnapshot", false, Flags(true, false)}),
-    [](const testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ClosingCase>& info) { return info.param.Name; });
 
 // Runs each test in a working directory of its own and returns to the earlier one.
 class SavingTest : public SnapshotWindowsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(workDir.isValid());
-    earlier = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+    ASSERT_TRUE(workDir_.isValid());
+    earlier_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workDir_.path()));
   }
-  void TearDown() override { QDir::setCurrent(earlier); }
+  void TearDown() override { QDir::setCurrent(earlier_); }
 
-  QTemporaryDir workDir;
-  QString earlier;
+  QTemporaryDir workDir_;
+  QString earlier_;
 };
 
 TEST_F(SavingTest, SavesWriteGrabFilesIntoTheWorkingDirectoryPassingOverNamesTaken) {
-  QFile old(workDir.filePath("Grab1.BMP"));
+  QFile old(workDir_.filePath("Grab1.BMP"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("an earlier run's file");
   old.close();
-  ASSERT_TRUE(QFile::link("nowhere", workDir.filePath("Grab3.BMP")));
+  ASSERT_TRUE(QFile::link("nowhere", workDir_.filePath("Grab3.BMP")));
 
   PictureWindowStandIn* live = OpenLiveWindow(GreyPicture(9, 7));
-  MenuItem(main, "mnuFileSave")->trigger();
+  MenuItem(main_, "mnuFileSave")->trigger();
   live->SetPicture(ColourPicture(9, 7));
-  MenuItem(main, "mnuFileSave")->trigger();
-  MenuItem(main, "mnuFileSave")->trigger();
+  MenuItem(main_, "mnuFileSave")->trigger();
+  MenuItem(main_, "mnuFileSave")->trigger();
 
-  EXPECT_EQ(commands.SaveCount(), 5);
-  EXPECT_TRUE(log.Entries().empty()) << "no message";
+  EXPECT_EQ(commands_.SaveCount(), 5);
+  EXPECT_TRUE(log_.Entries().empty()) << "no message";
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "an earlier run's file");
-  EXPECT_EQ(QFile::symLinkTarget(workDir.filePath("Grab3.BMP")), workDir.filePath("nowhere"));
-  EXPECT_FALSE(QFile::exists(workDir.filePath("nowhere")));
-  const ReadBack grey = ReadWithImageMagick(workDir.filePath("Grab2.BMP"));
+  EXPECT_EQ(QFile::symLinkTarget(workDir_.filePath("Grab3.BMP")), workDir_.filePath("nowhere"));
+  EXPECT_FALSE(QFile::exists(workDir_.filePath("nowhere")));
+  const ReadBack grey = ReadWithImageMagick(workDir_.filePath("Grab2.BMP"));
   EXPECT_EQ(grey.Class, "PseudoClass");
   EXPECT_EQ(grey.Rgb, RgbBytes(GreyPicture(9, 7).Image));
   for (const char* name : {"Grab4.BMP", "Grab5.BMP"}) {
-    const ReadBack colour = ReadWithImageMagick(workDir.filePath(name));
+    const ReadBack colour = ReadWithImageMagick(workDir_.filePath(name));
     EXPECT_EQ(colour.Class, "DirectClass") << name;
     EXPECT_EQ(colour.Rgb, RgbBytes(ColourPicture(9, 7).Image)) << name;
   }
-  EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+  EXPECT_EQ(QDir(workDir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
             (QStringList{"Grab1.BMP", "Grab2.BMP", "Grab3.BMP", "Grab4.BMP", "Grab5.BMP"}))
       << "no temporary file is left";
 }
@@ -232,33 +233,35 @@ TEST_F(SavingTest, SavesWriteGrabFilesIntoTheWorkingDirectoryPassingOverNamesTak
 // directory and returns it, or returns nothing where this user cannot set it up.
 class SaveWhereItCannotWrite;
 struct UnwritableCase {
-  const char* name;
-  std::function<QString(SaveWhereItCannotWrite&)> enter;
-  const char* reason;
+  const char* Name;
+  std::function<QString(SaveWhereItCannotWrite&)> Enter;
+  const char* Reason;
+  friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 struct PictureCase {
-  const char* name;
-  KeptPicture picture;
+  const char* Name;
+  KeptPicture Picture;
+  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class SaveWhereItCannotWrite
     : public SavingTest,
       public testing::WithParamInterface<std::tuple<UnwritableCase, PictureCase>> {
  public:
-  using SavingTest::workDir;
+  using SavingTest::workDir_;
 
   // Undoes what `enter` did, so the working directory takes files again.
   void Leave() {
-    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
-    if (!readOnlyFolder.isEmpty())
-      QFile::setPermissions(readOnlyFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (sizeLimit) {
-      setrlimit(RLIMIT_FSIZE, &*sizeLimit);
+    ASSERT_TRUE(QDir::setCurrent(workDir_.path()));
+    if (!ReadOnlyFolder.isEmpty())
+      QFile::setPermissions(ReadOnlyFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (SizeLimit) {
+      setrlimit(RLIMIT_FSIZE, &*SizeLimit);
       signal(SIGXFSZ, SIG_DFL);
-      sizeLimit.reset();
+      SizeLimit.reset();
     }
-    tmpfs.reset();
+    Tmpfs.reset();
   }
 
   // The folder's entries, hidden ones included: a save that fails leaves them as they were.
@@ -274,53 +277,53 @@ class SaveWhereItCannotWrite
     SavingTest::TearDown();
   }
 
-  QString readOnlyFolder;
-  std::optional<rlimit> sizeLimit;
-  std::unique_ptr<PrivateTmpfs> tmpfs;
+  QString ReadOnlyFolder;
+  std::optional<rlimit> SizeLimit;
+  std::unique_ptr<PrivateTmpfs> Tmpfs;
 
  protected:
   const UnwritableCase& Folder() const { return std::get<0>(GetParam()); }
-  const KeptPicture& Picture() const { return std::get<1>(GetParam()).picture; }
+  const KeptPicture& Picture() const { return std::get<1>(GetParam()).Picture; }
 };
 
 TEST_P(SaveWhereItCannotWrite, SaveReportsFileAndReasonLeavesNoFileAndUsesItsNumberUp) {
   OpenLiveWindow(Picture());
-  const QString folder = Folder().enter(*this);
+  const QString folder = Folder().Enter(*this);
   if (folder.isEmpty()) GTEST_SKIP() << "this user cannot set the folder up";
   const std::vector<std::string> before = Entries(folder);
-  MenuItem(main, "mnuFileSave")->trigger();
+  MenuItem(main_, "mnuFileSave")->trigger();
 
-  EXPECT_EQ(log.Entries(), (Calls{"Message(The picture could not be saved as Grab1.BMP: " +
-                                  std::string(Folder().reason) + ")"}));
+  EXPECT_EQ(log_.Entries(), (Calls{"Message(The picture could not be saved as Grab1.BMP: " +
+                                   std::string(Folder().Reason) + ")"}));
   EXPECT_EQ(Entries(folder), before);
   Leave();
-  MenuItem(main, "mnuFileSave")->trigger();
-  EXPECT_EQ(ReadWithImageMagick(workDir.filePath("Grab2.BMP")).Rgb, RgbBytes(Picture().Image));
-  EXPECT_EQ(commands.SaveCount(), 2);
+  MenuItem(main_, "mnuFileSave")->trigger();
+  EXPECT_EQ(ReadWithImageMagick(workDir_.filePath("Grab2.BMP")).Rgb, RgbBytes(Picture().Image));
+  EXPECT_EQ(commands_.SaveCount(), 2);
 }
 
 TEST_P(SaveWhereItCannotWrite, SaveAsReportsFileAndReasonAndLeavesNoFile) {
   OpenLiveWindow(Picture());
-  const QString folder = Folder().enter(*this);
+  const QString folder = Folder().Enter(*this);
   if (folder.isEmpty()) GTEST_SKIP() << "this user cannot set the folder up";
   const std::vector<std::string> before = Entries(folder);
-  chosenName = (folder + "/chosen.bmp").toStdString();
-  MenuItem(main, "mnuFileSaveas")->trigger();
+  chosenName_ = (folder + "/chosen.bmp").toStdString();
+  MenuItem(main_, "mnuFileSaveas")->trigger();
 
-  EXPECT_EQ(log.Entries(), (Calls{"Message(The picture could not be saved as " + *chosenName +
-                                  ": " + Folder().reason + ")"}));
+  EXPECT_EQ(log_.Entries(), (Calls{"Message(The picture could not be saved as " + *chosenName_ +
+                                   ": " + Folder().Reason + ")"}));
   EXPECT_EQ(Entries(folder), before);
-  EXPECT_EQ(commands.SaveCount(), 0);
+  EXPECT_EQ(commands_.SaveCount(), 0);
 }
 
 // Folder permissions do not bind the superuser.
 QString EnterReadOnlyFolder(SaveWhereItCannotWrite& test) {
-  const QString folder = test.workDir.filePath("read-only");
-  if (geteuid() == 0 || !QDir(test.workDir.path()).mkdir("read-only") ||
+  const QString folder = test.workDir_.filePath("read-only");
+  if (geteuid() == 0 || !QDir(test.workDir_.path()).mkdir("read-only") ||
       !QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner) ||
       !QDir::setCurrent(folder))
     return {};
-  test.readOnlyFolder = folder;
+  test.ReadOnlyFolder = folder;
   return folder;
 }
 
@@ -330,10 +333,10 @@ QString EnterProc(SaveWhereItCannotWrite&) {
 }
 
 QString EnterTmpfs(SaveWhereItCannotWrite& test, PrivateTmpfs::Access access) {
-  const QString folder = test.workDir.filePath("tmpfs");
-  if (!QDir(test.workDir.path()).mkdir("tmpfs")) return {};
-  test.tmpfs = std::make_unique<PrivateTmpfs>(folder.toStdString(), 64 * 1024, access);
-  if (!test.tmpfs->Mounted()) return {};
+  const QString folder = test.workDir_.filePath("tmpfs");
+  if (!QDir(test.workDir_.path()).mkdir("tmpfs")) return {};
+  test.Tmpfs = std::make_unique<PrivateTmpfs>(folder.toStdString(), 64 * 1024, access);
+  if (!test.Tmpfs->Mounted()) return {};
   return QDir::setCurrent(folder) ? folder : QString();
 }
 
@@ -344,7 +347,7 @@ QString EnterReadOnlyFileSystem(SaveWhereItCannotWrite& test) {
 // Nearly full: less room than the smallest picture needs.
 QString EnterNearlyFullFileSystem(SaveWhereItCannotWrite& test) {
   const QString folder = EnterTmpfs(test, PrivateTmpfs::Access::ReadWrite);
-  if (folder.isEmpty() || !test.tmpfs->FillLeaving(".filler", 4096)) return {};
+  if (folder.isEmpty() || !test.Tmpfs->FillLeaving(".filler", 4096)) return {};
   return folder;
 }
 
@@ -357,14 +360,14 @@ QString EnterFileSizeLimit(SaveWhereItCannotWrite& test) {
   limit.rlim_cur = 4096;
   signal(SIGXFSZ, SIG_IGN);
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return {};
-  test.sizeLimit = earlier;
-  return test.workDir.path();
+  test.SizeLimit = earlier;
+  return test.workDir_.path();
 }
 
 QString EnterRemovedFolder(SaveWhereItCannotWrite& test) {
-  const QString folder = test.workDir.filePath("removed");
-  if (!QDir(test.workDir.path()).mkdir("removed") || !QDir::setCurrent(folder) ||
-      !QDir(test.workDir.path()).rmdir("removed"))
+  const QString folder = test.workDir_.filePath("removed");
+  if (!QDir(test.workDir_.path()).mkdir("removed") || !QDir::setCurrent(folder) ||
+      !QDir(test.workDir_.path()).rmdir("removed"))
     return {};
   return folder;
 }
@@ -383,43 +386,43 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(PictureCase{"Small9KiB", GreyPicture(90, 90)},
                         PictureCase{"Large1MiB", ColourPicture(768, 576)})),
     [](const testing::TestParamInfo<std::tuple<UnwritableCase, PictureCase>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+      return std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
     });
 
 TEST_F(SavingTest, SaveAsWritesTheChosenFileAndOffersItsNameNextTime) {
   OpenLiveWindow(ColourPicture(5, 3));
-  chosenName = workDir.filePath("chosen.bmp").toStdString();
-  MenuItem(main, "mnuFileSaveas")->trigger();
-  MenuItem(main, "mnuFileSaveas")->trigger();
+  chosenName_ = workDir_.filePath("chosen.bmp").toStdString();
+  MenuItem(main_, "mnuFileSaveas")->trigger();
+  MenuItem(main_, "mnuFileSaveas")->trigger();
 
-  EXPECT_EQ(dialogStarts, (std::vector<std::string>{"", *chosenName}));
-  EXPECT_EQ(ReadWithImageMagick(workDir.filePath("chosen.bmp")).Rgb,
+  EXPECT_EQ(dialogStarts_, (std::vector<std::string>{"", *chosenName_}));
+  EXPECT_EQ(ReadWithImageMagick(workDir_.filePath("chosen.bmp")).Rgb,
             RgbBytes(ColourPicture(5, 3).Image));
-  EXPECT_EQ(commands.SaveCount(), 0);
-  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(commands_.SaveCount(), 0);
+  EXPECT_TRUE(log_.Entries().empty());
 }
 
 TEST_F(SavingTest, SaveAsIntoAFolderThatIsNotThereIsReported) {
   OpenLiveWindow(ColourPicture(5, 3));
-  chosenName = workDir.filePath("missing/chosen.bmp").toStdString();
-  MenuItem(main, "mnuFileSaveas")->trigger();
-  EXPECT_EQ(log.Entries(), (Calls{"Message(The picture could not be saved as " + *chosenName +
-                                  ": No such file or directory)"}));
+  chosenName_ = workDir_.filePath("missing/chosen.bmp").toStdString();
+  MenuItem(main_, "mnuFileSaveas")->trigger();
+  EXPECT_EQ(log_.Entries(), (Calls{"Message(The picture could not be saved as " + *chosenName_ +
+                                   ": No such file or directory)"}));
 }
 
 TEST_F(SavingTest, CommandsWithNoChildWindowOpenDoNothing) {
-  rules.LiveStarted();
-  chosenName = workDir.filePath("chosen.bmp").toStdString();
-  for (QAction* item : {MenuItem(main, "mnuFileSave"), MenuItem(main, "mnuFileSaveas"),
-                        MenuItem(main, "mnuImageSnapshot")}) {
+  rules_.LiveStarted();
+  chosenName_ = workDir_.filePath("chosen.bmp").toStdString();
+  for (QAction* item : {MenuItem(main_, "mnuFileSave"), MenuItem(main_, "mnuFileSaveas"),
+                        MenuItem(main_, "mnuImageSnapshot")}) {
     item->setEnabled(true);
     item->trigger();
   }
-  EXPECT_TRUE(QDir(workDir.path()).isEmpty());
-  EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
-  EXPECT_TRUE(dialogStarts.empty());
-  EXPECT_TRUE(log.Entries().empty());
-  EXPECT_EQ(state.SnapshotCount, 0);
+  EXPECT_TRUE(QDir(workDir_.path()).isEmpty());
+  EXPECT_TRUE(main_.MdiArea()->subWindowList().isEmpty());
+  EXPECT_TRUE(dialogStarts_.empty());
+  EXPECT_TRUE(log_.Entries().empty());
+  EXPECT_EQ(state_.SnapshotCount, 0);
 }
 
 }  // namespace

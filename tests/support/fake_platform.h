@@ -8,7 +8,7 @@
 
 // Thrown by FakePlatform::EndProgram so a test can see the program end.
 struct ProgramEnded {
-  int status;
+  int Status;
 };
 
 // A platform that waits for nothing and shows nothing. Messages, sleeps and event pumps

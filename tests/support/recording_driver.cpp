@@ -1,7 +1,6 @@
 #include "tests/support/recording_driver.h"
 
-void RecordingDriver::Record(const std::string& operation,
-                             std::initializer_list<long long> args) {
+void RecordingDriver::Record(const std::string& operation, std::initializer_list<long long> args) {
   std::string entry = operation + "(";
   bool first = true;
   for (long long arg : args) {
@@ -13,7 +12,7 @@ void RecordingDriver::Record(const std::string& operation,
   log_.Add(entry);
   if (!std::empty(args)) {
     const auto failure = failures_.find({operation, static_cast<int16_t>(*args.begin())});
-    if (failure != failures_.end()) pending_error_ = failure->second;
+    if (failure != failures_.end()) pendingError_ = failure->second;
   }
   if (OnCall) OnCall(entry);
 }
@@ -40,15 +39,15 @@ uint8_t* RecordingDriver::GetPictureBufferAddress(int16_t grabber, int32_t size)
   return buffer.data();
 }
 
-int16_t RecordingDriver::Set_Image(int16_t grabber, int16_t f1PosX, int16_t f1PosY,
-                                   int16_t f1SizeX, int16_t f1SizeY, int16_t f1ResX,
-                                   int16_t f1ResY, int16_t f1PixelFormat, int16_t f2PosX,
-                                   int16_t f2PosY, int16_t f2SizeX, int16_t f2SizeY,
-                                   int16_t f2ResX, int16_t f2ResY, int16_t f2PixelFormat,
-                                   int16_t colorSystem, int16_t fullFrame, int16_t one) {
-  Record("Set_Image", {grabber, f1PosX, f1PosY, f1SizeX, f1SizeY, f1ResX, f1ResY, f1PixelFormat,
-                       f2PosX, f2PosY, f2SizeX, f2SizeY, f2ResX, f2ResY, f2PixelFormat,
-                       colorSystem, fullFrame, one});
+int16_t RecordingDriver::Set_Image(int16_t grabber, int16_t f1PosX, int16_t f1PosY, int16_t f1SizeX,
+                                   int16_t f1SizeY, int16_t f1ResX, int16_t f1ResY,
+                                   int16_t f1PixelFormat, int16_t f2PosX, int16_t f2PosY,
+                                   int16_t f2SizeX, int16_t f2SizeY, int16_t f2ResX, int16_t f2ResY,
+                                   int16_t f2PixelFormat, int16_t colorSystem, int16_t fullFrame,
+                                   int16_t one) {
+  Record("Set_Image",
+         {grabber, f1PosX, f1PosY, f1SizeX, f1SizeY, f1ResX, f1ResY, f1PixelFormat, f2PosX, f2PosY,
+          f2SizeX, f2SizeY, f2ResX, f2ResY, f2PixelFormat, colorSystem, fullFrame, one});
   return 0;
 }
 
@@ -70,14 +69,14 @@ int16_t RecordingDriver::Set_LDec(int16_t grabber, int16_t on, int16_t zero) {
 int16_t RecordingDriver::Set_Channel(int16_t grabber, int16_t channel) {
   Record("Set_Channel", {grabber, channel});
   channel_[grabber] = channel;
-  signal_reads_[grabber] = 0;
+  signalReads_[grabber] = 0;
   return 0;
 }
 
 int16_t RecordingDriver::Get_Signal_Status(int16_t grabber) {
   Record("Get_Signal_Status", {grabber});
   const auto found = signals_.find({grabber, channel_[grabber]});
-  const int read = signal_reads_[grabber]++;
+  const int read = signalReads_[grabber]++;
   if (found == signals_.end()) return 0;
   return read == 0 ? found->second.first : found->second.second;
 }
@@ -123,8 +122,8 @@ int16_t RecordingDriver::Get_Error() {
     ErrorCodes.pop_front();
     return code;
   }
-  const int16_t code = pending_error_;
-  pending_error_ = 0;
+  const int16_t code = pendingError_;
+  pendingError_ = 0;
   return code;
 }
 

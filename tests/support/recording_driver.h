@@ -85,6 +85,6 @@ class RecordingDriver : public GrabberDriver {
   std::map<std::pair<std::string, int16_t>, int16_t> failures_;
   std::map<std::pair<int16_t, int16_t>, std::pair<int16_t, int16_t>> signals_;
   std::map<int16_t, int16_t> channel_;
-  std::map<int16_t, int> signal_reads_;
-  int16_t pending_error_ = 0;
+  std::map<int16_t, int> signalReads_;
+  int16_t pendingError_ = 0;
 };

@@ -101,6 +101,7 @@ struct BarsCase {
   bool fullFrame;
   // The window cut out of the 720 x 288 field.
   int16_t posX, posY, sizeX, sizeY;
+  friend void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string CaseName(const ::testing::TestParamInfo<BarsCase>& info) {
@@ -159,6 +160,7 @@ struct SignalCase {
   const char* name;
   int32_t mode;
   int16_t status;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VividSignalTest : public VividLibraryTest,

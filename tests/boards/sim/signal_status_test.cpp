@@ -22,6 +22,9 @@ struct SignalCase {
   int16_t grabber;
   int16_t channel;
   bool signal;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << "grabber " << c.grabber << ", channel " << c.channel;
+  }
 };
 
 class SignalStatusTest : public SimulatedSignalTest,

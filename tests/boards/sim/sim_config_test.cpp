@@ -12,6 +12,7 @@ namespace {
 struct BoardCountCase {
   const char* text;
   std::optional<int> expected;
+  friend void PrintTo(const BoardCountCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class BoardCountTest : public ::testing::TestWithParam<BoardCountCase> {};
@@ -38,6 +39,7 @@ constexpr uint16_t Ch(int channel) {
 struct SignalsCase {
   const char* text;
   std::optional<SimConfig::SignalMap> expected;
+  friend void PrintTo(const SignalsCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class SignalsTest : public ::testing::TestWithParam<SignalsCase> {};
@@ -72,6 +74,7 @@ using Failures = std::vector<SimConfig::Failure>;
 struct FailuresCase {
   const char* text;
   std::optional<Failures> expected;
+  friend void PrintTo(const FailuresCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class FailuresTest : public ::testing::TestWithParam<FailuresCase> {};
