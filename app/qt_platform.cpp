@@ -20,12 +20,12 @@ void QtPlatform::PumpEvents() {
 
 struct QtPlatform::Wait {
   Wait() {
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    Deadline.setSingleShot(true);
+    Deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&Deadline, &QTimer::timeout, &Loop, &QEventLoop::quit);
   }
-  QEventLoop loop;
-  QTimer deadline;
+  QEventLoop Loop;
+  QTimer Deadline;
 };
 
 QtPlatform::QtPlatform() = default;
@@ -38,9 +38,9 @@ void QtPlatform::Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
   if (waiting_ == waits_.size()) waits_.push_back(std::make_unique<Wait>());
   Wait& wait = *waits_[waiting_++];
-  wait.deadline.start(milliseconds);
-  wait.loop.exec();
-  wait.deadline.stop();
+  wait.Deadline.start(milliseconds);
+  wait.Loop.exec();
+  wait.Deadline.stop();
   --waiting_;
 }
 

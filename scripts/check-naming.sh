@@ -12,14 +12,14 @@ if [ ! -f "$BUILD/compile_commands.json" ]; then
   exit 2
 fi
 
-# The folders the rule covers: the program's floors and their tests. The driver libraries
-# in boards/ and the benchmarks are built apart and not checked.
-FOLDERS='(acquisition|adjust|app|controls|core|display|driver|snapshots|tests/(acquisition|adjust|app|controls|core|display|driver|snapshots|support))'
+# The folders the rule covers: the program's floors, the driver libraries, the tests and
+# the benchmarks.
+FOLDERS='(acquisition|adjust|app|bench|boards|controls|core|display|driver|snapshots|tests)'
 
 mapfile -t files < <(python3 - "$BUILD/compile_commands.json" "$ROOT" "$FOLDERS" <<'PY'
 import json, re, sys
 commands, root, folders = sys.argv[1], sys.argv[2], sys.argv[3]
-pattern = re.compile(re.escape(root) + "/" + folders + "/[^/]+\\.cpp$")
+pattern = re.compile(re.escape(root) + "/" + folders + "/.+\\.cpp$")
 for f in sorted({entry["file"] for entry in json.load(open(commands))}):
     if pattern.match(f):
         print(f)

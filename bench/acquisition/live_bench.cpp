@@ -39,42 +39,42 @@ double Seconds(std::chrono::nanoseconds d) {
 // The program's main window with live windows at 720 x 576 and settings to match.
 struct LiveDesk {
   explicit LiveDesk(int16_t bitsPerPixel) {
-    state.Settings.ImageWidth = kWidth;
-    state.Settings.ImageHeight = kHeight;
-    state.Settings.BitsPerPixel = bitsPerPixel;
-    state.Settings.Field1.PixelFormat = bitsPerPixel == 24 ? kRgb24 : kGrey8;
-    state.Settings.ReadyStatus1 = 13;
-    main.show();
-    frame.resize(static_cast<size_t>(PictureBufferBytes(state.Settings)));
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7);
+    State.Settings.ImageWidth = kWidth;
+    State.Settings.ImageHeight = kHeight;
+    State.Settings.BitsPerPixel = bitsPerPixel;
+    State.Settings.Field1.PixelFormat = bitsPerPixel == 24 ? kRgb24 : kGrey8;
+    State.Settings.ReadyStatus1 = 13;
+    Main.show();
+    Frame.resize(static_cast<size_t>(PictureBufferBytes(State.Settings)));
+    for (size_t i = 0; i < Frame.size(); ++i) Frame[i] = static_cast<uint8_t>(i * 7);
     QApplication::processEvents();
   }
 
-  ProgramState state;
-  MenuRules rules{state, [this] { main.ShowMenuFlags(); }};
-  ReadyDriver driver{state, 0};
-  QtPlatform platform;
-  frmMain main{state, rules, NoCommands()};
-  MdiLiveWindowFactory factory{main, rules};
-  std::vector<uint8_t> frame;
+  ProgramState State;
+  MenuRules Rules{State, [this] { Main.ShowMenuFlags(); }};
+  ReadyDriver Driver{State, 0};
+  QtPlatform Platform;
+  frmMain Main{State, Rules, NoCommands()};
+  MdiLiveWindowFactory Factory{Main, Rules};
+  std::vector<uint8_t> Frame;
 };
 
 // Both paints of a grab cycle (onto the screen, into the kept picture) against a memcpy
 // of the kept picture's bytes, timed in turn in the same run.
 void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
   LiveDesk desk(bitsPerPixel);
-  const auto window = desk.factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
+  const auto window = desk.Factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
   QApplication::processEvents();
-  PrepareBitmapInfo(desk.state);
-  desk.state.CurrentPictureBuffer = desk.frame.data();
+  PrepareBitmapInfo(desk.State);
+  desk.State.CurrentPictureBuffer = desk.Frame.data();
   std::vector<uint8_t> source(size_t{kWidth} * kHeight * 4, 1), target(source.size());
 
-  const BitmapInfoHeader& header = desk.state.DisplayBitmap.bmiHeader;
+  const BitmapInfoHeader& header = desk.State.DisplayBitmap.bmiHeader;
   auto paint = [&](bool keep) {
-    const uint8_t* bits = desk.state.CurrentPictureBuffer;
+    const uint8_t* bits = desk.State.CurrentPictureBuffer;
     const int lines =
-        keep ? window->KeepFrame(desk.state.DisplayBitmap, bits, header.biWidth, header.biHeight)
-             : window->PaintFrame(desk.state.DisplayBitmap, bits, header.biWidth, header.biHeight);
+        keep ? window->KeepFrame(desk.State.DisplayBitmap, bits, header.biWidth, header.biHeight)
+             : window->PaintFrame(desk.State.DisplayBitmap, bits, header.biWidth, header.biHeight);
     if (lines == 0) bench.SkipWithError("a paint drew nothing");
   };
   paint(false);
@@ -110,9 +110,9 @@ BENCHMARK_CAPTURE(BM_ShowFrame, colour, int16_t{24})->Unit(benchmark::kMicroseco
 // The conversion alone: one frame flipped and turned into the 32-bit picture.
 void BM_ConvertFrame(benchmark::State& bench, int16_t bitsPerPixel) {
   LiveDesk desk(bitsPerPixel);
-  PrepareBitmapInfo(desk.state);
+  PrepareBitmapInfo(desk.State);
   KeptPicture picture;
-  DrawFrame(picture, desk.state.DisplayBitmap, desk.frame.data(), kWidth, kHeight);
+  DrawFrame(picture, desk.State.DisplayBitmap, desk.Frame.data(), kWidth, kHeight);
   std::vector<uint8_t> source(size_t{kWidth} * kHeight * 4, 1), target(source.size());
   std::chrono::nanoseconds copy{}, convert{};
   for (auto _ : bench) {
@@ -120,7 +120,7 @@ void BM_ConvertFrame(benchmark::State& bench, int16_t bitsPerPixel) {
     std::memcpy(target.data(), source.data(), source.size());
     benchmark::DoNotOptimize(target.data());
     const auto t1 = ThreadTime();
-    DrawFrame(picture, desk.state.DisplayBitmap, desk.frame.data(), kWidth, kHeight);
+    DrawFrame(picture, desk.State.DisplayBitmap, desk.Frame.data(), kWidth, kHeight);
     benchmark::DoNotOptimize(picture.Image.constBits());
     const auto t2 = ThreadTime();
     copy += t1 - t0;
@@ -140,34 +140,34 @@ void BM_LiveLoop(benchmark::State& bench) {
   for (const int16_t grabber : LiveSelection::kServeOrder) {
     const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
     selection.ForGrabber(grabber) = {2,
-                                     desk.frame.data(),
+                                     desk.Frame.data(),
                                      1,
                                      2,
-                                     desk.factory.OpenLiveWindow(prefix + "1", kWidth, kHeight),
-                                     desk.factory.OpenLiveWindow(prefix + "2", kWidth, kHeight)};
+                                     desk.Factory.OpenLiveWindow(prefix + "1", kWidth, kHeight),
+                                     desk.Factory.OpenLiveWindow(prefix + "2", kWidth, kHeight)};
   }
   QApplication::processEvents();
   constexpr long kPasses = 10;
   constexpr double kFloorSecondsPerFrame = 0.015;
 
-  desk.driver.CyclesLeft = 8;  // one pass to settle the windows' pictures
-  RunLiveLoop(selection, desk.state, desk.driver, desk.platform);
+  desk.Driver.CyclesLeft = 8;  // one pass to settle the windows' pictures
+  RunLiveLoop(selection, desk.State, desk.Driver, desk.Platform);
 
   long frames = 0;
   Clock::duration elapsed{};
   std::chrono::nanoseconds working{};
   long allocations = 0;
   for (auto _ : bench) {
-    desk.driver.CyclesLeft = kPasses * 8;
-    desk.driver.Cycles = 0;
+    desk.Driver.CyclesLeft = kPasses * 8;
+    desk.Driver.Cycles = 0;
     allocation_counter::Start();
     const auto start = Clock::now();
     const auto startWorking = ThreadTime();
-    RunLiveLoop(selection, desk.state, desk.driver, desk.platform);
+    RunLiveLoop(selection, desk.State, desk.Driver, desk.Platform);
     working += ThreadTime() - startWorking;
     elapsed += Clock::now() - start;
     allocations += allocation_counter::Stop();
-    frames += desk.driver.Cycles;
+    frames += desk.Driver.Cycles;
   }
   const double fps = frames / Seconds(elapsed);
   bench.counters["fps"] = fps;

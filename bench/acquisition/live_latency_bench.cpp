@@ -95,8 +95,8 @@ class CountingFactory final : public LiveWindowFactory {
 // An event stamped with the moment it was posted.
 struct StampedEvent : QEvent {
   static QEvent::Type Kind() {
-    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return kind;
+    static const auto kInd = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kInd;
   }
   explicit StampedEvent(Clock::time_point posted) : QEvent(Kind()), Posted(posted) {}
   Clock::time_point Posted;
@@ -108,17 +108,17 @@ class LatencyRecorder final : public QObject {
     if (event->type() != StampedEvent::Kind()) return QObject::event(event);
     const auto latency = Clock::now() - static_cast<StampedEvent*>(event)->Posted;
     std::lock_guard lock(mutex_);
-    Latencies.push_back(std::chrono::duration<double, std::milli>(latency).count());
+    latencies_.push_back(std::chrono::duration<double, std::milli>(latency).count());
     return true;
   }
   std::vector<double> Take() {
     std::lock_guard lock(mutex_);
-    return std::exchange(Latencies, {});
+    return std::exchange(latencies_, {});
   }
 
  private:
   std::mutex mutex_;
-  std::vector<double> Latencies;
+  std::vector<double> latencies_;
 };
 
 // Posts stamped events at random moments, 2 to 30 ms apart, while it lives.
@@ -144,8 +144,8 @@ class EventPoster {
 };
 
 struct Figures {
-  std::vector<double> latencies;
-  double frames_per_second = 0;  // per window, the slowest window's
+  std::vector<double> Latencies;
+  double FramesPerSecond = 0;  // per window, the slowest window's
 };
 
 double Median(std::vector<double> values) {
@@ -160,86 +160,86 @@ struct Desk {
     setenv("MORVANE_SIM_BOARDS", "4", 1);
     setenv("MORVANE_SIM_SIGNALS", "1:1,2;2:1,2;3:1,2;4:1,2", 1);
     std::string error;
-    driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
-    if (!driver) std::abort();
+    Driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
+    if (!Driver) std::abort();
     const auto none = [] {};
-    main = std::make_unique<frmMain>(state, rules,
+    Main = std::make_unique<frmMain>(State, Rules,
                                      frmMain::Commands{none, none, none, none, none, none, none});
-    main->show();
-    mdi = std::make_unique<MdiLiveWindowFactory>(*main, rules);
-    counting = std::make_unique<CountingFactory>(*mdi);
+    Main->show();
+    Mdi = std::make_unique<MdiLiveWindowFactory>(*Main, Rules);
+    Counting = std::make_unique<CountingFactory>(*Mdi);
   }
 
   // One live display of kRunTime with the given platform, events posted meanwhile.
   Figures Measure(const LiveSelection& selection, Platform& waits) {
-    for (const auto& window : counting->Windows) window->Frames = 0;
+    for (const auto& window : Counting->Windows) window->Frames = 0;
     LatencyRecorder recorder;
-    QTimer::singleShot(kRunTime, [this] { state.StopLive = -1; });
+    QTimer::singleShot(kRunTime, [this] { State.StopLive = -1; });
     const auto start = Clock::now();
     {
       EventPoster poster(recorder);
-      RunLiveLoop(selection, state, *driver, waits);
+      RunLiveLoop(selection, State, *Driver, waits);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     QCoreApplication::processEvents();
     Figures figures{recorder.Take(), 0};
     long slowest = -1;
-    for (const auto& window : counting->Windows)
+    for (const auto& window : Counting->Windows)
       if (slowest < 0 || window->Frames < slowest) slowest = window->Frames;
-    figures.frames_per_second = static_cast<double>(slowest) / seconds;
+    figures.FramesPerSecond = static_cast<double>(slowest) / seconds;
     return figures;
   }
 
-  ProgramState state;
-  MenuRules rules{state, [this] {
-    if (main) main->ShowMenuFlags();
-  }};
-  QtPlatform platform;
-  SleepingPlatform sleeping{platform};
-  std::unique_ptr<LibraryDriver> driver;
-  std::unique_ptr<frmMain> main;
-  std::unique_ptr<MdiLiveWindowFactory> mdi;
-  std::unique_ptr<CountingFactory> counting;
+  ProgramState State;
+  MenuRules Rules{State, [this] {
+                    if (Main) Main->ShowMenuFlags();
+                  }};
+  QtPlatform Platform;
+  SleepingPlatform Sleeping{Platform};
+  std::unique_ptr<LibraryDriver> Driver;
+  std::unique_ptr<frmMain> Main;
+  std::unique_ptr<MdiLiveWindowFactory> Mdi;
+  std::unique_ptr<CountingFactory> Counting;
 };
 
 void BM_LiveLatency(benchmark::State& bench) {
   Desk desk;
   // The settings as OK in Image Options leaves them when nothing was changed.
   ImageOptionsMemory memory;
-  ImageOptionsModel imageOptions(desk.state.Settings, memory);
+  ImageOptionsModel imageOptions(desk.State.Settings, memory);
   imageOptions.Load();
-  CommitImageOptions(imageOptions, desk.state.Settings, memory, *desk.driver, desk.platform);
-  MultiOptionsModel dialog(*desk.driver, desk.platform);
+  CommitImageOptions(imageOptions, desk.State.Settings, memory, *desk.Driver, desk.Platform);
+  MultiOptionsModel dialog(*desk.Driver, desk.Platform);
   if (!dialog.Load()) std::abort();
   Figures serving, sleeping;
-  LiveStart start(desk.state, *desk.driver, desk.platform, *desk.counting, desk.rules,
+  LiveStart start(desk.State, *desk.Driver, desk.Platform, *desk.Counting, desk.Rules,
                   [&](const LiveSelection& selection) {
                     for (auto _ : bench) {
-                      Figures s = desk.Measure(selection, desk.sleeping);
-                      Figures w = desk.Measure(selection, desk.platform);
-                      sleeping.latencies.insert(sleeping.latencies.end(), s.latencies.begin(),
-                                                s.latencies.end());
-                      serving.latencies.insert(serving.latencies.end(), w.latencies.begin(),
-                                               w.latencies.end());
-                      sleeping.frames_per_second += s.frames_per_second;
-                      serving.frames_per_second += w.frames_per_second;
+                      Figures s = desk.Measure(selection, desk.Sleeping);
+                      Figures w = desk.Measure(selection, desk.Platform);
+                      sleeping.Latencies.insert(sleeping.Latencies.end(), s.Latencies.begin(),
+                                                s.Latencies.end());
+                      serving.Latencies.insert(serving.Latencies.end(), w.Latencies.begin(),
+                                               w.Latencies.end());
+                      sleeping.FramesPerSecond += s.FramesPerSecond;
+                      serving.FramesPerSecond += w.FramesPerSecond;
                     }
                   });
   if (!start.Run(dialog, {})) std::abort();
   const auto worst = [](const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
   };
-  bench.counters["windows"] = static_cast<double>(desk.counting->Windows.size());
-  bench.counters["events"] = static_cast<double>(serving.latencies.size());
-  bench.counters["median_ms"] = Median(serving.latencies);
-  bench.counters["worst_ms"] = worst(serving.latencies);
-  bench.counters["sleeping_median_ms"] = Median(sleeping.latencies);
-  bench.counters["sleeping_worst_ms"] = worst(sleeping.latencies);
+  bench.counters["windows"] = static_cast<double>(desk.Counting->Windows.size());
+  bench.counters["events"] = static_cast<double>(serving.Latencies.size());
+  bench.counters["median_ms"] = Median(serving.Latencies);
+  bench.counters["worst_ms"] = worst(serving.Latencies);
+  bench.counters["sleeping_median_ms"] = Median(sleeping.Latencies);
+  bench.counters["sleeping_worst_ms"] = worst(sleeping.Latencies);
   bench.counters["fps_per_window"] =
-      serving.frames_per_second / static_cast<double>(bench.iterations());
+      serving.FramesPerSecond / static_cast<double>(bench.iterations());
   bench.counters["sleeping_fps_per_window"] =
-      sleeping.frames_per_second / static_cast<double>(bench.iterations());
-  bench.counters["fps_ratio"] = serving.frames_per_second / sleeping.frames_per_second;
+      sleeping.FramesPerSecond / static_cast<double>(bench.iterations());
+  bench.counters["fps_ratio"] = serving.FramesPerSecond / sleeping.FramesPerSecond;
 }
 BENCHMARK(BM_LiveLatency)->Unit(benchmark::kSecond)->Iterations(3);
 

@@ -12,9 +12,9 @@ class FieldSource {
 
   // Columns [begin, end) of a line.
   struct Span {
-    int begin = 0;
-    int end = 0;
-    bool Empty() const { return end <= begin; }
+    int Begin = 0;
+    int End = 0;
+    bool Empty() const { return End <= Begin; }
   };
 
   virtual ~FieldSource() = default;

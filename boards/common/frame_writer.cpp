@@ -15,14 +15,14 @@ void FrameWriter::SetGeometry(const ImageGeometry& geometry) {
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
     FieldColumns& map = fields_[static_cast<size_t>(f)];
-    map.columns.clear();
-    if (!field.grabbed) continue;
-    const int visible = std::clamp(field.resX - field.posX, 0, field.sizeX);
-    map.columns.resize(static_cast<size_t>(visible));
+    map.Columns.clear();
+    if (!field.Grabbed) continue;
+    const int visible = std::clamp(field.ResX - field.PosX, 0, field.SizeX);
+    map.Columns.resize(static_cast<size_t>(visible));
     for (int x = 0; x < visible; ++x)
-      map.columns[static_cast<size_t>(x)] =
-          static_cast<int16_t>((field.posX + x) * FieldSource::kSourceWidth / field.resX);
-    map.contiguous = field.resX == FieldSource::kSourceWidth;
+      map.Columns[static_cast<size_t>(x)] =
+          static_cast<int16_t>((field.PosX + x) * FieldSource::kSourceWidth / field.ResX);
+    map.Contiguous = field.ResX == FieldSource::kSourceWidth;
   }
 }
 
@@ -32,11 +32,11 @@ DibRows FrameWriter::RowsOf(uint8_t* buffer, size_t size) const {
 
 int FrameWriter::SourceLine(const FieldSource& source, int field, int windowRow) const {
   const ImageGeometry::Field& f = geometry_.FieldAt(field);
-  if (!f.grabbed || windowRow >= f.sizeY) return -1;
-  const int scaledRow = f.posY + windowRow;
-  if (scaledRow >= f.resY) return -1;
+  if (!f.Grabbed || windowRow >= f.SizeY) return -1;
+  const int scaledRow = f.PosY + windowRow;
+  if (scaledRow >= f.ResY) return -1;
   const int fieldLines = source.Lines() / 2;
-  return 2 * (scaledRow * fieldLines / f.resY) + field;
+  return 2 * (scaledRow * fieldLines / f.ResY) + field;
 }
 
 const PixelIndex* FrameWriter::Filtered(const PixelIndex* line, FieldSource::Span span) {
@@ -48,8 +48,8 @@ const PixelIndex* FrameWriter::Filtered(const PixelIndex* line, FieldSource::Spa
   };
   auto inside = [line](int x) { return line[x] & 0xFF; };
   auto clamped = [line](int x) { return line[std::clamp(x, 0, kLastColumn)] & 0xFF; };
-  const int begin = std::max(span.begin, 0);
-  const int end = std::min(span.end, kLastColumn + 1);
+  const int begin = std::max(span.Begin, 0);
+  const int end = std::min(span.End, kLastColumn + 1);
   const int innerBegin = std::max(begin, kFilterReach);
   const int innerEnd = std::min(end, kLastColumn + 1 - kFilterReach);
   PixelIndex* out = filtered_.data();
@@ -67,13 +67,13 @@ void FrameWriter::WriteColumns(const PixelIndex* line, const FieldColumns& map,
                                const VideoPalette& palette, int begin, int end,
                                uint8_t* row) const {
   if (end <= begin) return;
-  const int16_t* columns = map.columns.data();
+  const int16_t* columns = map.Columns.data();
   const PixelIndex* first = line + columns[0];
   if (geometry_.BytesPerPixel() == 3) {
     const uint32_t* colour = palette.Colour();
     // Four bytes per pixel written three apart: the fourth is overwritten by the next
     // pixel, and the last pixel is written byte by byte so nothing passes its end.
-    if (map.contiguous) {
+    if (map.Contiguous) {
       for (int x = begin; x + 1 < end; ++x) std::memcpy(row + 3 * x, &colour[first[x]], 4);
     } else {
       for (int x = begin; x + 1 < end; ++x) std::memcpy(row + 3 * x, &colour[line[columns[x]]], 4);
@@ -84,7 +84,7 @@ void FrameWriter::WriteColumns(const PixelIndex* line, const FieldColumns& map,
     row[3 * end - 1] = static_cast<uint8_t>(last >> 16);
   } else {
     const uint8_t* grey = palette.Grey();
-    if (map.contiguous) {
+    if (map.Contiguous) {
       for (int x = begin; x < end; ++x) row[x] = grey[first[x]];
     } else {
       for (int x = begin; x < end; ++x) row[x] = grey[line[columns[x]]];
@@ -101,9 +101,9 @@ void FrameWriter::WriteRow(const FieldSource& source, const VideoPalette& palett
   if (y >= 0) {
     const PixelIndex* line = source.Line(y);
     const FieldColumns& map = fields_[static_cast<size_t>(field)];
-    const int visible = static_cast<int>(map.columns.size());
+    const int visible = static_cast<int>(map.Columns.size());
     if (lumaLowPass && visible > 0)
-      line = Filtered(line, {map.columns.front(), map.columns.back() + 1});
+      line = Filtered(line, {map.Columns.front(), map.Columns.back() + 1});
     WriteColumns(line, map, palette, 0, visible, row);
     written = visible * geometry_.BytesPerPixel();
   }
@@ -128,13 +128,13 @@ void FrameWriter::UpdateChanged(const FieldSource& source, const VideoPalette& p
     if (changed.Empty()) continue;
     const FieldColumns& map = fields_[static_cast<size_t>(field)];
     const auto begin =
-        std::lower_bound(map.columns.begin(), map.columns.end(), changed.begin - reach);
-    const auto end = std::lower_bound(begin, map.columns.end(), changed.end + reach);
+        std::lower_bound(map.Columns.begin(), map.Columns.end(), changed.Begin - reach);
+    const auto end = std::lower_bound(begin, map.Columns.end(), changed.End + reach);
     if (begin == end) continue;
     const PixelIndex* line = source.Line(y);
     if (lumaLowPass) line = Filtered(line, {*begin, *(end - 1) + 1});
-    WriteColumns(line, map, palette, static_cast<int>(begin - map.columns.begin()),
-                 static_cast<int>(end - map.columns.begin()),
+    WriteColumns(line, map, palette, static_cast<int>(begin - map.Columns.begin()),
+                 static_cast<int>(end - map.Columns.begin()),
                  rows + static_cast<size_t>(r) * rowBytes);
   }
 }
@@ -143,44 +143,44 @@ void FrameWriter::Write(const FieldSource& source, const VideoPalette& palette, 
                         ConvertedFrame& converted, uint8_t* buffer, size_t size) {
   const auto rowBytes = static_cast<size_t>(geometry_.RowBytes());
   const size_t bytes = rowBytes * static_cast<size_t>(geometry_.Height());
-  const bool sameSetting = converted.source == &source && converted.rows.size() == bytes &&
-                           converted.geometryVersion == geometryVersion_ &&
-                           converted.paletteVersion == palette.Version() &&
-                           converted.lumaLowPass == lumaLowPass;
-  if (sameSetting && converted.serial + 1 == source.Serial()) {
-    UpdateChanged(source, palette, lumaLowPass, converted.rows.data());
-  } else if (!sameSetting || converted.serial != source.Serial()) {
-    converted.rows.resize(bytes);
+  const bool sameSetting = converted.Source == &source && converted.Rows.size() == bytes &&
+                           converted.GeometryVersion == geometryVersion_ &&
+                           converted.PaletteVersion == palette.Version() &&
+                           converted.LumaLowPass == lumaLowPass;
+  if (sameSetting && converted.Serial + 1 == source.Serial()) {
+    UpdateChanged(source, palette, lumaLowPass, converted.Rows.data());
+  } else if (!sameSetting || converted.Serial != source.Serial()) {
+    converted.Rows.resize(bytes);
     for (int r = 0; r < geometry_.Height(); ++r)
       WriteRow(source, palette, lumaLowPass, r,
-               converted.rows.data() + static_cast<size_t>(r) * rowBytes);
+               converted.Rows.data() + static_cast<size_t>(r) * rowBytes);
   }
-  converted.source = &source;
-  converted.serial = source.Serial();
-  converted.geometryVersion = geometryVersion_;
-  converted.paletteVersion = palette.Version();
-  converted.lumaLowPass = lumaLowPass;
+  converted.Source = &source;
+  converted.Serial = source.Serial();
+  converted.GeometryVersion = geometryVersion_;
+  converted.PaletteVersion = palette.Version();
+  converted.LumaLowPass = lumaLowPass;
 
   const DibRows rows = RowsOf(buffer, size);
   for (int r = 0; r < rows.Count(); ++r)
-    std::memcpy(rows.TopRow(r), converted.rows.data() + static_cast<size_t>(r) * rowBytes,
+    std::memcpy(rows.TopRow(r), converted.Rows.data() + static_cast<size_t>(r) * rowBytes,
                 rowBytes);
 }
 
 void FrameWriter::WriteSnow(const SnowSource& snow, const VideoPalette& palette, bool lumaLowPass,
                             ConvertedSnow& converted, uint8_t* buffer, size_t size) {
-  if (!fields_[0].contiguous && !fields_[1].contiguous) {
+  if (!fields_[0].Contiguous && !fields_[1].Contiguous) {
     Write(snow, palette, lumaLowPass, buffer, size);
     return;
   }
   const int bytesPerPixel = geometry_.BytesPerPixel();
   const std::vector<PixelIndex>& pool = snow.Pool();
-  if (converted.paletteVersion != palette.Version() || converted.lumaLowPass != lumaLowPass ||
-      converted.bytesPerPixel != bytesPerPixel) {
-    converted.bytes.resize(pool.size() * static_cast<size_t>(bytesPerPixel));
-    converted.paletteVersion = palette.Version();
-    converted.lumaLowPass = lumaLowPass;
-    converted.bytesPerPixel = bytesPerPixel;
+  if (converted.PaletteVersion != palette.Version() || converted.LumaLowPass != lumaLowPass ||
+      converted.BytesPerPixel != bytesPerPixel) {
+    converted.Bytes.resize(pool.size() * static_cast<size_t>(bytesPerPixel));
+    converted.PaletteVersion = palette.Version();
+    converted.LumaLowPass = lumaLowPass;
+    converted.BytesPerPixel = bytesPerPixel;
     for (size_t i = 0; i < pool.size(); ++i) {
       int luma = pool[i] & 0xFF;
       if (lumaLowPass && i >= kFilterReach && i + kFilterReach < pool.size())
@@ -188,7 +188,7 @@ void FrameWriter::WriteSnow(const SnowSource& snow, const VideoPalette& palette,
                 4 * (pool[i + 1] & 0xFF) + (pool[i + 2] & 0xFF) + 8) >>
                4;
       const auto index = static_cast<PixelIndex>((pool[i] & 0xFF00) | luma);
-      uint8_t* pixel = converted.bytes.data() + i * static_cast<size_t>(bytesPerPixel);
+      uint8_t* pixel = converted.Bytes.data() + i * static_cast<size_t>(bytesPerPixel);
       if (bytesPerPixel == 1) {
         *pixel = palette.Grey()[index];
       } else {
@@ -207,14 +207,14 @@ void FrameWriter::WriteSnow(const SnowSource& snow, const VideoPalette& palette,
     const auto [field, windowRow] = geometry_.Origin(r);
     const FieldColumns& map = fields_[static_cast<size_t>(field)];
     const int y = SourceLine(snow, field, windowRow);
-    if (y < 0 || !map.contiguous) {
+    if (y < 0 || !map.Contiguous) {
       WriteRow(snow, palette, lumaLowPass, r, row);
       continue;
     }
     const size_t start = static_cast<size_t>(snow.Line(y) - pool.data()) +
-                         static_cast<size_t>(map.columns.empty() ? 0 : map.columns[0]);
-    const size_t bytes = map.columns.size() * static_cast<size_t>(bytesPerPixel);
-    std::memcpy(row, converted.bytes.data() + start * static_cast<size_t>(bytesPerPixel), bytes);
+                         static_cast<size_t>(map.Columns.empty() ? 0 : map.Columns[0]);
+    const size_t bytes = map.Columns.size() * static_cast<size_t>(bytesPerPixel);
+    std::memcpy(row, converted.Bytes.data() + start * static_cast<size_t>(bytesPerPixel), bytes);
     std::memset(row + bytes, 0, rowBytes - bytes);
   }
 }

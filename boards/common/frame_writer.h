@@ -14,20 +14,20 @@
 // A source's picture as last delivered, top row first, so that the next frame of the
 // same source converts only what changed and copies the rest.
 struct ConvertedFrame {
-  std::vector<uint8_t> rows;
-  const FieldSource* source = nullptr;
-  uint64_t serial = 0;
-  uint64_t geometryVersion = 0;
-  uint64_t paletteVersion = 0;
-  bool lumaLowPass = false;
+  std::vector<uint8_t> Rows;
+  const FieldSource* Source = nullptr;
+  uint64_t Serial = 0;
+  uint64_t GeometryVersion = 0;
+  uint64_t PaletteVersion = 0;
+  bool LumaLowPass = false;
 };
 
 // A snow pool converted with one palette and filter setting.
 struct ConvertedSnow {
-  std::vector<uint8_t> bytes;
-  uint64_t paletteVersion = 0;
-  bool lumaLowPass = false;
-  int bytesPerPixel = 0;
+  std::vector<uint8_t> Bytes;
+  uint64_t PaletteVersion = 0;
+  bool LumaLowPass = false;
+  int BytesPerPixel = 0;
 };
 
 // Delivers a source frame into a picture buffer as the geometry asks: each field from
@@ -58,8 +58,8 @@ class FrameWriter {
   struct FieldColumns {
     // Source column of each visible window column, never decreasing; the window's
     // remaining columns lie beyond the scaled image.
-    std::vector<int16_t> columns;
-    bool contiguous = false;
+    std::vector<int16_t> Columns;
+    bool Contiguous = false;
   };
 
   DibRows RowsOf(uint8_t* buffer, size_t size) const;

@@ -18,12 +18,12 @@ std::optional<ImageGeometry> ImageGeometry::FromDriverValues(const std::array<in
     field = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], false};
     if (std::any_of(v, v + 6, [](int16_t x) { return x < 0; })) return std::nullopt;
     const bool empty = std::all_of(v, v + 6, [](int16_t x) { return x == 0; });
-    field.grabbed = !empty && (geometry.fullFrame_ || !anyGrabbed);
-    if (!field.grabbed) continue;
-    if (field.resX < 1 || field.resX > kMaxResX || field.resY < 1 || field.resY > kMaxResY)
+    field.Grabbed = !empty && (geometry.fullFrame_ || !anyGrabbed);
+    if (!field.Grabbed) continue;
+    if (field.ResX < 1 || field.ResX > kMaxResX || field.ResY < 1 || field.ResY > kMaxResY)
       return std::nullopt;
-    if (field.pixelFormat != kGrey8 && field.pixelFormat != kRgb24) return std::nullopt;
-    if (!anyGrabbed) geometry.bytesPerPixel_ = field.pixelFormat == kRgb24 ? 3 : 1;
+    if (field.PixelFormat != kGrey8 && field.PixelFormat != kRgb24) return std::nullopt;
+    if (!anyGrabbed) geometry.bytesPerPixel_ = field.PixelFormat == kRgb24 ? 3 : 1;
     anyGrabbed = true;
   }
   if (!anyGrabbed) return std::nullopt;
@@ -33,18 +33,18 @@ std::optional<ImageGeometry> ImageGeometry::FromDriverValues(const std::array<in
 int ImageGeometry::Width() const {
   int width = 0;
   for (const Field& field : fields_)
-    if (field.grabbed) width = std::max(width, field.sizeX);
+    if (field.Grabbed) width = std::max(width, field.SizeX);
   return width;
 }
 
 int ImageGeometry::Height() const {
   int height = 0;
   for (const Field& field : fields_)
-    if (field.grabbed) height = std::max(height, field.sizeY);
+    if (field.Grabbed) height = std::max(height, field.SizeY);
   return fullFrame_ ? 2 * height : height;
 }
 
 std::array<int, 2> ImageGeometry::Origin(int row) const {
   if (fullFrame_) return {row & 1, row >> 1};
-  return {fields_[0].grabbed ? 0 : 1, row};
+  return {fields_[0].Grabbed ? 0 : 1, row};
 }

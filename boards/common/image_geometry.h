@@ -15,14 +15,14 @@ class ImageGeometry {
   static constexpr int kMaxResY = 576;
 
   struct Field {
-    int posX = 0;
-    int posY = 0;
-    int sizeX = 0;
-    int sizeY = 0;
-    int resX = 0;
-    int resY = 0;
-    int16_t pixelFormat = 0;
-    bool grabbed = false;
+    int PosX = 0;
+    int PosY = 0;
+    int SizeX = 0;
+    int SizeY = 0;
+    int ResX = 0;
+    int ResY = 0;
+    int16_t PixelFormat = 0;
+    bool Grabbed = false;
   };
 
   // The geometry of Set_Image's fourteen field values (seven per field) and its

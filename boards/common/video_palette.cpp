@@ -7,8 +7,8 @@
 namespace {
 
 struct Uv {
-  int u;
-  int v;
+  int U;
+  int V;
 };
 
 int Clamped(int value) {
@@ -46,8 +46,8 @@ std::array<Uv, kChromaClasses> BuildChromaClasses() {
 }
 
 const std::array<Uv, kChromaClasses>& ChromaClasses() {
-  static const auto classes = BuildChromaClasses();
-  return classes;
+  static const auto kClasses = BuildChromaClasses();
+  return kClasses;
 }
 
 }  // namespace
@@ -70,17 +70,17 @@ void VideoPalette::Rebuild() {
   std::array<int, 256> luma{};
   for (int y = 0; y < 256; ++y)
     luma[static_cast<size_t>(y)] =
-        Clamped(DivRounded((y - 128) * std::max<int>(a.contrast, 0), 216) + 128 + a.brightness);
-  const double angle = a.hue / 1.411 * std::numbers::pi / 180;
+        Clamped(DivRounded((y - 128) * std::max<int>(a.Contrast, 0), 216) + 128 + a.Brightness);
+  const double angle = a.Hue / 1.411 * std::numbers::pi / 180;
   const int cosine = static_cast<int>(std::lround(4096 * std::cos(angle)));
   const int sine = static_cast<int>(std::lround(4096 * std::sin(angle)));
-  const int satU = std::max<int>(a.satU, 0);
-  const int satV = std::max<int>(a.satV, 0);
+  const int satU = std::max<int>(a.SatU, 0);
+  const int satV = std::max<int>(a.SatV, 0);
 
   for (int c = 0; c < kChromaClasses; ++c) {
     const Uv uv = ChromaClasses()[static_cast<size_t>(c)];
-    const int u = DivRounded(DivRounded(uv.u * cosine - uv.v * sine, 4096) * satU, 254);
-    const int v = DivRounded(DivRounded(uv.u * sine + uv.v * cosine, 4096) * satV, 214);
+    const int u = DivRounded(DivRounded(uv.U * cosine - uv.V * sine, 4096) * satU, 254);
+    const int v = DivRounded(DivRounded(uv.U * sine + uv.V * cosine, 4096) * satV, 214);
     const int red = DivRounded(359 * v, 256);
     const int green = -DivRounded(88 * u + 183 * v, 256);
     const int blue = DivRounded(454 * u, 256);

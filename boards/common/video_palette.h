@@ -33,11 +33,11 @@ constexpr Chroma SceneHue(int n) {
 
 // The decoder's raw register values.
 struct VideoAdjustments {
-  int16_t brightness = 0;
-  int16_t contrast = 216;
-  int16_t satU = 254;
-  int16_t satV = 214;
-  int16_t hue = 0;
+  int16_t Brightness = 0;
+  int16_t Contrast = 216;
+  int16_t SatU = 254;
+  int16_t SatV = 214;
+  int16_t Hue = 0;
   bool operator==(const VideoAdjustments&) const = default;
 };
 

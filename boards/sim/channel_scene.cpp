@@ -45,7 +45,7 @@ ChannelScene::ChannelScene(int board, int channel)
   for (int y = 0; y < diameter; ++y) {
     Span span;
     for (int x = 0; x < diameter; ++x)
-      if (inside(x, y)) span = span.Empty() ? Span{x, x + 1} : Span{span.begin, x + 1};
+      if (inside(x, y)) span = span.Empty() ? Span{x, x + 1} : Span{span.Begin, x + 1};
     ballSpans_.push_back(span);
   }
 }
@@ -77,15 +77,15 @@ void ChannelScene::DrawBackground(int lines) {
 }
 
 void ChannelScene::MarkChanged(IndexImage::Rect rect) {
-  const int top = std::max(rect.y, 0);
-  const int bottom = std::min(rect.y + rect.height, frame_.Height());
-  const int left = std::max(rect.x, 0);
-  const int right = std::min(rect.x + rect.width, kWidth);
+  const int top = std::max(rect.Y, 0);
+  const int bottom = std::min(rect.Y + rect.Height, frame_.Height());
+  const int left = std::max(rect.X, 0);
+  const int right = std::min(rect.X + rect.Width, kWidth);
   if (right <= left) return;
   for (int y = top; y < bottom; ++y) {
     Span& span = changed_[static_cast<size_t>(y)];
     span = span.Empty() ? Span{left, right}
-                        : Span{std::min(span.begin, left), std::max(span.end, right)};
+                        : Span{std::min(span.Begin, left), std::max(span.End, right)};
   }
 }
 
@@ -120,7 +120,7 @@ void ChannelScene::Render(int lines, int64_t micros, int64_t frameNumber, const 
   MarkChanged({0, bandTop, kWidth, kBandHeight});
 
   lastBall_ = BallPlace(micros);
-  frame_.DrawSprite(ball_, ballSpans_, lastBall_.x, lastBall_.y);
+  frame_.DrawSprite(ball_, ballSpans_, lastBall_.X, lastBall_.Y);
   MarkChanged(lastBall_);
 
   char counter[24];
@@ -128,10 +128,10 @@ void ChannelScene::Render(int lines, int64_t micros, int64_t frameNumber, const 
                 static_cast<long long>(frameNumber % 1'000'000));
   const int captionTop = CaptionTop(lines);
   const IndexImage::Rect caption = IndexImage::TextBox(0, captionTop, kCaptionScale, "");
-  frame_.CopyFrom(background_, {0, captionTop, kWidth, caption.height});
-  MarkChanged({0, captionTop, kWidth, caption.height});
+  frame_.CopyFrom(background_, {0, captionTop, kWidth, caption.Height});
+  MarkChanged({0, captionTop, kWidth, caption.Height});
   frame_.DrawText(kMargin / 2, captionTop, kCaptionScale, counter, IndexOf(Chroma::Neutral, 235));
   const IndexImage::Rect clockBox = IndexImage::TextBox(0, 0, kCaptionScale, clock);
-  frame_.DrawText(kWidth - kMargin / 2 - clockBox.width, captionTop, kCaptionScale, clock,
+  frame_.DrawText(kWidth - kMargin / 2 - clockBox.Width, captionTop, kCaptionScale, clock,
                   IndexOf(Chroma::Neutral, 235));
 }

@@ -21,24 +21,24 @@ void IndexImage::Resize(int width, int height) {
 }
 
 IndexImage::Rect IndexImage::Clipped(Rect rect) const {
-  const int left = std::max(rect.x, 0);
-  const int top = std::max(rect.y, 0);
-  const int right = std::min(rect.x + rect.width, width_);
-  const int bottom = std::min(rect.y + rect.height, height_);
+  const int left = std::max(rect.X, 0);
+  const int top = std::max(rect.Y, 0);
+  const int right = std::min(rect.X + rect.Width, width_);
+  const int bottom = std::min(rect.Y + rect.Height, height_);
   if (right <= left || bottom <= top) return {};
   return {left, top, right - left, bottom - top};
 }
 
 void IndexImage::Fill(Rect rect, PixelIndex index) {
   const Rect r = Clipped(rect);
-  for (int y = r.y; y < r.y + r.height; ++y) std::fill_n(Row(y) + r.x, r.width, index);
+  for (int y = r.Y; y < r.Y + r.Height; ++y) std::fill_n(Row(y) + r.X, r.Width, index);
 }
 
 void IndexImage::CopyFrom(const IndexImage& other, Rect rect) {
   const Rect r = Clipped(rect);
-  for (int y = r.y; y < r.y + r.height; ++y)
-    std::memcpy(Row(y) + r.x, other.Row(y) + r.x,
-                static_cast<size_t>(r.width) * sizeof(PixelIndex));
+  for (int y = r.Y; y < r.Y + r.Height; ++y)
+    std::memcpy(Row(y) + r.X, other.Row(y) + r.X,
+                static_cast<size_t>(r.Width) * sizeof(PixelIndex));
 }
 
 IndexImage::Rect IndexImage::TextBox(int x, int y, int scale, std::string_view text) {
@@ -70,11 +70,11 @@ void IndexImage::DrawBall(int x, int y, int radius, Chroma chroma) {
   const int lightX = radius / 2;
   const int lightY = radius / 2;
   const int squaredRadius = radius * radius;
-  for (int py = r.y; py < r.y + r.height; ++py) {
+  for (int py = r.Y; py < r.Y + r.Height; ++py) {
     PixelIndex* row = Row(py);
     const int dy = py - y - radius;
     const int ly = py - y - lightY;
-    for (int px = r.x; px < r.x + r.width; ++px) {
+    for (int px = r.X; px < r.X + r.Width; ++px) {
       const int dx = px - x - radius;
       if (dx * dx + dy * dy >= squaredRadius) continue;
       const int lx = px - x - lightX;

@@ -11,10 +11,10 @@
 class IndexImage {
  public:
   struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
   };
 
   // Allocates; the only operation that does.
@@ -41,8 +41,8 @@ class IndexImage {
   void DrawSprite(const IndexImage& sprite, const Spans& spans, int x, int y) {
     for (int row = 0; row < sprite.height_ && row < static_cast<int>(spans.size()); ++row) {
       const auto& span = spans[static_cast<size_t>(row)];
-      const Rect r = Clipped({x + span.begin, y + row, span.end - span.begin, 1});
-      if (r.width > 0) std::copy_n(sprite.Row(row) + (r.x - x), r.width, Row(r.y) + r.x);
+      const Rect r = Clipped({x + span.Begin, y + row, span.End - span.Begin, 1});
+      if (r.Width > 0) std::copy_n(sprite.Row(row) + (r.X - x), r.Width, Row(r.Y) + r.X);
     }
   }
 

@@ -44,12 +44,12 @@ SimConfig::SignalMap SimConfig::DefaultSignals() {
 
 bool SimConfig::HasSignal(int board, int channel) const {
   if (board < 1 || board > kMaxBoards || channel < 1 || channel > kChannels) return false;
-  return (signals[static_cast<size_t>(board - 1)] >> channel) & 1u;
+  return (Signals[static_cast<size_t>(board - 1)] >> channel) & 1u;
 }
 
 int16_t SimConfig::FailureCode(SimOperation operation, int16_t grabber) const {
-  for (const Failure& failure : failures)
-    if (failure.operation == operation && failure.grabber == grabber) return failure.code;
+  for (const Failure& failure : Failures)
+    if (failure.Operation == operation && failure.Grabber == grabber) return failure.Code;
   return 0;
 }
 
@@ -107,10 +107,10 @@ SimConfig SimConfig::Read(const char* (*lookup)(const char* name), std::ostream&
     errors << "libmorvane (simulated boards): " << name << "=\"" << text
            << "\" is malformed (expected " << expected << "); using the default.\n";
   };
-  read("MORVANE_SIM_BOARDS", ParseBoardCount, config.boardCount, "a number of boards, 0 to 4");
-  read("MORVANE_SIM_SIGNALS", ParseSignals, config.signals,
+  read("MORVANE_SIM_BOARDS", ParseBoardCount, config.BoardCount, "a number of boards, 0 to 4");
+  read("MORVANE_SIM_SIGNALS", ParseSignals, config.Signals,
        "board:channel,channel;... with boards 1 to 4 and channels 1 to 9, e.g. 1:1,3;2:2");
-  read("MORVANE_SIM_FAIL", ParseFailures, config.failures,
+  read("MORVANE_SIM_FAIL", ParseFailures, config.Failures,
        "Operation:grabber:code;... with a non-zero code, e.g. Set_Image:3:5");
   return config;
 }

@@ -19,15 +19,15 @@ struct SimConfig {
   using SignalMap = std::array<uint16_t, kMaxBoards>;
 
   struct Failure {
-    SimOperation operation;
-    int16_t grabber;
-    int16_t code;
+    SimOperation Operation;
+    int16_t Grabber;
+    int16_t Code;
     bool operator==(const Failure&) const = default;
   };
 
-  int boardCount = 2;
-  SignalMap signals = DefaultSignals();
-  std::vector<Failure> failures;
+  int BoardCount = 2;
+  SignalMap Signals = DefaultSignals();
+  std::vector<Failure> Failures;
 
   static SignalMap DefaultSignals();
   bool HasSignal(int board, int channel) const;

@@ -9,9 +9,9 @@
 namespace {
 
 int64_t MicrosSinceLoad() {
-  static const auto loaded = std::chrono::steady_clock::now();
+  static const auto kLoaded = std::chrono::steady_clock::now();
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                               loaded)
+                                                               kLoaded)
       .count();
 }
 

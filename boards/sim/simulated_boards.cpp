@@ -43,9 +43,9 @@ void TimeOfDay(char (&text)[16]) {
 
 SimulatedBoards::SimulatedBoards(SimConfig config, Clock clock)
     : config_(std::move(config)), clock_(clock) {
-  for (int n = 1; n <= config_.boardCount; ++n) {
+  for (int n = 1; n <= config_.BoardCount; ++n) {
     boards_.push_back(std::make_unique<Board>());
-    boards_.back()->number = n;
+    boards_.back()->Number = n;
   }
 }
 
@@ -59,7 +59,7 @@ SimulatedBoards::Board* SimulatedBoards::Enter(SimOperation operation, int16_t g
     error_ = code;
     return nullptr;
   }
-  if (grabber < 1 || grabber > config_.boardCount) {
+  if (grabber < 1 || grabber > config_.BoardCount) {
     error_ = operation == SimOperation::Initialize ? kInitialisationFailed : kCantFindGrabber;
     return nullptr;
   }
@@ -67,7 +67,7 @@ SimulatedBoards::Board* SimulatedBoards::Enter(SimOperation operation, int16_t g
 }
 
 int64_t SimulatedBoards::FieldMicros(const Board& board) const {
-  return video_standard::FieldMicros(board.colorSystem);
+  return video_standard::FieldMicros(board.ColorSystem);
 }
 
 int16_t SimulatedBoards::Initialize(int16_t grabber) {
@@ -81,7 +81,7 @@ uint8_t* SimulatedBoards::GetPictureBufferAddress(int16_t grabber, int32_t size)
     Fail(kUnknownParameter);
     return nullptr;
   }
-  uint8_t* buffer = board->buffers.For(static_cast<size_t>(size));
+  uint8_t* buffer = board->Buffers.For(static_cast<size_t>(size));
   if (!buffer) Fail(kInitialisationFailed);
   return buffer;
 }
@@ -92,9 +92,9 @@ int16_t SimulatedBoards::Set_Image(int16_t grabber, const std::array<int16_t, 14
   if (!board) return kFailed;
   const auto geometry = ImageGeometry::FromDriverValues(fields, fullFrame);
   if (!geometry || !video_standard::Known(colorSystem)) return Fail(kUnknownParameter);
-  board->geometry = geometry;
-  board->writer.SetGeometry(*geometry);
-  board->colorSystem = colorSystem;
+  board->Geometry = geometry;
+  board->Writer.SetGeometry(*geometry);
+  board->ColorSystem = colorSystem;
   return kOk;
 }
 
@@ -102,12 +102,12 @@ int16_t SimulatedBoards::Set_Color_System(int16_t grabber, int16_t code) {
   Board* board = Enter(SimOperation::Set_Color_System, grabber);
   if (!board) return kFailed;
   if (!video_standard::Known(code)) return Fail(kUnknownParameter);
-  board->colorSystem = code;
+  board->ColorSystem = code;
   return kOk;
 }
 
 bool SimulatedBoards::TakesInputSettingWithoutBoard(SimOperation operation, int16_t grabber) const {
-  return config_.boardCount == 0 && grabber == 1 && !config_.FailureCode(operation, grabber);
+  return config_.BoardCount == 0 && grabber == 1 && !config_.FailureCode(operation, grabber);
 }
 
 int16_t SimulatedBoards::Set_Composite(int16_t grabber) {
@@ -119,7 +119,7 @@ int16_t SimulatedBoards::Set_LDec(int16_t grabber, int16_t on) {
   if (TakesInputSettingWithoutBoard(SimOperation::Set_LDec, grabber)) return kOk;
   Board* board = Enter(SimOperation::Set_LDec, grabber);
   if (!board) return kFailed;
-  board->lumaLowPass = on != 0;
+  board->LumaLowPass = on != 0;
   return kOk;
 }
 
@@ -127,18 +127,18 @@ int16_t SimulatedBoards::Set_Channel(int16_t grabber, int16_t channel) {
   Board* board = Enter(SimOperation::Set_Channel, grabber);
   if (!board) return kFailed;
   if (channel < 1 || channel > SimConfig::kChannels) return Fail(kUnknownParameter);
-  board->channel = channel;
-  board->busyUntil = clock_() + FieldMicros(*board);
-  board->signalReads = 0;
+  board->Channel = channel;
+  board->BusyUntil = clock_() + FieldMicros(*board);
+  board->SignalReads = 0;
   return kOk;
 }
 
 int16_t SimulatedBoards::Get_Signal_Status(int16_t grabber) {
   Board* board = Enter(SimOperation::Get_Signal_Status, grabber);
   if (!board) return kFailed;
-  if (!config_.HasSignal(board->number, board->channel)) return 0;
+  if (!config_.HasSignal(board->Number, board->Channel)) return 0;
   // A decoder first sees the sync (2), then reports the input locked (3).
-  return ++board->signalReads == 1 ? 2 : 3;
+  return ++board->SignalReads == 1 ? 2 : 3;
 }
 
 int16_t SimulatedBoards::Read_Local_DWord(int16_t grabber, int16_t offset, uint32_t* value) {
@@ -146,7 +146,7 @@ int16_t SimulatedBoards::Read_Local_DWord(int16_t grabber, int16_t offset, uint3
   if (!board) return kFailed;
   if (offset != 0) return Fail(kRegisterNonExistent);
   if (!value) return Fail(kUnknownParameter);
-  *value = (board->register0 & ~kBusyBit) | (clock_() < board->busyUntil ? kBusyBit : 0);
+  *value = (board->Register0 & ~kBusyBit) | (clock_() < board->BusyUntil ? kBusyBit : 0);
   return kOk;
 }
 
@@ -154,43 +154,43 @@ int16_t SimulatedBoards::Write_Local_DWord(int16_t grabber, int16_t offset, uint
   Board* board = Enter(SimOperation::Write_Local_DWord, grabber);
   if (!board) return kFailed;
   if (offset != 0) return Fail(kRegisterNonExistent);
-  board->register0 = value;
+  board->Register0 = value;
   return kOk;
 }
 
 int16_t SimulatedBoards::Start_Grabber(int16_t grabber) {
   Board* board = Enter(SimOperation::Start_Grabber, grabber);
   if (!board) return kFailed;
-  board->running = true;
-  board->captured = false;
-  board->fullFrameCapture = board->geometry && board->geometry->FullFrame();
-  board->startedAt = clock_();
+  board->Running = true;
+  board->Captured = false;
+  board->FullFrameCapture = board->Geometry && board->Geometry->FullFrame();
+  board->StartedAt = clock_();
   return kOk;
 }
 
 void SimulatedBoards::FinishCapture(Board& board) {
-  const int64_t fields = board.fullFrameCapture ? 2 : 1;
-  const int64_t doneAt = board.startedAt + fields * FieldMicros(board);
-  if (board.captured || clock_() < doneAt) return;
-  board.captured = true;
-  CaptureFrame(static_cast<int16_t>(board.number), doneAt);
+  const int64_t fields = board.FullFrameCapture ? 2 : 1;
+  const int64_t doneAt = board.StartedAt + fields * FieldMicros(board);
+  if (board.Captured || clock_() < doneAt) return;
+  board.Captured = true;
+  CaptureFrame(static_cast<int16_t>(board.Number), doneAt);
 }
 
 int16_t SimulatedBoards::Stop_Grabber(int16_t grabber) {
   Board* board = Enter(SimOperation::Stop_Grabber, grabber);
   if (!board) return kFailed;
-  if (board->running) FinishCapture(*board);
-  board->running = false;
+  if (board->Running) FinishCapture(*board);
+  board->Running = false;
   return kOk;
 }
 
 int16_t SimulatedBoards::Data_Present(int16_t grabber) {
   Board* board = Enter(SimOperation::Data_Present, grabber);
   if (!board) return kFailed;
-  if (!board->running) return 0;
+  if (!board->Running) return 0;
   FinishCapture(*board);
-  if (board->captured) return board->fullFrameCapture ? kFrameReady : kFieldReady;
-  return clock_() - board->startedAt < FieldMicros(*board) ? kCapturing : kFirstFieldDone;
+  if (board->Captured) return board->FullFrameCapture ? kFrameReady : kFieldReady;
+  return clock_() - board->StartedAt < FieldMicros(*board) ? kCapturing : kFirstFieldDone;
 }
 
 int16_t SimulatedBoards::Get_Error() {
@@ -202,66 +202,66 @@ int16_t SimulatedBoards::Get_Error() {
 int16_t SimulatedBoards::Set_ColorBars(int16_t grabber, int16_t on) {
   Board* board = Enter(SimOperation::Set_ColorBars, grabber);
   if (!board) return kFailed;
-  board->colorBars = on != 0;
+  board->ColorBars = on != 0;
   return kOk;
 }
 
 #define SIMULATED_GETTER(Name, member)                       \
   int16_t SimulatedBoards::Name(int16_t grabber) {           \
     const Board* board = Enter(SimOperation::Name, grabber); \
-    return board ? board->adjustments.member : kFailed;      \
+    return board ? board->Adjustments.member : kFailed;      \
   }
-SIMULATED_GETTER(Get_Brightness, brightness)
-SIMULATED_GETTER(Get_Contrast, contrast)
-SIMULATED_GETTER(Get_Sat_U, satU)
-SIMULATED_GETTER(Get_Sat_V, satV)
-SIMULATED_GETTER(Get_HUE, hue)
+SIMULATED_GETTER(Get_Brightness, Brightness)
+SIMULATED_GETTER(Get_Contrast, Contrast)
+SIMULATED_GETTER(Get_Sat_U, SatU)
+SIMULATED_GETTER(Get_Sat_V, SatV)
+SIMULATED_GETTER(Get_HUE, Hue)
 #undef SIMULATED_GETTER
 
 #define SIMULATED_SETTER(Name, member)                            \
   int16_t SimulatedBoards::Name(int16_t grabber, int16_t value) { \
     Board* board = Enter(SimOperation::Name, grabber);            \
     if (!board) return kFailed;                                   \
-    board->adjustments.member = value;                            \
+    board->Adjustments.member = value;                            \
     return kOk;                                                   \
   }
-SIMULATED_SETTER(Set_Brightness, brightness)
-SIMULATED_SETTER(Set_Contrast, contrast)
-SIMULATED_SETTER(Set_Hue, hue)
+SIMULATED_SETTER(Set_Brightness, Brightness)
+SIMULATED_SETTER(Set_Contrast, Contrast)
+SIMULATED_SETTER(Set_Hue, Hue)
 #undef SIMULATED_SETTER
 
 int16_t SimulatedBoards::Set_Saturation(int16_t grabber, int16_t u, int16_t v) {
   Board* board = Enter(SimOperation::Set_Saturation, grabber);
   if (!board) return kFailed;
-  board->adjustments.satU = u;
-  board->adjustments.satV = v;
+  board->Adjustments.SatU = u;
+  board->Adjustments.SatV = v;
   return kOk;
 }
 
 void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros) {
   Board& board = *boards_[static_cast<size_t>(grabber - 1)];
-  uint8_t* buffer = board.buffers.Current();
-  if (!board.geometry || !buffer) return;
-  board.palette.Adjust(board.adjustments);
-  const int lines = video_standard::Lines(board.colorSystem);
-  if (board.colorBars) {
+  uint8_t* buffer = board.Buffers.Current();
+  if (!board.Geometry || !buffer) return;
+  board.Palette.Adjust(board.Adjustments);
+  const int lines = video_standard::Lines(board.ColorSystem);
+  if (board.ColorBars) {
     static const ColorBarSource kBars576(576);
     static const ColorBarSource kBars480(480);
-    board.writer.Write(lines == 480 ? kBars480 : kBars576, board.palette, board.lumaLowPass,
-                       board.barFrame, buffer, board.buffers.Size());
-  } else if (config_.HasSignal(board.number, board.channel)) {
-    const auto index = static_cast<size_t>(board.channel - 1);
-    auto& scene = board.scenes[index];
-    if (!scene) scene = std::make_unique<ChannelScene>(board.number, board.channel);
+    board.Writer.Write(lines == 480 ? kBars480 : kBars576, board.Palette, board.LumaLowPass,
+                       board.BarFrame, buffer, board.Buffers.Size());
+  } else if (config_.HasSignal(board.Number, board.Channel)) {
+    const auto index = static_cast<size_t>(board.Channel - 1);
+    auto& scene = board.Scenes[index];
+    if (!scene) scene = std::make_unique<ChannelScene>(board.Number, board.Channel);
     char clock[16];
     TimeOfDay(clock);
     scene->Render(lines, micros, micros / (2 * FieldMicros(board)), clock);
-    board.writer.Write(*scene, board.palette, board.lumaLowPass, board.sceneFrames[index], buffer,
-                       board.buffers.Size());
+    board.Writer.Write(*scene, board.Palette, board.LumaLowPass, board.SceneFrames[index], buffer,
+                       board.Buffers.Size());
   } else {
     if (!snow_) snow_ = std::make_unique<SnowSource>();
     snow_->NextFrame(lines);
-    board.writer.WriteSnow(*snow_, board.palette, board.lumaLowPass, board.snow, buffer,
-                           board.buffers.Size());
+    board.Writer.WriteSnow(*snow_, board.Palette, board.LumaLowPass, board.Snow, buffer,
+                           board.Buffers.Size());
   }
 }

@@ -27,7 +27,7 @@ class SimulatedBoards final : public DriverBoards {
 
   SimulatedBoards(SimConfig config, Clock clock);
 
-  int16_t Max_Device_Number() override { return static_cast<int16_t>(config_.boardCount); }
+  int16_t Max_Device_Number() override { return static_cast<int16_t>(config_.BoardCount); }
   int16_t Initialize(int16_t grabber) override;
   uint8_t* GetPictureBufferAddress(int16_t grabber, int32_t size) override;
   // `fields` holds the seven values of field 1, then those of field 2.
@@ -61,27 +61,27 @@ class SimulatedBoards final : public DriverBoards {
 
  private:
   struct Board {
-    int number = 0;
-    int16_t channel = 1;
-    int16_t colorSystem = 1;
-    bool colorBars = false;
-    bool lumaLowPass = false;
-    uint32_t register0 = 0;
-    int64_t busyUntil = 0;
-    int signalReads = 0;
-    bool running = false;
-    bool captured = false;
-    bool fullFrameCapture = false;
-    int64_t startedAt = 0;
-    VideoAdjustments adjustments;
-    VideoPalette palette;
-    std::optional<ImageGeometry> geometry;
-    FrameWriter writer;
-    PictureBuffers buffers;
-    std::array<std::unique_ptr<ChannelScene>, SimConfig::kChannels> scenes;
-    std::array<ConvertedFrame, SimConfig::kChannels> sceneFrames;
-    ConvertedFrame barFrame;
-    ConvertedSnow snow;
+    int Number = 0;
+    int16_t Channel = 1;
+    int16_t ColorSystem = 1;
+    bool ColorBars = false;
+    bool LumaLowPass = false;
+    uint32_t Register0 = 0;
+    int64_t BusyUntil = 0;
+    int SignalReads = 0;
+    bool Running = false;
+    bool Captured = false;
+    bool FullFrameCapture = false;
+    int64_t StartedAt = 0;
+    VideoAdjustments Adjustments;
+    VideoPalette Palette;
+    std::optional<ImageGeometry> Geometry;
+    FrameWriter Writer;
+    PictureBuffers Buffers;
+    std::array<std::unique_ptr<ChannelScene>, SimConfig::kChannels> Scenes;
+    std::array<ConvertedFrame, SimConfig::kChannels> SceneFrames;
+    ConvertedFrame BarFrame;
+    ConvertedSnow Snow;
   };
 
   // The board for a call of `operation`, or null with the error set: a configured

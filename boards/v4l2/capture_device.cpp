@@ -81,8 +81,8 @@ CaptureDevice::Result CaptureDevice::EnumerateInput(int index, Input& input) {
   answer.index = static_cast<uint32_t>(index);
   if (Ioctl(VIDIOC_ENUMINPUT, &answer) < 0)
     return Fail(DeviceFailure::Stage::Setup, "asking for the input's status");
-  input.status = answer.status;
-  input.hasStandards = (answer.capabilities & V4L2_IN_CAP_STD) || answer.std != 0;
+  input.Status = answer.status;
+  input.HasStandards = (answer.capabilities & V4L2_IN_CAP_STD) || answer.std != 0;
   return std::nullopt;
 }
 
@@ -138,10 +138,10 @@ std::vector<std::pair<int, int>> CaptureDevice::DiscreteSizes(uint32_t pixelForm
 CaptureDevice::Result CaptureDevice::SetFormat(const CaptureFormat& wanted, CaptureFormat& set) {
   v4l2_format format{};
   format.type = kCapture;
-  format.fmt.pix.width = static_cast<uint32_t>(wanted.width);
-  format.fmt.pix.height = static_cast<uint32_t>(wanted.height);
-  format.fmt.pix.pixelformat = wanted.pixelFormat;
-  format.fmt.pix.field = wanted.field;
+  format.fmt.pix.width = static_cast<uint32_t>(wanted.Width);
+  format.fmt.pix.height = static_cast<uint32_t>(wanted.Height);
+  format.fmt.pix.pixelformat = wanted.PixelFormat;
+  format.fmt.pix.field = wanted.Field;
   if (Ioctl(VIDIOC_S_FMT, &format) < 0)
     return Fail(DeviceFailure::Stage::Format, "setting the picture format");
   set = FormatOf(format.fmt.pix);
@@ -164,7 +164,7 @@ void CaptureDevice::FillWholeBuffer(const CaptureFormat& format) {
   v4l2_selection compose{};
   compose.type = kCapture;
   compose.target = V4L2_SEL_TGT_COMPOSE;
-  compose.r = {0, 0, static_cast<uint32_t>(format.width), static_cast<uint32_t>(format.height)};
+  compose.r = {0, 0, static_cast<uint32_t>(format.Width), static_cast<uint32_t>(format.Height)};
   Ioctl(VIDIOC_S_SELECTION, &compose);
 }
 
@@ -268,7 +268,7 @@ CaptureDevice::Result CaptureDevice::AllocateBuffers(int count) {
 
 void CaptureDevice::FreeBuffers() {
   if (streaming_) StopStreaming();
-  for (const MappedBuffer& buffer : buffers_) system_.Munmap(buffer.address, buffer.length);
+  for (const MappedBuffer& buffer : buffers_) system_.Munmap(buffer.Address, buffer.Length);
   if (buffers_.empty()) return;
   buffers_.clear();
   v4l2_requestbuffers release{};
@@ -284,13 +284,13 @@ CaptureDevice::Result CaptureDevice::Queue(uint32_t index) {
   buffer.memory = V4L2_MEMORY_MMAP;
   if (Ioctl(VIDIOC_QBUF, &buffer) < 0)
     return Fail(DeviceFailure::Stage::Streaming, "handing a buffer to the device");
-  buffers_[index].queued = true;
+  buffers_[index].Queued = true;
   return std::nullopt;
 }
 
 CaptureDevice::Result CaptureDevice::StartStreaming() {
   for (uint32_t index = 0; index < buffers_.size(); ++index)
-    if (!buffers_[index].queued)
+    if (!buffers_[index].Queued)
       if (Result failure = Queue(index)) return failure;
   int type = kCapture;
   if (Ioctl(VIDIOC_STREAMON, &type) < 0)
@@ -303,7 +303,7 @@ CaptureDevice::Result CaptureDevice::StopStreaming() {
   int type = kCapture;
   streaming_ = false;
   // Stopping returns every buffer to us, whatever the answer.
-  for (MappedBuffer& buffer : buffers_) buffer.queued = false;
+  for (MappedBuffer& buffer : buffers_) buffer.Queued = false;
   if (Ioctl(VIDIOC_STREAMOFF, &type) < 0)
     return Fail(DeviceFailure::Stage::Streaming, "stopping the stream");
   return std::nullopt;
@@ -321,16 +321,16 @@ CaptureDevice::Dequeued CaptureDevice::Dequeue() {
     return {std::nullopt,
             DeviceFailure{DeviceFailure::Stage::Streaming, 0, "taking a frame (unknown buffer)"}};
   MappedBuffer& mapped = buffers_[buffer.index];
-  mapped.queued = false;
+  mapped.Queued = false;
   Frame frame;
-  frame.index = buffer.index;
-  frame.flags = buffer.flags;
-  frame.data = static_cast<const uint8_t*>(mapped.address);
-  frame.bytes =
-      std::min<size_t>(buffer.bytesused ? buffer.bytesused : mapped.length, mapped.length);
+  frame.Index = buffer.index;
+  frame.Flags = buffer.flags;
+  frame.Data = static_cast<const uint8_t*>(mapped.Address);
+  frame.Bytes =
+      std::min<size_t>(buffer.bytesused ? buffer.bytesused : mapped.Length, mapped.Length);
   if ((buffer.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC)
-    frame.stamp = int64_t{buffer.timestamp.tv_sec} * 1'000'000 + buffer.timestamp.tv_usec;
-  frame.stampAtStart =
+    frame.Stamp = int64_t{buffer.timestamp.tv_sec} * 1'000'000 + buffer.timestamp.tv_usec;
+  frame.StampAtStart =
       (buffer.flags & V4L2_BUF_FLAG_TSTAMP_SRC_MASK) == V4L2_BUF_FLAG_TSTAMP_SRC_SOE;
   return {frame, std::nullopt};
 }

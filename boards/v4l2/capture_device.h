@@ -22,31 +22,31 @@ class CaptureDevice {
   using Result = std::optional<DeviceFailure>;
 
   struct Input {
-    uint32_t status = 0;
-    bool hasStandards = false;
+    uint32_t Status = 0;
+    bool HasStandards = false;
   };
 
   struct Control {
-    uint32_t id = 0;
-    uint32_t type = 0;
-    ControlRange range;
+    uint32_t Id = 0;
+    uint32_t Type = 0;
+    ControlRange Range;
   };
 
   // A filled buffer taken from the device; hand it back with Requeue.
   struct Frame {
-    uint32_t index = 0;
-    uint32_t flags = 0;
-    const uint8_t* data = nullptr;
-    size_t bytes = 0;
+    uint32_t Index = 0;
+    uint32_t Flags = 0;
+    const uint8_t* Data = nullptr;
+    size_t Bytes = 0;
     // Microseconds on the monotonic clock when the device stamped the buffer, and whether
     // the stamp marks the start of the frame rather than its end.
-    std::optional<int64_t> stamp;
-    bool stampAtStart = false;
+    std::optional<int64_t> Stamp;
+    bool StampAtStart = false;
   };
   // What a non-blocking dequeue found.
   struct Dequeued {
-    std::optional<Frame> frame;
-    Result failure;
+    std::optional<Frame> Taken;
+    Result Failure;
   };
 
   CaptureDevice(VideoDeviceSystem& system, std::string node);
@@ -106,9 +106,9 @@ class CaptureDevice {
   // Resets the crop and composes into the whole buffer of `format`, where the driver can.
   void FillWholeBuffer(const CaptureFormat& format);
   struct MappedBuffer {
-    void* address = nullptr;
-    size_t length = 0;
-    bool queued = false;
+    void* Address = nullptr;
+    size_t Length = 0;
+    bool Queued = false;
   };
 
   int Ioctl(unsigned long request, void* argument) const;

@@ -4,17 +4,17 @@
 #include <cmath>
 
 int32_t ControlValueFor(int value, const AdjustmentRange& adjustment, const ControlRange& control) {
-  value = std::clamp(value, adjustment.lowest, adjustment.highest);
-  if (value == adjustment.standard) return control.defaultValue;
+  value = std::clamp(value, adjustment.Lowest, adjustment.Highest);
+  if (value == adjustment.Standard) return control.DefaultValue;
   const double fraction =
-      value < adjustment.standard
-          ? double(value - adjustment.standard) / (adjustment.standard - adjustment.lowest)
-          : double(value - adjustment.standard) / (adjustment.highest - adjustment.standard);
-  const double span = value < adjustment.standard ? double(control.defaultValue) - control.minimum
-                                                  : double(control.maximum) - control.defaultValue;
-  const double target = control.defaultValue + fraction * span;
-  const double step = std::max(control.step, 1);
-  const double snapped = control.minimum + std::round((target - control.minimum) / step) * step;
+      value < adjustment.Standard
+          ? double(value - adjustment.Standard) / (adjustment.Standard - adjustment.Lowest)
+          : double(value - adjustment.Standard) / (adjustment.Highest - adjustment.Standard);
+  const double span = value < adjustment.Standard ? double(control.DefaultValue) - control.Minimum
+                                                  : double(control.Maximum) - control.DefaultValue;
+  const double target = control.DefaultValue + fraction * span;
+  const double step = std::max(control.Step, 1);
+  const double snapped = control.Minimum + std::round((target - control.Minimum) / step) * step;
   return static_cast<int32_t>(
-      std::clamp(snapped, double(control.minimum), double(control.maximum)));
+      std::clamp(snapped, double(control.Minimum), double(control.Maximum)));
 }

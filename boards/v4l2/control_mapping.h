@@ -4,17 +4,17 @@
 
 // A V4L2 control's range, as VIDIOC_QUERYCTRL answers it.
 struct ControlRange {
-  int32_t minimum = 0;
-  int32_t maximum = 0;
-  int32_t step = 1;
-  int32_t defaultValue = 0;
+  int32_t Minimum = 0;
+  int32_t Maximum = 0;
+  int32_t Step = 1;
+  int32_t DefaultValue = 0;
 };
 
 // The range of one of the driver interface's adjustment values, and its standard value.
 struct AdjustmentRange {
-  int lowest = 0;
-  int standard = 0;
-  int highest = 0;
+  int Lowest = 0;
+  int Standard = 0;
+  int Highest = 0;
 };
 
 // The control value for adjustment `value`: linear on either side of the standard value,

@@ -16,7 +16,7 @@ struct DeviceFailure {
     Streaming,
   };
 
-  Stage stage = Stage::Setup;
-  int error = 0;
-  std::string doing;
+  Stage FailedStage = Stage::Setup;
+  int Error = 0;
+  std::string Doing;
 };

@@ -19,15 +19,15 @@ bool Sequential(uint32_t field) {
 }  // namespace
 
 int FrameConverter::FieldLines(int field) const {
-  const int height = format_.height;
-  if (SingleField(format_.field)) return height;
-  if (Sequential(format_.field)) return height / 2;
+  const int height = format_.Height;
+  if (SingleField(format_.Field)) return height;
+  if (Sequential(format_.Field)) return height / 2;
   return field == 0 ? (height + 1) / 2 : height / 2;
 }
 
 int FrameConverter::FrameLine(int field, int fieldLine) const {
-  const int height = format_.height;
-  switch (format_.field) {
+  const int height = format_.Height;
+  switch (format_.Field) {
     case V4L2_FIELD_TOP:
     case V4L2_FIELD_BOTTOM:
     case V4L2_FIELD_ALTERNATE:
@@ -44,8 +44,8 @@ int FrameConverter::FrameLine(int field, int fieldLine) const {
 }
 
 bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry& geometry) {
-  const auto converter = pixel_rows::ConverterFor(format.pixelFormat, geometry.BytesPerPixel());
-  if (!converter || format.width <= 0 || format.height <= 0) return false;
+  const auto converter = pixel_rows::ConverterFor(format.PixelFormat, geometry.BytesPerPixel());
+  if (!converter || format.Width <= 0 || format.Height <= 0) return false;
   format_ = format;
   geometry_ = geometry;
   converter_ = *converter;
@@ -55,25 +55,25 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
     const auto [field, windowRow] = geometry.Origin(r);
     const ImageGeometry::Field& f = geometry.FieldAt(field);
     RowSource& source = rows_[static_cast<size_t>(r)];
-    source.field = field;
-    const int scaledRow = f.posY + windowRow;
-    if (!f.grabbed || windowRow >= f.sizeY || scaledRow >= f.resY) continue;
-    const auto fieldLine = static_cast<int>(int64_t{scaledRow} * FieldLines(field) / f.resY);
+    source.Field = field;
+    const int scaledRow = f.PosY + windowRow;
+    if (!f.Grabbed || windowRow >= f.SizeY || scaledRow >= f.ResY) continue;
+    const auto fieldLine = static_cast<int>(int64_t{scaledRow} * FieldLines(field) / f.ResY);
     const int line = FrameLine(field, fieldLine);
-    if (line < format.height) source.offset = int64_t{line} * format.bytesPerLine;
+    if (line < format.Height) source.Offset = int64_t{line} * format.BytesPerLine;
   }
 
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
     FieldColumns& map = fields_[f];
-    map.columns.clear();
-    if (!field.grabbed) continue;
-    const int visible = std::clamp(field.resX - field.posX, 0, field.sizeX);
-    map.columns.resize(static_cast<size_t>(visible));
+    map.Columns.clear();
+    if (!field.Grabbed) continue;
+    const int visible = std::clamp(field.ResX - field.PosX, 0, field.SizeX);
+    map.Columns.resize(static_cast<size_t>(visible));
     for (int x = 0; x < visible; ++x)
-      map.columns[static_cast<size_t>(x)] =
-          static_cast<int32_t>(int64_t{field.posX + x} * format.width / field.resX);
-    map.contiguous = format.width == field.resX;
+      map.Columns[static_cast<size_t>(x)] =
+          static_cast<int32_t>(int64_t{field.PosX + x} * format.Width / field.ResX);
+    map.Contiguous = format.Width == field.ResX;
   }
   return true;
 }
@@ -82,20 +82,20 @@ void FrameConverter::Convert(const uint8_t* frame, size_t frameBytes, uint8_t* b
                              size_t size) const {
   const int rowBytes = geometry_.RowBytes();
   const DibRows rows(buffer, size, rowBytes, geometry_.Height());
-  const auto lineBytes = static_cast<size_t>(format_.width) * converter_.sourceBytes;
+  const auto lineBytes = static_cast<size_t>(format_.Width) * converter_.SourceBytes;
   for (int r = 0; r < rows.Count(); ++r) {
     uint8_t* out = rows.TopRow(r);
     const RowSource& source = rows_[static_cast<size_t>(r)];
     int written = 0;
-    if (frame && source.offset >= 0 &&
-        static_cast<size_t>(source.offset) + lineBytes <= frameBytes) {
-      const FieldColumns& map = fields_[source.field];
-      const auto count = static_cast<int>(map.columns.size());
-      const uint8_t* line = frame + source.offset;
-      if (count > 0 && map.contiguous)
-        converter_.contiguous(line, map.columns[0], count, out);
+    if (frame && source.Offset >= 0 &&
+        static_cast<size_t>(source.Offset) + lineBytes <= frameBytes) {
+      const FieldColumns& map = fields_[source.Field];
+      const auto count = static_cast<int>(map.Columns.size());
+      const uint8_t* line = frame + source.Offset;
+      if (count > 0 && map.Contiguous)
+        converter_.Contiguous(line, map.Columns[0], count, out);
       else if (count > 0)
-        converter_.gathered(line, map.columns.data(), count, out);
+        converter_.Gathered(line, map.Columns.data(), count, out);
       written = count * geometry_.BytesPerPixel();
     }
     std::memset(out + written, 0, static_cast<size_t>(rowBytes - written));

@@ -25,13 +25,13 @@ class FrameConverter {
   struct FieldColumns {
     // Frame column of each visible window column; the window's remaining columns lie
     // beyond the scaled image.
-    std::vector<int32_t> columns;
-    bool contiguous = false;
+    std::vector<int32_t> Columns;
+    bool Contiguous = false;
   };
   struct RowSource {
     // Byte offset of the frame line, or -1 for a black row.
-    int64_t offset = -1;
-    int field = 0;
+    int64_t Offset = -1;
+    int Field = 0;
   };
 
   // The frame line holding line `fieldLine` of field `field`.

@@ -21,9 +21,9 @@ const char* Environment(const char* name) {
 
 DriverBoards& LoadedBoards() {
   static LinuxVideoDeviceSystem kernel;
-  static const V4l2Config config = V4l2Config::Read(Environment, std::cerr);
+  static const V4l2Config kConfig = V4l2Config::Read(Environment, std::cerr);
   static TracingVideoDeviceSystem traced(kernel, std::cerr);
-  static V4l2Boards boards(config.trace ? static_cast<VideoDeviceSystem&>(traced) : kernel, config,
-                           std::cerr);
+  static V4l2Boards boards(kConfig.Trace ? static_cast<VideoDeviceSystem&>(traced) : kernel,
+                           kConfig, std::cerr);
   return boards;
 }

@@ -103,7 +103,7 @@ void BgrColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t*
 // The luma of 32 pixels from `pairs` into `out`.
 template <bool kUyvy>
 __attribute__((target("avx2"), always_inline)) inline void LumaStepAvx2(const uint8_t* pairs,
-                                                                         uint8_t* out) {
+                                                                        uint8_t* out) {
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 32));
@@ -215,9 +215,9 @@ constexpr __mmask64 FirstBytes(int n) {
 // bytes (blue 0..63, green 64..127), where it comes from in the red bytes, and which
 // bytes are red.
 struct BgrLayout {
-  std::array<std::array<uint8_t, 64>, 3> blueGreen{};
-  std::array<std::array<uint8_t, 64>, 3> red{};
-  std::array<uint64_t, 3> redBytes{};
+  std::array<std::array<uint8_t, 64>, 3> BlueGreen{};
+  std::array<std::array<uint8_t, 64>, 3> Red{};
+  std::array<uint64_t, 3> RedBytes{};
 };
 
 constexpr BgrLayout MakeBgrLayout() {
@@ -229,9 +229,9 @@ constexpr BgrLayout MakeBgrLayout() {
     const int packed = 16 * (pixel % 32 / 8) + pixel % 8 + (pixel >= 32 ? 8 : 0);
     const auto store = static_cast<size_t>(o / 64);
     const auto byte = static_cast<size_t>(o % 64);
-    layout.blueGreen[store][byte] = static_cast<uint8_t>(channel == 1 ? 64 + packed : packed);
-    layout.red[store][byte] = static_cast<uint8_t>(packed);
-    if (channel == 2) layout.redBytes[store] |= uint64_t{1} << byte;
+    layout.BlueGreen[store][byte] = static_cast<uint8_t>(channel == 1 ? 64 + packed : packed);
+    layout.Red[store][byte] = static_cast<uint8_t>(packed);
+    if (channel == 2) layout.RedBytes[store] |= uint64_t{1} << byte;
   }
   return layout;
 }
@@ -283,11 +283,11 @@ __attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* p
     for (size_t k = 0; k < 3; ++k) {
       const int at = 64 * static_cast<int>(k);
       const __m512i blueGreen =
-          _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kLayout.blueGreen[k].data()), g);
+          _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kLayout.BlueGreen[k].data()), g);
       _mm512_mask_storeu_epi8(
           out + 3 * x + at, FirstBytes(3 * n - at),
-          _mm512_mask_permutexvar_epi8(blueGreen, kLayout.redBytes[k],
-                                       _mm512_loadu_si512(kLayout.red[k].data()), r));
+          _mm512_mask_permutexvar_epi8(blueGreen, kLayout.RedBytes[k],
+                                       _mm512_loadu_si512(kLayout.Red[k].data()), r));
     }
   }
   return count;
@@ -296,14 +296,14 @@ __attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* p
 #pragma GCC diagnostic pop
 
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  static const bool kHas = __builtin_cpu_supports("avx2");
+  return kHas;
 }
 
 bool HasAvx512() {
-  static const bool has =
+  static const bool kHas =
       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-  return has;
+  return kHas;
 }
 
 // A row through the vector code of `Vector`, then the pixels it leaves one by one.

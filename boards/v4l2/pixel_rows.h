@@ -9,15 +9,16 @@
 namespace pixel_rows {
 
 // Converts `count` pixels of `line` starting at pixel `first` into `out`.
-using Contiguous = void (*)(const uint8_t* line, int first, int count, uint8_t* out);
+using ContiguousConversion = void (*)(const uint8_t* line, int first, int count, uint8_t* out);
 // Converts the pixels of `line` at `columns[0..count)` into `out`.
-using Gathered = void (*)(const uint8_t* line, const int32_t* columns, int count, uint8_t* out);
+using GatheredConversion = void (*)(const uint8_t* line, const int32_t* columns, int count,
+                                    uint8_t* out);
 
 struct Converter {
-  Contiguous contiguous;
-  Gathered gathered;
+  ContiguousConversion Contiguous;
+  GatheredConversion Gathered;
   // Bytes of one source pixel; YUYV and UYVY count two.
-  int sourceBytes;
+  int SourceBytes;
 };
 
 // The converter from V4L2 pixel format `fourcc` into pictures of `bytesPerPixel` (1 grey,

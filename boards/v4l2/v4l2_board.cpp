@@ -55,7 +55,7 @@ bool Vanished(int error) {
 // Errors of calls the library can do without: a device without that standard, control or
 // feature.
 bool Harmless(const DeviceFailure& failure) {
-  return !Vanished(failure.error);
+  return !Vanished(failure.Error);
 }
 
 }  // namespace
@@ -81,18 +81,18 @@ int16_t V4l2Board::Report(int16_t code, const std::string& reason) {
 
 int16_t V4l2Board::Report(const DeviceFailure& failure) {
   using Stage = DeviceFailure::Stage;
-  const int error = failure.error;
+  const int error = failure.Error;
   int16_t code = kInitialisationFailed;
-  if (failure.stage == Stage::Open) {
+  if (failure.FailedStage == Stage::Open) {
     if (error == ENOENT || error == ENXIO || error == ENODEV || error == ENOTDIR)
       code = kCantFindDeviceNumber;
   } else if (Vanished(error)) {
     code = kCantFindGrabber;
-  } else if ((failure.stage == Stage::Format || failure.stage == Stage::Standard) &&
+  } else if ((failure.FailedStage == Stage::Format || failure.FailedStage == Stage::Standard) &&
              (error == EINVAL || error == 0)) {
     code = kUnknownParameter;
   }
-  std::string reason = failure.doing + " failed";
+  std::string reason = failure.Doing + " failed";
   if (error != 0) reason += std::string(": ") + std::strerror(error);
   if (error == EACCES || error == EPERM) reason += "; add the user to the video group";
   if (error == EBUSY) reason += "; another program may be using the device";
@@ -125,12 +125,12 @@ int16_t V4l2Board::EnsureOpen() {
 void V4l2Board::FindOwnControls() {
   testPattern_.reset();
   if (const auto pattern = device_.FindControl(V4L2_CID_TEST_PATTERN);
-      pattern && pattern->type == V4L2_CTRL_TYPE_MENU) {
+      pattern && pattern->Type == V4L2_CTRL_TYPE_MENU) {
     // The standard 75 % bars where the device has them, else any colour bars.
     int best = -1;
     bool bestIs75 = false;
-    for (int32_t item = pattern->range.minimum; item <= pattern->range.maximum; ++item) {
-      std::string name = device_.MenuItemName(pattern->id, static_cast<uint32_t>(item));
+    for (int32_t item = pattern->Range.Minimum; item <= pattern->Range.Maximum; ++item) {
+      std::string name = device_.MenuItemName(pattern->Id, static_cast<uint32_t>(item));
       std::transform(name.begin(), name.end(), name.begin(),
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if (!Contains(name, "bar")) continue;
@@ -148,11 +148,11 @@ void V4l2Board::FindOwnControls() {
   const auto saturationV = device_.FindControl([](const std::string& name) {
     return name == "saturation v" || name == "v saturation" || name == "chroma v gain";
   });
-  saturationVControl_ = saturationV ? saturationV->id : 0;
+  saturationVControl_ = saturationV ? saturationV->Id : 0;
   const auto lumaFilter = device_.FindControl([](const std::string& name) {
     return Contains(name, "luma") && (Contains(name, "filter") || Contains(name, "decimation"));
   });
-  lumaFilterControl_ = lumaFilter ? lumaFilter->id : 0;
+  lumaFilterControl_ = lumaFilter ? lumaFilter->Id : 0;
 }
 
 void V4l2Board::UpdateFieldTime() {
@@ -210,7 +210,7 @@ int16_t V4l2Board::ApplyColorSystem(bool& changed) {
   if (missingInput_) return kNoError;
   CaptureDevice::Input input;
   if (auto failure = device_.EnumerateInput(device_.CurrentInput(), input)) return Report(*failure);
-  if (!input.hasStandards) return kNoError;
+  if (!input.HasStandards) return kNoError;
 
   v4l2_std_id wanted = colorSystem_ == kNTSC_M ? V4L2_STD_NTSC_M : V4L2_STD_PAL;
   if (colorSystem_ == kAUTO) {
@@ -225,13 +225,13 @@ int16_t V4l2Board::ApplyColorSystem(bool& changed) {
   if (!device_.GetStandard(current) && current != 0 && (current & ~wanted) == 0) return kNoError;
 
   auto failure = device_.SetStandard(wanted);
-  if (failure && failure->error == EBUSY && device_.HasBuffers()) {
+  if (failure && failure->Error == EBUSY && device_.HasBuffers()) {
     // Drivers keep the standard while buffers exist.
     device_.FreeBuffers();
     failure = device_.SetStandard(wanted);
   }
   if (failure) {
-    if (failure->error == ENODATA || failure->error == ENOTTY) return kNoError;
+    if (failure->Error == ENODATA || failure->Error == ENOTTY) return kNoError;
     return Report(*failure);
   }
   changed = true;
@@ -258,9 +258,9 @@ int16_t V4l2Board::NegotiateFormat() {
   int resX = 0, resY = 0, firstField = -1;
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
-    if (!field.grabbed) continue;
-    resX = std::max(resX, field.resX);
-    resY = std::max(resY, field.resY);
+    if (!field.Grabbed) continue;
+    resX = std::max(resX, field.ResX);
+    resY = std::max(resY, field.ResY);
     if (firstField < 0) firstField = f;
   }
   CaptureFormat wanted{pixelFormat,
@@ -275,20 +275,20 @@ int16_t V4l2Board::NegotiateFormat() {
   formatSet_ = false;
   CaptureFormat set;
   if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
-  if (set.field == V4L2_FIELD_NONE) {
+  if (set.Field == V4L2_FIELD_NONE) {
     // A device without fields: a frame holding both fields' lines, of the nearest size
     // the device offers; a field is then every other line.
-    wanted.field = V4L2_FIELD_NONE;
-    wanted.height = 2 * resY;
+    wanted.Field = V4L2_FIELD_NONE;
+    wanted.Height = 2 * resY;
     const auto sizes = device_.DiscreteSizes(pixelFormat);
     const auto distance = [&](const std::pair<int, int>& size) {
-      return std::abs(size.first - wanted.width) + std::abs(size.second - wanted.height);
+      return std::abs(size.first - wanted.Width) + std::abs(size.second - wanted.Height);
     };
     const auto nearest = std::min_element(sizes.begin(), sizes.end(), [&](auto& a, auto& b) {
       return distance(a) < distance(b) ||
              (distance(a) == distance(b) && a.first * a.second > b.first * b.second);
     });
-    if (nearest != sizes.end()) std::tie(wanted.width, wanted.height) = *nearest;
+    if (nearest != sizes.end()) std::tie(wanted.Width, wanted.Height) = *nearest;
     if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
   }
   if (auto failure = device_.GetFormat(set)) return Report(*failure);
@@ -325,7 +325,7 @@ int16_t V4l2Board::SwitchInput(int16_t channel) {
   }
   const bool wasStreaming = device_.Streaming();
   auto failure = device_.SetInput(channel - 1);
-  if (failure && failure->error == EBUSY && device_.HasBuffers()) {
+  if (failure && failure->Error == EBUSY && device_.HasBuffers()) {
     // Drivers that keep their input while buffers exist: free them, switch, start again.
     device_.FreeBuffers();
     failure = device_.SetInput(channel - 1);
@@ -364,8 +364,8 @@ int16_t V4l2Board::Get_Signal_Status(int16_t& code) {
     code = Report(*failure);
     return kFailed;
   }
-  if (input.status & (V4L2_IN_ST_NO_POWER | V4L2_IN_ST_NO_SIGNAL)) return 0;
-  if (input.status & (V4L2_IN_ST_NO_H_LOCK | V4L2_IN_ST_NO_V_LOCK | V4L2_IN_ST_NO_STD_LOCK))
+  if (input.Status & (V4L2_IN_ST_NO_POWER | V4L2_IN_ST_NO_SIGNAL)) return 0;
+  if (input.Status & (V4L2_IN_ST_NO_H_LOCK | V4L2_IN_ST_NO_V_LOCK | V4L2_IN_ST_NO_STD_LOCK))
     return 2;
   return 3;
 }
@@ -380,7 +380,7 @@ int16_t V4l2Board::Read_Local_DWord(int16_t offset, uint32_t* value) {
   if (!busy && !missingInput_ && device_.IsOpen() && now < switchedAt_ + kLockWaitMicros) {
     CaptureDevice::Input input;
     busy = !device_.EnumerateInput(device_.CurrentInput(), input) &&
-           (input.status & V4L2_IN_ST_NO_H_LOCK);
+           (input.Status & V4L2_IN_ST_NO_H_LOCK);
   }
   *value = (register0_ & ~kBusyBit) | (busy ? kBusyBit : 0);
   return kNoError;
@@ -417,19 +417,19 @@ int16_t V4l2Board::Start_Grabber() {
 
 int16_t V4l2Board::Stop_Grabber() {
   running_ = false;
-  if (config_.stopStreaming && device_.Streaming())
+  if (config_.StopStreaming && device_.Streaming())
     if (auto failure = device_.StopStreaming()) return Report(*failure);
   return kNoError;
 }
 
 int64_t V4l2Board::Settle() const {
-  return config_.settleMillis ? int64_t{*config_.settleMillis} * 1'000 : 2 * fieldMicros_;
+  return config_.SettleMillis ? int64_t{*config_.SettleMillis} * 1'000 : 2 * fieldMicros_;
 }
 
 int64_t V4l2Board::CaptureMicros() const {
   if (DrawsPicture() || !formatSet_)
     return geometry_ && geometry_->FullFrame() ? 2 * fieldMicros_ : fieldMicros_;
-  const uint32_t field = format_.field;
+  const uint32_t field = format_.Field;
   const bool oneField =
       field == V4L2_FIELD_TOP || field == V4L2_FIELD_BOTTOM || field == V4L2_FIELD_ALTERNATE;
   return oneField ? fieldMicros_ : 2 * fieldMicros_;
@@ -456,11 +456,11 @@ void V4l2Board::DrawPicture() {
 }
 
 bool V4l2Board::Usable(const CaptureDevice::Frame& frame) const {
-  if (frame.flags & V4L2_BUF_FLAG_ERROR) return false;
+  if (frame.Flags & V4L2_BUF_FLAG_ERROR) return false;
   const int64_t duration = CaptureMicros();
-  const int64_t ended = !frame.stamp         ? system_.NowMicros()
-                        : frame.stampAtStart ? *frame.stamp + duration
-                                             : *frame.stamp;
+  const int64_t ended = !frame.Stamp         ? system_.NowMicros()
+                        : frame.StampAtStart ? *frame.Stamp + duration
+                                             : *frame.Stamp;
   // Frames that began before the decoder settled on the input show the wrong picture or
   // a torn one; frames that ended before the grab began are old.
   const int64_t began = ended - duration;
@@ -490,10 +490,10 @@ int16_t V4l2Board::Data_Present(int16_t& code) {
     }
     if (!frame) return kCapturing;
     if (Usable(*frame)) {
-      converter_.Convert(frame->data, frame->bytes, buffers_.Current(), buffers_.Size());
+      converter_.Convert(frame->Data, frame->Bytes, buffers_.Current(), buffers_.Size());
       delivered_ = true;
     }
-    if (auto requeued = device_.Requeue(frame->index)) {
+    if (auto requeued = device_.Requeue(frame->Index)) {
       code = Report(*requeued);
       return kFailed;
     }
@@ -507,10 +507,10 @@ int16_t V4l2Board::Set_ColorBars(int16_t on) {
   colorBars_ = on != 0;
   if (!testPattern_) return kNoError;
   // Switching the bars off brings back the pattern the device showed before.
-  if (colorBars_ && device_.GetControl(testPattern_->id, patternBeforeBars_))
-    patternBeforeBars_ = testPattern_->range.defaultValue;
+  if (colorBars_ && device_.GetControl(testPattern_->Id, patternBeforeBars_))
+    patternBeforeBars_ = testPattern_->Range.DefaultValue;
   auto failure =
-      device_.SetControl(testPattern_->id, colorBars_ ? barsPattern_ : patternBeforeBars_);
+      device_.SetControl(testPattern_->Id, colorBars_ ? barsPattern_ : patternBeforeBars_);
   if (failure && !Harmless(*failure)) return Report(*failure);
   // Frames from before the change show the other picture.
   switchedAt_ = system_.NowMicros();
@@ -518,26 +518,26 @@ int16_t V4l2Board::Set_ColorBars(int16_t on) {
 }
 
 int16_t V4l2Board::Set_Brightness(int16_t value) {
-  adjustments_.brightness = value;
+  adjustments_.Brightness = value;
   written_[static_cast<size_t>(Adjustment::Brightness)] = true;
   return Apply(Adjustment::Brightness);
 }
 
 int16_t V4l2Board::Set_Contrast(int16_t value) {
-  adjustments_.contrast = value;
+  adjustments_.Contrast = value;
   written_[static_cast<size_t>(Adjustment::Contrast)] = true;
   return Apply(Adjustment::Contrast);
 }
 
 int16_t V4l2Board::Set_Hue(int16_t value) {
-  adjustments_.hue = value;
+  adjustments_.Hue = value;
   written_[static_cast<size_t>(Adjustment::Hue)] = true;
   return Apply(Adjustment::Hue);
 }
 
 int16_t V4l2Board::Set_Saturation(int16_t u, int16_t v) {
-  adjustments_.satU = u;
-  adjustments_.satV = v;
+  adjustments_.SatU = u;
+  adjustments_.SatV = v;
   written_[static_cast<size_t>(Adjustment::SaturationU)] = true;
   written_[static_cast<size_t>(Adjustment::SaturationV)] = true;
   if (const int16_t code = Apply(Adjustment::SaturationU)) return code;
@@ -569,29 +569,29 @@ int16_t V4l2Board::Apply(Adjustment adjustment) {
   const auto control = ControlFor(adjustment);
   // A device without the control keeps the value for Get_* alone.
   if (!control) return kNoError;
-  const ControlRange& range = control->range;
+  const ControlRange& range = control->Range;
   int32_t value = 0;
   switch (adjustment) {
     case Adjustment::Brightness:
-      value = ControlValueFor(adjustments_.brightness, kBrightnessRange, range);
+      value = ControlValueFor(adjustments_.Brightness, kBrightnessRange, range);
       break;
     case Adjustment::Contrast:
-      value = ControlValueFor(adjustments_.contrast, kContrastRange, range);
+      value = ControlValueFor(adjustments_.Contrast, kContrastRange, range);
       break;
     case Adjustment::SaturationU:
-      value = ControlValueFor(adjustments_.satU, kSaturationURange, range);
+      value = ControlValueFor(adjustments_.SatU, kSaturationURange, range);
       break;
     case Adjustment::SaturationV:
-      value = ControlValueFor(adjustments_.satV, kSaturationVRange, range);
+      value = ControlValueFor(adjustments_.SatV, kSaturationVRange, range);
       break;
     case Adjustment::Hue:
-      value = ControlValueFor(adjustments_.hue, kHueRange, range);
+      value = ControlValueFor(adjustments_.Hue, kHueRange, range);
       break;
     case Adjustment::LumaFilter:
-      value = lumaLowPass_ ? range.maximum : range.minimum;
+      value = lumaLowPass_ ? range.Maximum : range.Minimum;
       break;
   }
-  if (auto failure = device_.SetControl(control->id, value); failure && !Harmless(*failure))
+  if (auto failure = device_.SetControl(control->Id, value); failure && !Harmless(*failure))
     return Report(*failure);
   return kNoError;
 }

@@ -23,8 +23,8 @@ void V4l2Boards::FindBoards() {
   if (found_) return;
   found_ = true;
   int number = 1;
-  if (!config_.devices.empty()) {
-    for (const std::string& node : config_.devices)
+  if (!config_.Devices.empty()) {
+    for (const std::string& node : config_.Devices)
       boards_.push_back(std::make_unique<V4l2Board>(number++, node, system_, config_, errors_));
     return;
   }
@@ -34,9 +34,9 @@ void V4l2Boards::FindBoards() {
     // Metadata, output and other nodes are no grabbers; a node the user may not open is
     // worth a word, since it may well be the card.
     if (auto failure = board->Open()) {
-      if (failure->error == EACCES || failure->error == EPERM)
+      if (failure->Error == EACCES || failure->Error == EPERM)
         errors_ << "libmorvane-v4l2: " << node
-                << " cannot be opened: " << std::strerror(failure->error)
+                << " cannot be opened: " << std::strerror(failure->Error)
                 << "; add the user to the video group\n";
       continue;
     }
@@ -168,11 +168,11 @@ int16_t V4l2Boards::Set_ColorBars(int16_t grabber, int16_t on) {
     const V4l2Board* board = Enter(grabber);              \
     return board ? board->Adjustments().member : kFailed; \
   }
-V4L2_GETTER(Get_Brightness, brightness)
-V4L2_GETTER(Get_Contrast, contrast)
-V4L2_GETTER(Get_Sat_U, satU)
-V4L2_GETTER(Get_Sat_V, satV)
-V4L2_GETTER(Get_HUE, hue)
+V4L2_GETTER(Get_Brightness, Brightness)
+V4L2_GETTER(Get_Contrast, Contrast)
+V4L2_GETTER(Get_Sat_U, SatU)
+V4L2_GETTER(Get_Sat_V, SatV)
+V4L2_GETTER(Get_HUE, Hue)
 #undef V4L2_GETTER
 
 int16_t V4l2Boards::Set_Brightness(int16_t grabber, int16_t value) {

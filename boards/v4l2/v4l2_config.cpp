@@ -56,10 +56,10 @@ V4l2Config V4l2Config::Read(const char* (*lookup)(const char* name), std::ostrea
     errors << "libmorvane-v4l2: " << name << "=\"" << text << "\" is malformed (expected "
            << expected << "); using the default.\n";
   };
-  read("MORVANE_V4L2_DEVICES", ParseDevices, config.devices,
+  read("MORVANE_V4L2_DEVICES", ParseDevices, config.Devices,
        "up to four device nodes separated by commas");
-  read("MORVANE_V4L2_SETTLE_MS", ParseMillis, config.settleMillis, "milliseconds, 0 to 10000");
-  read("MORVANE_V4L2_STOP_STREAMING", ParseSwitch, config.stopStreaming, "1 or 0");
-  read("MORVANE_V4L2_TRACE", ParseSwitch, config.trace, "1 or 0");
+  read("MORVANE_V4L2_SETTLE_MS", ParseMillis, config.SettleMillis, "milliseconds, 0 to 10000");
+  read("MORVANE_V4L2_STOP_STREAMING", ParseSwitch, config.StopStreaming, "1 or 0");
+  read("MORVANE_V4L2_TRACE", ParseSwitch, config.Trace, "1 or 0");
   return config;
 }

@@ -11,12 +11,12 @@ struct V4l2Config {
   static constexpr int kMaxDevices = 4;
 
   // The nodes of grabbers 1, 2 ... in order; empty to find them by scanning /dev/video*.
-  std::vector<std::string> devices;
+  std::vector<std::string> Devices;
   // How long after a channel switch or the start of streaming frames are dropped while
   // the decoder locks; unset means two fields of the current video standard.
-  std::optional<int> settleMillis;
-  bool stopStreaming = false;
-  bool trace = false;
+  std::optional<int> SettleMillis;
+  bool StopStreaming = false;
+  bool Trace = false;
 
   // "/dev/video2,/dev/v4l/by-path/pci-0000:03:00.0-video-index0": up to four nodes
   // separated by commas (by-path names hold colons).

@@ -25,9 +25,9 @@ class Calls {
   explicit Calls(GrabberDriver& driver) : driver_(driver) {}
 
   void Expect(const char* what, int16_t answer) {
-    if (answer != 0) failures.push_back(std::string(what) + " answered " + std::to_string(answer));
+    if (answer != 0) Failures.push_back(std::string(what) + " answered " + std::to_string(answer));
     if (const int16_t error = driver_.Get_Error())
-      failures.push_back(std::string(what) + ": error " + std::to_string(error));
+      Failures.push_back(std::string(what) + ": error " + std::to_string(error));
   }
 
   // Starts the grabber and polls until a picture is ready (2 s at most).
@@ -39,11 +39,11 @@ class Calls {
            std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (answer != ready)
-      failures.push_back(std::string(what) + ": Data_Present answered " + std::to_string(answer));
+      Failures.push_back(std::string(what) + ": Data_Present answered " + std::to_string(answer));
     Expect("Stop_Grabber", driver_.Stop_Grabber(kGrabber));
   }
 
-  std::vector<std::string> failures;
+  std::vector<std::string> Failures;
 
  private:
   GrabberDriver& driver_;
@@ -56,12 +56,12 @@ std::vector<std::string> RunCalibrationSequence(GrabberDriver& driver) {
   if (driver.Max_Device_Number() < 1) return {"Max_Device_Number answered no grabber"};
   calls.Expect("Initialize", driver.Initialize(kGrabber));
   calls.Expect("Set_Channel 3", driver.Set_Channel(kGrabber, 3));
-  if (driver.Get_Signal_Status(kGrabber) != 3) calls.failures.push_back("no signal on channel 3");
+  if (driver.Get_Signal_Status(kGrabber) != 3) calls.Failures.push_back("no signal on channel 3");
   calls.Expect("Set_Image PAL grey field",
                driver.Set_Image(kGrabber, 0, 0, 384, 288, 384, 288, kGrey8, 0, 0, 0, 0, 0, 0,
                                 kGrey8, kPAL_BDGHI, 0, 1));
   if (!driver.GetPictureBufferAddress(kGrabber, 768 * 576 * 3))
-    calls.failures.push_back("no picture buffer");
+    calls.Failures.push_back("no picture buffer");
   calls.Grab("grey field", kFieldReady);
   calls.Expect("Set_Channel 4 while streaming", driver.Set_Channel(kGrabber, 4));
   calls.Grab("grey field after the switch", kFieldReady);
@@ -72,7 +72,7 @@ std::vector<std::string> RunCalibrationSequence(GrabberDriver& driver) {
   calls.Expect("Set_Color_System PAL while streaming",
                driver.Set_Color_System(kGrabber, kPAL_BDGHI));
   calls.Grab("colour frame in PAL", kFrameReady);
-  return calls.failures;
+  return calls.Failures;
 }
 
 std::vector<std::string> ComparableCalls(const std::string& trace) {

@@ -27,9 +27,9 @@ class Trace {
 };
 
 struct NamedStandard {
-  const char* name;
-  v4l2_std_id id;
-  unsigned frameHeight;
+  const char* Name;
+  v4l2_std_id Id;
+  unsigned FrameHeight;
 };
 constexpr NamedStandard kPal{"PAL", V4L2_STD_PAL, 576};
 constexpr NamedStandard kNtsc{"NTSC-M", V4L2_STD_NTSC_M, 480};
@@ -122,7 +122,7 @@ void RecordInputs(Trace& trace, const VideoNode& node) {
 
 void RecordFormats(Trace& trace, const VideoNode& node, const std::string& prefix,
                    const NamedStandard& standard) {
-  trace.Add(prefix + " S_STD " + standard.name, ErrnoName(node.SetStandard(standard.id)));
+  trace.Add(prefix + " S_STD " + standard.Name, ErrnoName(node.SetStandard(standard.Id)));
   trace.Add(prefix + " G_STD", StandardNow(node));
   v4l2_streamparm parm{};
   parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -131,9 +131,9 @@ void RecordFormats(Trace& trace, const VideoNode& node, const std::string& prefi
             parmError ? ErrnoName(parmError)
                       : std::to_string(parm.parm.capture.timeperframe.numerator) + "/" +
                             std::to_string(parm.parm.capture.timeperframe.denominator));
-  const unsigned frame = standard.frameHeight;
+  const unsigned frame = standard.FrameHeight;
   struct Ask {
-    unsigned width, height, field, bytesperline;
+    unsigned Width, Height, Field, Bytesperline;
   };
   const Ask asks[] = {
       {720, frame, V4L2_FIELD_INTERLACED, 0},
@@ -156,13 +156,13 @@ void RecordFormats(Trace& trace, const VideoNode& node, const std::string& prefi
   for (const uint32_t pixelformat : formats) {
     for (const auto& ask : asks) {
       const auto wanted =
-          PixFormat(ask.width, ask.height, pixelformat, ask.field, ask.bytesperline);
+          PixFormat(ask.Width, ask.Height, pixelformat, ask.Field, ask.Bytesperline);
       int error = 0;
       const auto answer = node.SetFormat(wanted, &error);
-      std::string question = prefix + " S_FMT " + std::to_string(ask.width) + "x" +
-                             std::to_string(ask.height) + " " + FourccName(pixelformat) + " " +
-                             FieldName(ask.field);
-      if (ask.bytesperline) question += " bytesperline=" + std::to_string(ask.bytesperline);
+      std::string question = prefix + " S_FMT " + std::to_string(ask.Width) + "x" +
+                             std::to_string(ask.Height) + " " + FourccName(pixelformat) + " " +
+                             FieldName(ask.Field);
+      if (ask.Bytesperline) question += " bytesperline=" + std::to_string(ask.Bytesperline);
       trace.Add(question, error ? ErrnoName(error) : Describe(answer));
     }
   }
@@ -173,15 +173,15 @@ void RecordFormats(Trace& trace, const VideoNode& node, const std::string& prefi
 // time at the start, and the driver library does not ask for them.)
 void RecordBufferFields(Trace& trace, const VideoNode& node, const std::string& prefix,
                         const NamedStandard& standard) {
-  node.SetStandard(standard.id);
-  const unsigned frame = standard.frameHeight;
+  node.SetStandard(standard.Id);
+  const unsigned frame = standard.FrameHeight;
   const std::pair<unsigned, unsigned> asks[] = {
       {frame, V4L2_FIELD_INTERLACED}, {frame / 2, V4L2_FIELD_TOP}, {frame / 2, V4L2_FIELD_BOTTOM}};
   for (const auto& [height, field] : asks) {
     node.SetFormat(PixFormat(720, height, V4L2_PIX_FMT_YUYV, field));
     MappedStream stream(node, 4);
     const std::string question =
-        prefix + " " + standard.name + " " + FieldName(field) + " first buffer";
+        prefix + " " + standard.Name + " " + FieldName(field) + " first buffer";
     if (stream.Error() || stream.Start()) {
       trace.Add(question, "could not stream");
       continue;

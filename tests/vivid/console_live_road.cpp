@@ -22,19 +22,19 @@
 #include "acquisition/live_start.h"
 #include "acquisition/multi_options_model.h"
 #include "acquisition/settings_commit.h"
-#include "driver/library_driver.h"
 #include "core/menu_rules.h"
 #include "core/program_state.h"
+#include "driver/library_driver.h"
 #include "tests/vivid/console_platform.h"
 #include "tests/vivid/counting_window_factory.h"
 
 namespace {
 
 struct Options {
-  std::string library;
-  int frames = 25;
-  int seconds = 20;
-  int grabbers = 1;
+  std::string Library;
+  int Frames = 25;
+  int Seconds = 20;
+  int Grabbers = 1;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options) {
@@ -42,14 +42,14 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];
     if (name == "--library") {
-      options.library = value;
+      options.Library = value;
     } else if (name == "--frames" || name == "--seconds" || name == "--grabbers") {
       char* end = nullptr;
       const long number = std::strtol(value.c_str(), &end, 10);
       if (*end != '\0' || number < 1 || number > 10000) return false;
-      (name == "--frames"    ? options.frames
-       : name == "--seconds" ? options.seconds
-                             : options.grabbers) = static_cast<int>(number);
+      (name == "--frames"    ? options.Frames
+       : name == "--seconds" ? options.Seconds
+                             : options.Grabbers) = static_cast<int>(number);
     } else {
       return false;
     }
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
               << " [--library FILE] [--frames N] [--seconds S] [--grabbers N]\n";
     return 2;
   }
-  const auto driver = BindDriver(options.library);
+  const auto driver = BindDriver(options.Library);
   if (!driver) return 1;
 
   ProgramState state;
@@ -103,17 +103,17 @@ int main(int argc, char** argv) {
               << std::endl;
   }
   std::cout << multiOptions.GrabberCount() << " grabbers, " << chosen << " chosen" << std::endl;
-  if (chosen < options.grabbers) {
-    std::cout << "FAILED: fewer grabbers with a signal than the " << options.grabbers << " expected"
+  if (chosen < options.Grabbers) {
+    std::cout << "FAILED: fewer grabbers with a signal than the " << options.Grabbers << " expected"
               << std::endl;
     return 1;
   }
 
   const auto started = Platform::Clock::now();
-  const auto limit = started + std::chrono::seconds(options.seconds);
+  const auto limit = started + std::chrono::seconds(options.Seconds);
   platform.OnPump = [&] {
     bool enough = true;
-    for (const auto& window : windows.Windows()) enough &= window->Pictures() >= options.frames;
+    for (const auto& window : windows.Windows()) enough &= window->Pictures() >= options.Frames;
     if (enough || Platform::Clock::now() >= limit) state.StopLive = -1;
   };
   LiveStart liveStart(
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
 
   bool passed = !windows.Windows().empty();
   for (const auto& window : windows.Windows()) {
-    const bool enough = window->Pictures() >= options.frames;
+    const bool enough = window->Pictures() >= options.Frames;
     passed &= enough;
     std::printf("%s \"%s\": %d frames painted, %d with a picture, %.1f per second\n",
                 enough ? "ok" : "FAILED", window->Caption().c_str(), window->Frames(),

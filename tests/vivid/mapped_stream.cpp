@@ -33,7 +33,7 @@ MappedStream::~MappedStream() {
 
 void MappedStream::Release() {
   Stop();
-  for (const auto& map : maps_) munmap(map.address, map.length);
+  for (const auto& map : maps_) munmap(map.Address, map.Length);
   maps_.clear();
   node_.RequestBuffers(0);
 }
@@ -68,5 +68,5 @@ int MappedStream::Requeue(const v4l2_buffer& buffer) {
 }
 
 const uint8_t* MappedStream::Data(const v4l2_buffer& buffer) const {
-  return static_cast<const uint8_t*>(maps_.at(buffer.index).address);
+  return static_cast<const uint8_t*>(maps_.at(buffer.index).Address);
 }

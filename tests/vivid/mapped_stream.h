@@ -31,8 +31,8 @@ class MappedStream {
 
  private:
   struct Mapping {
-    void* address;
-    size_t length;
+    void* Address;
+    size_t Length;
   };
   void Release();
 

@@ -35,9 +35,9 @@ class VividSwitchTest : public ::testing::Test {
 enum class Phase { kBuffersQueued, kStreaming, kStreamStopped };
 
 struct PhaseCase {
-  const char* name;
-  Phase phase;
-  friend void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  Phase At;
+  friend void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class VividBusyTest : public VividSwitchTest, public ::testing::WithParamInterface<PhaseCase> {};
@@ -45,13 +45,13 @@ class VividBusyTest : public VividSwitchTest, public ::testing::WithParamInterfa
 TEST_P(VividBusyTest, RefusesAnotherInputStandardOrFormatButAcceptsTheCurrentOnes) {
   MappedStream stream(*node_, 4);
   ASSERT_EQ(stream.Error(), 0);
-  if (GetParam().phase != Phase::kBuffersQueued) {
+  if (GetParam().At != Phase::kBuffersQueued) {
     ASSERT_EQ(stream.Start(), 0);
     const auto frame = stream.Dequeue(5000);
     ASSERT_TRUE(frame.has_value()) << "no frame within 5 s";
     ASSERT_EQ(stream.Requeue(*frame), 0);
   }
-  if (GetParam().phase == Phase::kStreamStopped) {
+  if (GetParam().At == Phase::kStreamStopped) {
     ASSERT_EQ(stream.Stop(), 0);
   }
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, VividBusyTest,
                          ::testing::Values(PhaseCase{"BuffersQueued", Phase::kBuffersQueued},
                                            PhaseCase{"Streaming", Phase::kStreaming},
                                            PhaseCase{"StreamStopped", Phase::kStreamStopped}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(VividSwitchTest, SwitchesOnceTheBuffersAreFreedAndStreamsTheNewInput) {
   {

@@ -59,11 +59,11 @@ constexpr std::array<std::array<int, 3>, 8> kColourBars{{{0xbf, 0xbf, 0xbf},
 constexpr int kTolerance = 2;
 
 GrabberDriver& Driver() {
-  static const std::unique_ptr<LibraryDriver> driver = [] {
+  static const std::unique_ptr<LibraryDriver> kDriver = [] {
     const char* path = std::getenv("VIVID_LIBRARY");
     return board_test::LoadDriver(path ? path : "");
   }();
-  return *driver;
+  return *kDriver;
 }
 
 class VividLibraryTest : public ::testing::Test {
@@ -96,16 +96,16 @@ class VividLibraryTest : public ::testing::Test {
 };
 
 struct BarsCase {
-  const char* name;
-  int16_t pixelFormat;
-  bool fullFrame;
+  const char* Name;
+  int16_t PixelFormat;
+  bool FullFrame;
   // The window cut out of the 720 x 288 field.
-  int16_t posX, posY, sizeX, sizeY;
-  friend void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
+  int16_t PosX, PosY, SizeX, SizeY;
+  friend void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 std::string CaseName(const ::testing::TestParamInfo<BarsCase>& info) {
-  return info.param.name;
+  return info.param.Name;
 }
 
 class VividBarsTest : public VividLibraryTest, public ::testing::WithParamInterface<BarsCase> {};
@@ -116,23 +116,23 @@ TEST_P(VividBarsTest, DeliversTheColourBarsVividSends) {
   auto node = NodeOf(kGrabber);
   ASSERT_EQ(Driver().Set_Channel(kGrabber, 2), 0);
   ShowBars(*node);
-  FieldValues field = Window(c.sizeX, c.sizeY, 720, 288, c.pixelFormat);
-  field.posX = c.posX;
-  field.posY = c.posY;
-  FieldValues second = c.fullFrame ? field : Unused(c.pixelFormat);
-  ASSERT_EQ(SetImage(Driver(), kGrabber, field, second, kPAL_BDGHI, c.fullFrame ? 1 : 0), 0);
-  const int bytesPerPixel = c.pixelFormat == kRgb24 ? 3 : 1;
-  const int height = c.fullFrame ? 2 * c.sizeY : c.sizeY;
+  FieldValues field = Window(c.SizeX, c.SizeY, 720, 288, c.PixelFormat);
+  field.PosX = c.PosX;
+  field.PosY = c.PosY;
+  FieldValues second = c.FullFrame ? field : Unused(c.PixelFormat);
+  ASSERT_EQ(SetImage(Driver(), kGrabber, field, second, kPAL_BDGHI, c.FullFrame ? 1 : 0), 0);
+  const int bytesPerPixel = c.PixelFormat == kRgb24 ? 3 : 1;
+  const int height = c.FullFrame ? 2 * c.SizeY : c.SizeY;
   // The first picture after the bars were switched on may still be settling: take the
   // second.
-  Grab(Driver(), kGrabber, c.sizeX, height, bytesPerPixel, c.fullFrame ? kFrameReady : kFieldReady);
-  const Picture picture = Grab(Driver(), kGrabber, c.sizeX, height, bytesPerPixel,
-                               c.fullFrame ? kFrameReady : kFieldReady);
-  ASSERT_EQ(picture.bytes.size(), static_cast<size_t>(picture.RowBytes()) * height);
+  Grab(Driver(), kGrabber, c.SizeX, height, bytesPerPixel, c.FullFrame ? kFrameReady : kFieldReady);
+  const Picture picture = Grab(Driver(), kGrabber, c.SizeX, height, bytesPerPixel,
+                               c.FullFrame ? kFrameReady : kFieldReady);
+  ASSERT_EQ(picture.Bytes.size(), static_cast<size_t>(picture.RowBytes()) * height);
 
   for (int bar = 0; bar < 8; ++bar) {
-    const int x = 45 + 90 * bar - c.posX;
-    if (x < 0 || x >= c.sizeX) continue;
+    const int x = 45 + 90 * bar - c.PosX;
+    if (x < 0 || x >= c.SizeX) continue;
     // vivid's first line of a field is not part of the bars.
     for (const int y : {4, height / 2, height - 4}) {
       const auto bgr = picture.Bgr(x, y);
@@ -157,10 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 struct SignalCase {
-  const char* name;
-  int32_t mode;
-  int16_t status;
-  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  int32_t Mode;
+  int16_t Status;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class VividSignalTest : public VividLibraryTest,
@@ -172,8 +172,8 @@ TEST_P(VividSignalTest, ReportsVividsSignalModeAsSignalStatus) {
   auto node = NodeOf(kGrabber);
   for (const int16_t channel : {2, 1}) {
     ASSERT_EQ(Driver().Set_Channel(kGrabber, channel), 0);
-    ASSERT_EQ(SetControl(*node, kStandardSignalMode, c.mode), 0);
-    EXPECT_EQ(Driver().Get_Signal_Status(kGrabber), c.status) << "channel " << channel;
+    ASSERT_EQ(SetControl(*node, kStandardSignalMode, c.Mode), 0);
+    EXPECT_EQ(Driver().Get_Signal_Status(kGrabber), c.Status) << "channel " << channel;
     EXPECT_EQ(SetControl(*node, kStandardSignalMode, kSignalCurrentStandard), 0);
   }
 }
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Vivid, VividSignalTest,
                          ::testing::Values(SignalCase{"NoSignal", kSignalNone, 0},
                                            SignalCase{"NoLock", kSignalNoLock, 2},
                                            SignalCase{"Locked", kSignalCurrentStandard, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(VividLibraryTest, SwitchesTheInputOfAStreamingDeviceThatRefusesWhileBuffersExist) {
   constexpr int16_t kGrabber = 2;

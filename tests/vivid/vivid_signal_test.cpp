@@ -36,22 +36,22 @@ class VividSignalFixture : public ::testing::Test {
 };
 
 struct SignalCase {
-  const char* name;
-  InputKind kind;
-  const char* mode;
-  uint32_t status;
-  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  InputKind Kind;
+  const char* Mode;
+  uint32_t Status;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class VividSignalTest : public VividSignalFixture,
                         public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(VividSignalTest, SignalModeShowsInTheCurrentInputsStatus) {
-  const auto input = FindInput(*node_, GetParam().kind);
+  const auto input = FindInput(*node_, GetParam().Kind);
   ASSERT_TRUE(input.has_value());
   ASSERT_EQ(node_->SelectInput(*input), 0);
-  ASSERT_TRUE(SetMenuControl(*node_, kSignalMode, GetParam().mode));
-  EXPECT_EQ(InputStatusNames(CurrentStatus()), InputStatusNames(GetParam().status));
+  ASSERT_TRUE(SetMenuControl(*node_, kSignalMode, GetParam().Mode));
+  EXPECT_EQ(InputStatusNames(CurrentStatus()), InputStatusNames(GetParam().Status));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"SVideoNoSignal", InputKind::kSVideo, "No Signal", V4L2_IN_ST_NO_SIGNAL},
         SignalCase{"SVideoNoLock", InputKind::kSVideo, "No Lock", V4L2_IN_ST_NO_H_LOCK},
         SignalCase{"SVideoCurrentStandard", InputKind::kSVideo, kCurrentStandard, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct TuningCase {
-  const char* name;
-  int offsetSixteenthsMHz;  // from the channel at 175.25 MHz
-  uint32_t status;
-  friend void PrintTo(const TuningCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  int OffsetSixteenthsMHz;  // from the channel at 175.25 MHz
+  uint32_t Status;
+  friend void PrintTo(const TuningCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class VividTuningTest : public VividSignalFixture,
@@ -82,9 +82,9 @@ TEST_P(VividTuningTest, TunerFrequencyDecidesColourOrNoise) {
   constexpr int kChannel = 175 * 16 + 4;  // 175.25 MHz in 62.5 kHz steps
   v4l2_frequency frequency{};
   frequency.type = V4L2_TUNER_ANALOG_TV;
-  frequency.frequency = static_cast<uint32_t>(kChannel + GetParam().offsetSixteenthsMHz);
+  frequency.frequency = static_cast<uint32_t>(kChannel + GetParam().OffsetSixteenthsMHz);
   ASSERT_EQ(node_->Call(VIDIOC_S_FREQUENCY, frequency), 0);
-  EXPECT_EQ(InputStatusNames(CurrentStatus()), InputStatusNames(GetParam().status));
+  EXPECT_EQ(InputStatusNames(CurrentStatus()), InputStatusNames(GetParam().Status));
   frequency.frequency = kChannel;
   node_->Call(VIDIOC_S_FREQUENCY, frequency);
 }
@@ -94,6 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TuningCase{"OnTheChannel", 0, 0},
                       TuningCase{"HalfAMegahertzOff", 8, V4L2_IN_ST_COLOR_KILL},
                       TuningCase{"ThreeMegahertzOff", 48, V4L2_IN_ST_NO_H_LOCK}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

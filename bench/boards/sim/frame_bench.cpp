@@ -40,9 +40,9 @@ enum class Picture { Scene, Snow, ColorBars, SceneLowPass };
 // A board delivering full 720 x 576 frames of `picture`, each frame 40 ms after the last.
 void FrameOf(benchmark::State& state, Picture picture, int16_t pixelFormat) {
   SimConfig config;
-  config.boardCount = 1;
-  config.signals = {};
-  config.signals[0] = 1u << 1;
+  config.BoardCount = 1;
+  config.Signals = {};
+  config.Signals[0] = 1u << 1;
   SimulatedBoards boards(config, FakeClock);
   const int bytesPerPixel = pixelFormat == kRgb24 ? 3 : 1;
   uint8_t* buffer = boards.GetPictureBufferAddress(1, kWidth * kHeight * bytesPerPixel);

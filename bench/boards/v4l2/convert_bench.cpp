@@ -59,7 +59,7 @@ void YuyvFrameInto(benchmark::State& state, int16_t pixelFormat) {
     state.SkipWithError("no conversion");
     return;
   }
-  const auto frames = DeviceBuffers(format.sizeImage);
+  const auto frames = DeviceBuffers(format.SizeImage);
   const size_t bytes = size_t{kWidth} * kHeight * static_cast<size_t>(bytesPerPixel);
   std::vector<uint8_t> picture(bytes);
   size_t next = 0;

@@ -12,18 +12,18 @@
 namespace {
 
 struct SnowCase {
-  const char* name;
-  std::array<int16_t, 14> fields;
-  int16_t fullFrame;
-  bool lumaLowPass;
-  friend void PrintTo(const SnowCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  std::array<int16_t, 14> Fields;
+  int16_t FullFrame;
+  bool LumaLowPass;
+  friend void PrintTo(const SnowCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class PooledSnowTest : public ::testing::TestWithParam<SnowCase> {};
 
 TEST_P(PooledSnowTest, MatchesSnowConvertedPixelByPixel) {
   const SnowCase& c = GetParam();
-  const auto geometry = ImageGeometry::FromDriverValues(c.fields, c.fullFrame);
+  const auto geometry = ImageGeometry::FromDriverValues(c.Fields, c.FullFrame);
   ASSERT_TRUE(geometry.has_value());
   FrameWriter writer;
   writer.SetGeometry(*geometry);
@@ -35,13 +35,13 @@ TEST_P(PooledSnowTest, MatchesSnowConvertedPixelByPixel) {
   std::vector<uint8_t> pooled(size), direct(size);
   // The low-pass reads two pixels either side: at the ends of a line the pool holds
   // other neighbours than the line does.
-  const int edge = c.lumaLowPass ? 2 * geometry->BytesPerPixel() : 0;
+  const int edge = c.LumaLowPass ? 2 * geometry->BytesPerPixel() : 0;
 
   for (int frame = 0; frame < 3; ++frame) {
     snow.NextFrame(576);
     if (frame == 2) palette.Adjust({-20, 300, 254, 214, 0});
-    writer.WriteSnow(snow, palette, c.lumaLowPass, converted, pooled.data(), size);
-    writer.Write(snow, palette, c.lumaLowPass, direct.data(), size);
+    writer.WriteSnow(snow, palette, c.LumaLowPass, converted, pooled.data(), size);
+    writer.Write(snow, palette, c.LumaLowPass, direct.data(), size);
     for (size_t row = 0; row < size; row += static_cast<size_t>(rowBytes))
       ASSERT_TRUE(std::equal(pooled.begin() + static_cast<std::ptrdiff_t>(row) + edge,
                              pooled.begin() + static_cast<std::ptrdiff_t>(row) + rowBytes - edge,
@@ -61,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
             "OffsetWindowGrey", {33, 10, 650, 200, 720, 250, 6, 0, 0, 0, 0, 0, 0, 6}, 0, false},
         SnowCase{"FullWidthLowPass", {0, 0, 0, 0, 0, 0, 1, 0, 0, 720, 288, 720, 288, 1}, 0, true},
         SnowCase{"ScaledColour", {0, 0, 0, 0, 0, 0, 1, 0, 0, 361, 201, 361, 201, 1}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

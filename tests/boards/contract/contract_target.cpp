@@ -16,24 +16,24 @@ std::optional<int> Count(std::string_view text, int low, int high) {
 
 ContractTarget Read() {
   ContractTarget target;
-  target.library = MORVANE_LIBRARY_PATH;
-  if (const char* library = std::getenv("MORVANE_CONTRACT_LIBRARY")) target.library = library;
+  target.Library = MORVANE_LIBRARY_PATH;
+  if (const char* library = std::getenv("MORVANE_CONTRACT_LIBRARY")) target.Library = library;
   auto count = [&](const char* name, int low, int high, int& member) {
     const char* text = std::getenv(name);
     if (!text) return;
     if (const auto value = Count(text, low, high))
       member = *value;
     else
-      target.error += std::string(name) + "=\"" + text + "\" is malformed. ";
+      target.Error += std::string(name) + "=\"" + text + "\" is malformed. ";
   };
-  count("MORVANE_CONTRACT_BOARDS", 1, SimConfig::kMaxBoards, target.boards);
-  count("MORVANE_CONTRACT_BUSY_FIELDS", 0, 100, target.busyFields);
-  count("MORVANE_CONTRACT_READY_FIELDS", 1, 100, target.readyFields);
+  count("MORVANE_CONTRACT_BOARDS", 1, SimConfig::kMaxBoards, target.Boards);
+  count("MORVANE_CONTRACT_BUSY_FIELDS", 0, 100, target.BusyFields);
+  count("MORVANE_CONTRACT_READY_FIELDS", 1, 100, target.ReadyFields);
   if (const char* text = std::getenv("MORVANE_CONTRACT_SIGNALS")) {
     if (const auto signals = SimConfig::ParseSignals(text))
-      target.signals = *signals;
+      target.Signals = *signals;
     else
-      target.error += std::string("MORVANE_CONTRACT_SIGNALS=\"") + text + "\" is malformed. ";
+      target.Error += std::string("MORVANE_CONTRACT_SIGNALS=\"") + text + "\" is malformed. ";
   }
   return target;
 }
@@ -42,11 +42,11 @@ ContractTarget Read() {
 
 bool ContractTarget::HasSignal(int board, int channel) const {
   SimConfig config;
-  config.signals = signals;
+  config.Signals = Signals;
   return config.HasSignal(board, channel);
 }
 
 const ContractTarget& ContractTarget::FromEnvironment() {
-  static const ContractTarget target = Read();
-  return target;
+  static const ContractTarget kTarget = Read();
+  return kTarget;
 }

@@ -17,13 +17,13 @@
 //                                  picture is ready (2)
 // The defaults are those of the simulated boards. A malformed value fails the suite.
 struct ContractTarget {
-  std::string library;
-  int boards = 2;
-  SimConfig::SignalMap signals = SimConfig::DefaultSignals();
-  int busyFields = 1;
-  int readyFields = 2;
+  std::string Library;
+  int Boards = 2;
+  SimConfig::SignalMap Signals = SimConfig::DefaultSignals();
+  int BusyFields = 1;
+  int ReadyFields = 2;
   // What went wrong reading the environment, or nothing.
-  std::string error;
+  std::string Error;
 
   bool HasSignal(int board, int channel) const;
 

@@ -22,17 +22,17 @@ const ContractTarget& Target() {
 }
 // The last board, and the first grabber number beyond the boards.
 int16_t Last() {
-  return static_cast<int16_t>(Target().boards);
+  return static_cast<int16_t>(Target().Boards);
 }
 int16_t Beyond() {
-  return static_cast<int16_t>(Target().boards + 1);
+  return static_cast<int16_t>(Target().Boards + 1);
 }
 
 class DriverContractTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Target().error, "");
-    driver_ = LoadDriver(Target().library);
+    ASSERT_EQ(Target().Error, "");
+    driver_ = LoadDriver(Target().Library);
     ASSERT_NE(driver_, nullptr);
     ResetBoards(*driver_);
   }
@@ -40,18 +40,18 @@ class DriverContractTest : public ::testing::Test {
 };
 
 struct ErrorCase {
-  const char* name;
-  std::function<void(GrabberDriver&)> call;
-  int16_t expected;
-  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  std::function<void(GrabberDriver&)> Call;
+  int16_t Expected;
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class DriverErrorTest : public DriverContractTest,
                         public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(DriverErrorTest, SetsTheErrorCodeThatGetErrorReportsOnce) {
-  GetParam().call(*driver_);
-  EXPECT_EQ(driver_->Get_Error(), GetParam().expected);
+  GetParam().Call(*driver_);
+  EXPECT_EQ(driver_->Get_Error(), GetParam().Expected);
   EXPECT_EQ(driver_->Get_Error(), 0);
 }
 
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& d) { SetImage(d, 1, Window(320, 240, 320, 240, 2), Unused(2)); }, 5},
         ErrorCase{"UnknownColorSystemInSetImage",
                   [](auto& d) { SetImage(d, 1, kField, Unused(kGrey8), 3); }, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DriverContractTest, AnswersTheAdjustmentsLastSetOnEachBoard) {
   const int16_t last = Last();
@@ -148,7 +148,7 @@ TEST_F(DriverContractTest, AnswersTheAdjustmentsLastSetOnEachBoard) {
 
 TEST_F(DriverContractTest, EveryChannelReportsWhetherItCarriesASignal) {
   // A signal is present when the first read after the switch is 2 or the second is 3.
-  for (int16_t grabber = 1; grabber <= Target().boards; ++grabber)
+  for (int16_t grabber = 1; grabber <= Target().Boards; ++grabber)
     for (int16_t channel = 1; channel <= 9; ++channel) {
       driver_->Set_Channel(grabber, channel);
       const int16_t first = driver_->Get_Signal_Status(grabber);
@@ -165,12 +165,12 @@ TEST_F(DriverContractTest, EveryChannelReportsWhetherItCarriesASignal) {
 }
 
 struct TimingCase {
-  const char* name;
-  int16_t colorSystem;
-  int16_t fullFrame;
-  int16_t ready;
-  microseconds field;
-  friend void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  int16_t ColorSystem;
+  int16_t FullFrame;
+  int16_t Ready;
+  microseconds Field;
+  friend void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class BoardTimingTest : public DriverContractTest,
@@ -180,18 +180,18 @@ class BoardTimingTest : public DriverContractTest,
 // busy elsewhere may let the field pass before the first read.
 TEST_P(BoardTimingTest, ReadyBitBusyAfterAChannelSwitchUntilTheInputSettles) {
   const TimingCase& c = GetParam();
-  SetImage(*driver_, 1, Window(360, 288, 360, 288, kGrey8), Unused(kGrey8), c.colorSystem);
+  SetImage(*driver_, 1, Window(360, 288, 360, 288, kGrey8), Unused(kGrey8), c.ColorSystem);
   // From another channel: a switch to the channel already set may change nothing.
   driver_->Set_Channel(1, 2);
   uint32_t value = 0;
   const auto switched = steady_clock::now();
   driver_->Set_Channel(1, 1);
   driver_->Read_Local_DWord(1, 0, &value);
-  if (steady_clock::now() - switched < c.field) {
+  if (steady_clock::now() - switched < c.Field) {
     EXPECT_EQ(value & 2, 2u);
   }
   driver_->Write_Local_DWord(1, 0, 253);
-  std::this_thread::sleep_for(Target().busyFields * c.field);
+  std::this_thread::sleep_for(Target().BusyFields * c.Field);
   driver_->Read_Local_DWord(1, 0, &value);
   EXPECT_EQ(value & 2, 0u);
   EXPECT_EQ(driver_->Get_Error(), 0);
@@ -200,18 +200,18 @@ TEST_P(BoardTimingTest, ReadyBitBusyAfterAChannelSwitchUntilTheInputSettles) {
 TEST_P(BoardTimingTest, DataPresentReachesTheReadyValueWithinTheReadyTime) {
   const TimingCase& c = GetParam();
   const FieldValues field = Window(360, 288, 360, 288, kGrey8);
-  SetImage(*driver_, 1, field, c.fullFrame ? field : Unused(kGrey8), c.colorSystem, c.fullFrame);
+  SetImage(*driver_, 1, field, c.FullFrame ? field : Unused(kGrey8), c.ColorSystem, c.FullFrame);
   driver_->GetPictureBufferAddress(1, 360 * 576);
   EXPECT_EQ(driver_->Data_Present(1), 0) << "nothing captured before the start";
 
   const auto started = steady_clock::now();
   driver_->Start_Grabber(1);
   const int16_t atOnce = driver_->Data_Present(1);
-  if (steady_clock::now() - started < c.field) {
-    EXPECT_NE(atOnce, c.ready);
+  if (steady_clock::now() - started < c.Field) {
+    EXPECT_NE(atOnce, c.Ready);
   }
-  std::this_thread::sleep_for(Target().readyFields * c.field);
-  EXPECT_EQ(driver_->Data_Present(1), c.ready);
+  std::this_thread::sleep_for(Target().ReadyFields * c.Field);
+  EXPECT_EQ(driver_->Data_Present(1), c.Ready);
   driver_->Stop_Grabber(1);
   EXPECT_EQ(driver_->Data_Present(1), 0);
   EXPECT_EQ(driver_->Get_Error(), 0);
@@ -224,6 +224,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"AutoField", 5, 0, kFieldReady, microseconds(20'000)},
                       TimingCase{"NtscField", kNTSC_M, 0, kFieldReady, microseconds(16'684)},
                       TimingCase{"NtscFullFrame", kNTSC_M, 1, kFrameReady, microseconds(16'684)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

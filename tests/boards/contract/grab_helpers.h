@@ -53,7 +53,7 @@ inline void ResetBoards(GrabberDriver& driver) {
 
 // One field's seven Set_Image values.
 struct FieldValues {
-  int16_t posX = 0, posY = 0, sizeX = 0, sizeY = 0, resX = 0, resY = 0, pixelFormat = kGrey8;
+  int16_t PosX = 0, PosY = 0, SizeX = 0, SizeY = 0, ResX = 0, ResY = 0, PixelFormat = kGrey8;
 };
 
 inline FieldValues Window(int16_t sizeX, int16_t sizeY, int16_t resX, int16_t resY,
@@ -67,34 +67,34 @@ inline FieldValues Unused(int16_t pixelFormat) {
 
 inline int16_t SetImage(GrabberDriver& driver, int16_t grabber, FieldValues f1, FieldValues f2,
                         int16_t colorSystem = kPAL_BDGHI, int16_t fullFrame = 0) {
-  return driver.Set_Image(grabber, f1.posX, f1.posY, f1.sizeX, f1.sizeY, f1.resX, f1.resY,
-                          f1.pixelFormat, f2.posX, f2.posY, f2.sizeX, f2.sizeY, f2.resX, f2.resY,
-                          f2.pixelFormat, colorSystem, fullFrame, 1);
+  return driver.Set_Image(grabber, f1.PosX, f1.PosY, f1.SizeX, f1.SizeY, f1.ResX, f1.ResY,
+                          f1.PixelFormat, f2.PosX, f2.PosY, f2.SizeX, f2.SizeY, f2.ResX, f2.ResY,
+                          f2.PixelFormat, colorSystem, fullFrame, 1);
 }
 
 // A delivered picture in the buffer's own layout: rows bottom-up, padded to 4 bytes.
 struct Picture {
-  int width = 0;
-  int height = 0;
-  int bytesPerPixel = 1;
-  std::vector<uint8_t> bytes;
+  int Width = 0;
+  int Height = 0;
+  int BytesPerPixel = 1;
+  std::vector<uint8_t> Bytes;
 
-  int RowBytes() const { return (width * bytesPerPixel + 3) / 4 * 4; }
+  int RowBytes() const { return (Width * BytesPerPixel + 3) / 4 * 4; }
   // Row `y` counted from the top of the picture, as a viewer sees it.
   const uint8_t* TopRow(int y) const {
-    return bytes.data() + static_cast<size_t>(height - 1 - y) * RowBytes();
+    return Bytes.data() + static_cast<size_t>(Height - 1 - y) * RowBytes();
   }
   // Blue, green, red (or grey three times) of the pixel at (x, y) from the top left.
   std::array<int, 3> Bgr(int x, int y) const {
-    const uint8_t* p = TopRow(y) + x * bytesPerPixel;
-    if (bytesPerPixel == 1) return {p[0], p[0], p[0]};
+    const uint8_t* p = TopRow(y) + x * BytesPerPixel;
+    if (BytesPerPixel == 1) return {p[0], p[0], p[0]};
     return {p[0], p[1], p[2]};
   }
   double MeanLevel() const {
     double sum = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width * bytesPerPixel; ++x) sum += TopRow(y)[x];
-    return sum / (static_cast<double>(width) * height * bytesPerPixel);
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width * BytesPerPixel; ++x) sum += TopRow(y)[x];
+    return sum / (static_cast<double>(Width) * Height * BytesPerPixel);
   }
 };
 
@@ -112,7 +112,7 @@ inline Picture Grab(GrabberDriver& driver, int16_t grabber, int width, int heigh
   while (driver.Data_Present(grabber) != ready && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(driver.Data_Present(grabber), ready);
-  picture.bytes.assign(buffer, buffer + size);
+  picture.Bytes.assign(buffer, buffer + size);
   driver.Stop_Grabber(grabber);
   return picture;
 }

@@ -13,15 +13,15 @@ namespace {
 using namespace board_test;
 
 struct ConfigurationCase {
-  const char* name;
+  const char* Name;
   // Null leaves the variable unset.
-  const char* boards;
-  const char* signals;
-  const char* fail;
-  std::function<void(GrabberDriver&)> check;
+  const char* Boards;
+  const char* Signals;
+  const char* Fail;
+  std::function<void(GrabberDriver&)> Check;
   // What the library must say on standard error while loading.
-  const char* message;
-  friend void PrintTo(const ConfigurationCase& c, std::ostream* os) { *os << c.name; }
+  const char* Message;
+  friend void PrintTo(const ConfigurationCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ConfiguredBoardsTest : public ::testing::TestWithParam<ConfigurationCase> {};
@@ -44,15 +44,15 @@ TEST_P(ConfiguredBoardsTest, LoadsWithTheConfiguration) {
   const ConfigurationCase& c = GetParam();
   EXPECT_EXIT(
       {
-        SetOrUnset("MORVANE_SIM_BOARDS", c.boards);
-        SetOrUnset("MORVANE_SIM_SIGNALS", c.signals);
-        SetOrUnset("MORVANE_SIM_FAIL", c.fail);
+        SetOrUnset("MORVANE_SIM_BOARDS", c.Boards);
+        SetOrUnset("MORVANE_SIM_SIGNALS", c.Signals);
+        SetOrUnset("MORVANE_SIM_FAIL", c.Fail);
         auto driver = LoadSimulatedBoards();
-        if (driver) c.check(*driver);
+        if (driver) c.Check(*driver);
         std::fflush(stdout);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
-      ::testing::ExitedWithCode(0), c.message);
+      ::testing::ExitedWithCode(0), c.Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
                           "MORVANE_SIM_BOARDS=\"7\" is malformed.*"
                           "MORVANE_SIM_SIGNALS=\"1:0\" is malformed.*"
                           "MORVANE_SIM_FAIL=\"Set_Image\" is malformed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -10,19 +10,19 @@
 namespace {
 
 struct IncrementalCase {
-  const char* name;
-  std::array<int16_t, 14> fields;
-  int16_t fullFrame;
-  bool lumaLowPass;
-  int lines;
-  friend void PrintTo(const IncrementalCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  std::array<int16_t, 14> Fields;
+  int16_t FullFrame;
+  bool LumaLowPass;
+  int Lines;
+  friend void PrintTo(const IncrementalCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class IncrementalFrameTest : public ::testing::TestWithParam<IncrementalCase> {};
 
 TEST_P(IncrementalFrameTest, MatchesAFullConversionFrameAfterFrame) {
   const IncrementalCase& c = GetParam();
-  const auto geometry = ImageGeometry::FromDriverValues(c.fields, c.fullFrame);
+  const auto geometry = ImageGeometry::FromDriverValues(c.Fields, c.FullFrame);
   ASSERT_TRUE(geometry.has_value());
   FrameWriter writer;
   writer.SetGeometry(*geometry);
@@ -33,10 +33,10 @@ TEST_P(IncrementalFrameTest, MatchesAFullConversionFrameAfterFrame) {
   std::vector<uint8_t> incremental(size), full(size);
 
   for (int frame = 0; frame < 6; ++frame) {
-    scene.Render(c.lines, frame * 40'000 + 7'000, frame, "12:00:00.00");
+    scene.Render(c.Lines, frame * 40'000 + 7'000, frame, "12:00:00.00");
     if (frame == 3) palette.Adjust({10, 216, 254, 214, 0});
-    writer.Write(scene, palette, c.lumaLowPass, converted, incremental.data(), size);
-    writer.Write(scene, palette, c.lumaLowPass, full.data(), size);
+    writer.Write(scene, palette, c.LumaLowPass, converted, incremental.data(), size);
+    writer.Write(scene, palette, c.LumaLowPass, full.data(), size);
     ASSERT_EQ(incremental, full) << "frame " << frame;
   }
 }
@@ -58,6 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
             "FieldTwoLowPass", {0, 0, 0, 0, 0, 0, 1, 5, 3, 257, 193, 258, 194, 1}, 0, true, 576},
         IncrementalCase{
             "NtscScaledUp", {0, 0, 640, 480, 640, 480, 1, 0, 0, 0, 0, 0, 0, 1}, 0, true, 480}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

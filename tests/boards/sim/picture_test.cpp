@@ -33,10 +33,10 @@ class PictureTest : public ::testing::Test {
 };
 
 struct LayoutCase {
-  const char* name;
-  int16_t pixelFormat;
-  int bytesPerPixel;
-  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  int16_t PixelFormat;
+  int BytesPerPixel;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class PictureLayoutTest : public PictureTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -46,12 +46,12 @@ class PictureLayoutTest : public PictureTest, public ::testing::WithParamInterfa
 TEST_P(PictureLayoutTest, OddWidthRowsArePaddedBottomUpAndBlackBeyondTheImage) {
   const LayoutCase& c = GetParam();
   driver_->Set_ColorBars(1, 1);
-  ASSERT_EQ(SetImage(*driver_, 1, {0, 0, 258, 194, 200, 100, c.pixelFormat}, Unused(c.pixelFormat)),
+  ASSERT_EQ(SetImage(*driver_, 1, {0, 0, 258, 194, 200, 100, c.PixelFormat}, Unused(c.PixelFormat)),
             0);
   ASSERT_EQ(driver_->Get_Error(), 0);
-  const Picture picture = Grab(*driver_, 1, 258, 194, c.bytesPerPixel);
+  const Picture picture = Grab(*driver_, 1, 258, 194, c.BytesPerPixel);
   const int rowBytes = picture.RowBytes();
-  ASSERT_EQ(rowBytes, c.bytesPerPixel == 3 ? 776 : 260);
+  ASSERT_EQ(rowBytes, c.BytesPerPixel == 3 ? 776 : 260);
 
   const std::vector<uint8_t> zeros(static_cast<size_t>(rowBytes), 0);
   for (int y = 0; y < 194; ++y) {
@@ -61,30 +61,30 @@ TEST_P(PictureLayoutTest, OddWidthRowsArePaddedBottomUpAndBlackBeyondTheImage) {
       continue;
     }
     EXPECT_TRUE(std::equal(row, row + rowBytes, picture.TopRow(0))) << "row " << y;
-    EXPECT_TRUE(std::equal(row + 200 * c.bytesPerPixel, row + rowBytes, zeros.begin()))
+    EXPECT_TRUE(std::equal(row + 200 * c.BytesPerPixel, row + rowBytes, zeros.begin()))
         << "row " << y << " past column 200";
   }
   // The first bar is white, the last black: a top-down or mirrored layout fails here.
   EXPECT_GT(picture.Bgr(0, 0)[0], 150);
   EXPECT_EQ(picture.Bgr(199, 0), (std::array<int, 3>{0, 0, 0}));
   // The buffer's first row is the picture's bottom row, which is black.
-  EXPECT_TRUE(std::equal(picture.bytes.begin(), picture.bytes.begin() + rowBytes, zeros.begin()));
-  EXPECT_FALSE(std::equal(picture.bytes.end() - rowBytes, picture.bytes.end(), zeros.begin()));
+  EXPECT_TRUE(std::equal(picture.Bytes.begin(), picture.Bytes.begin() + rowBytes, zeros.begin()));
+  EXPECT_FALSE(std::equal(picture.Bytes.end() - rowBytes, picture.Bytes.end(), zeros.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureLayoutTest,
                          ::testing::Values(LayoutCase{"Grey8", kGrey8, 1},
                                            LayoutCase{"Rgb24", kRgb24, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct BufferCase {
-  const char* name;
-  FieldValues f1;
-  FieldValues f2;
-  int16_t fullFrame;
-  int32_t size;
-  bool somethingFits;
-  friend void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  FieldValues F1;
+  FieldValues F2;
+  int16_t FullFrame;
+  int32_t Size;
+  bool SomethingFits;
+  friend void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class BufferLimitTest : public PictureTest, public ::testing::WithParamInterface<BufferCase> {};
@@ -97,9 +97,9 @@ TEST_P(BufferLimitTest, NeverWritesPastTheSizeAskedFor) {
   uint8_t* roomy = driver_->GetPictureBufferAddress(1, kRoom);
   ASSERT_NE(roomy, nullptr);
   std::fill(roomy, roomy + kRoom, uint8_t{0xA5});
-  uint8_t* buffer = driver_->GetPictureBufferAddress(1, c.size);
+  uint8_t* buffer = driver_->GetPictureBufferAddress(1, c.Size);
   ASSERT_EQ(buffer, roomy);
-  SetImage(*driver_, 1, c.f1, c.f2, kPAL_BDGHI, c.fullFrame);
+  SetImage(*driver_, 1, c.F1, c.F2, kPAL_BDGHI, c.FullFrame);
   ASSERT_EQ(driver_->Get_Error(), 0);
 
   driver_->Start_Grabber(1);
@@ -107,8 +107,8 @@ TEST_P(BufferLimitTest, NeverWritesPastTheSizeAskedFor) {
   driver_->Data_Present(1);
   driver_->Stop_Grabber(1);
 
-  EXPECT_TRUE(std::all_of(buffer + c.size, buffer + kRoom, [](uint8_t b) { return b == 0xA5; }));
-  if (c.somethingFits) {
+  EXPECT_TRUE(std::all_of(buffer + c.Size, buffer + kRoom, [](uint8_t b) { return b == 0xA5; }));
+  if (c.SomethingFits) {
     EXPECT_NE(buffer[0], 0xA5) << "the picture was written";
   }
 }
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         BufferCase{"LessThanOneRow", Window(720, 288, 720, 288, kRgb24), Unused(kRgb24), 0, 100,
                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PictureTest, AnEarlierBufferStaysUsableWhenALargerOneIsHandedOut) {
   uint8_t* small = driver_->GetPictureBufferAddress(2, 64);
@@ -177,15 +177,15 @@ TEST_F(PictureTest, SwitchingColourBarsOffBringsTheSceneBack) {
   driver_->Set_ColorBars(1, 0);
   driver_->Set_Channel(1, 1);
   const Picture scene = Grab(*driver_, 1, 720, 288, 3);
-  EXPECT_NE(scene.bytes, bars.bytes);
+  EXPECT_NE(scene.Bytes, bars.Bytes);
 }
 
 // Fraction of neighbouring pixel pairs along rows whose levels differ by more than 24:
 // high for snow, low for a scene.
 double RoughNeighbours(const Picture& picture) {
   int rough = 0, pairs = 0;
-  for (int y = 0; y < picture.height; y += 3)
-    for (int x = 1; x < picture.width; ++x, ++pairs)
+  for (int y = 0; y < picture.Height; y += 3)
+    for (int x = 1; x < picture.Width; ++x, ++pairs)
       rough += std::abs(picture.Bgr(x, y)[1] - picture.Bgr(x - 1, y)[1]) > 24;
   return static_cast<double>(rough) / pairs;
 }
@@ -193,34 +193,34 @@ double RoughNeighbours(const Picture& picture) {
 // Fraction of pixels whose blue, green and red are not all alike.
 double Colourful(const Picture& picture) {
   int colourful = 0;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x) {
       const auto [b, g, r] = picture.Bgr(x, y);
       colourful += std::max({b, g, r}) - std::min({b, g, r}) > 20;
     }
-  return static_cast<double>(colourful) / (picture.width * picture.height);
+  return static_cast<double>(colourful) / (picture.Width * picture.Height);
 }
 
 struct InputCase {
-  const char* name;
-  int16_t grabber;
-  int16_t channel;
-  bool signal;
-  friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  int16_t Grabber;
+  int16_t Channel;
+  bool Signal;
+  friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class InputPictureTest : public PictureTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(InputPictureTest, ASignalShowsAColourfulMovingSceneNoSignalShowsSnow) {
   const InputCase& c = GetParam();
-  SetImage(*driver_, c.grabber, Window(360, 288, 360, 288, kRgb24), Unused(kRgb24));
-  driver_->Set_Channel(c.grabber, c.channel);
-  const Picture first = Grab(*driver_, c.grabber, 360, 288, 3);
+  SetImage(*driver_, c.Grabber, Window(360, 288, 360, 288, kRgb24), Unused(kRgb24));
+  driver_->Set_Channel(c.Grabber, c.Channel);
+  const Picture first = Grab(*driver_, c.Grabber, 360, 288, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  const Picture second = Grab(*driver_, c.grabber, 360, 288, 3);
+  const Picture second = Grab(*driver_, c.Grabber, 360, 288, 3);
 
-  EXPECT_NE(first.bytes, second.bytes) << "two frames differ";
-  if (c.signal) {
+  EXPECT_NE(first.Bytes, second.Bytes) << "two frames differ";
+  if (c.Signal) {
     EXPECT_GT(Colourful(first), 0.5);
     EXPECT_LT(RoughNeighbours(first), 0.1);
   } else {
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, InputPictureTest,
                          ::testing::Values(InputCase{"Board1Channel1", 1, 1, true},
                                            InputCase{"Board2Channel5", 2, 5, true},
                                            InputCase{"Board1Channel2", 1, 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PictureTest, EachBoardAndChannelHasItsOwnScene) {
   const FieldValues field = Window(720, 288, 720, 288, kGrey8);
@@ -247,7 +247,7 @@ TEST_F(PictureTest, EachBoardAndChannelHasItsOwnScene) {
   const Picture board2Channel2 = Grab(*driver_, 2, 720, 288, 1);
   // Compare the upper part, where the titles stand and nothing moves.
   auto title = [](const Picture& p) {
-    return std::vector<uint8_t>(p.bytes.end() - 720 * 100, p.bytes.end());
+    return std::vector<uint8_t>(p.Bytes.end() - 720 * 100, p.Bytes.end());
   };
   EXPECT_NE(title(board1Channel1), title(board1Channel3));
   EXPECT_NE(title(board1Channel1), title(board2Channel2));
@@ -267,21 +267,21 @@ TEST_F(PictureTest, FieldTwoAndFullFrameDeliverTheRequestedSizeAndFormat) {
 }
 
 struct AdjustmentCase {
-  const char* name;
-  int16_t pixelFormat;
-  std::function<void(GrabberDriver&)> adjust;
+  const char* Name;
+  int16_t PixelFormat;
+  std::function<void(GrabberDriver&)> Adjust;
   // Checks the adjusted bars against the bars at the start settings.
-  std::function<void(const Picture& before, const Picture& after)> expect;
-  friend void PrintTo(const AdjustmentCase& c, std::ostream* os) { *os << c.name; }
+  std::function<void(const Picture& before, const Picture& after)> Expect;
+  friend void PrintTo(const AdjustmentCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class AdjustmentTest : public PictureTest, public ::testing::WithParamInterface<AdjustmentCase> {};
 
 TEST_P(AdjustmentTest, ActsVisiblyOnThePicture) {
-  const Picture before = Bars(GetParam().pixelFormat);
-  GetParam().adjust(*driver_);
-  const Picture after = Bars(GetParam().pixelFormat);
-  GetParam().expect(before, after);
+  const Picture before = Bars(GetParam().PixelFormat);
+  GetParam().Adjust(*driver_);
+  const Picture after = Bars(GetParam().PixelFormat);
+  GetParam().Expect(before, after);
 }
 
 int Spread(const Picture& p, int x) {
@@ -341,6 +341,6 @@ INSTANTIATE_TEST_SUITE_P(
               EXPECT_GE(steps(after), 3);
               EXPECT_EQ(after.Bgr(kWhite, 0), before.Bgr(kWhite, 0)) << "flat areas stay";
             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -19,11 +19,11 @@ class SimulatedSignalTest : public ::testing::Test {
 };
 
 struct SignalCase {
-  int16_t grabber;
-  int16_t channel;
-  bool signal;
+  int16_t Grabber;
+  int16_t Channel;
+  bool Signal;
   friend void PrintTo(const SignalCase& c, std::ostream* os) {
-    *os << "grabber " << c.grabber << ", channel " << c.channel;
+    *os << "grabber " << c.Grabber << ", channel " << c.Channel;
   }
 };
 

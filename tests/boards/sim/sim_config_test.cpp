@@ -10,15 +10,15 @@
 namespace {
 
 struct BoardCountCase {
-  const char* text;
-  std::optional<int> expected;
-  friend void PrintTo(const BoardCountCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+  const char* Text;
+  std::optional<int> Expected;
+  friend void PrintTo(const BoardCountCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
 };
 
 class BoardCountTest : public ::testing::TestWithParam<BoardCountCase> {};
 
 TEST_P(BoardCountTest, AcceptsZeroToFourOnly) {
-  EXPECT_EQ(SimConfig::ParseBoardCount(GetParam().text), GetParam().expected);
+  EXPECT_EQ(SimConfig::ParseBoardCount(GetParam().Text), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,15 +37,15 @@ constexpr uint16_t Ch(int channel) {
 }
 
 struct SignalsCase {
-  const char* text;
-  std::optional<SimConfig::SignalMap> expected;
-  friend void PrintTo(const SignalsCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+  const char* Text;
+  std::optional<SimConfig::SignalMap> Expected;
+  friend void PrintTo(const SignalsCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
 };
 
 class SignalsTest : public ::testing::TestWithParam<SignalsCase> {};
 
 TEST_P(SignalsTest, ParsesBoardsAndTheirChannels) {
-  EXPECT_EQ(SimConfig::ParseSignals(GetParam().text), GetParam().expected);
+  EXPECT_EQ(SimConfig::ParseSignals(GetParam().Text), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,26 +61,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimConfigTest, DefaultSignalsAreBoardOneChannelsOneAndThreeBoardTwoTwoAndFive) {
   const SimConfig config;
-  EXPECT_EQ(config.boardCount, 2);
-  EXPECT_EQ(config.signals, Signals(Ch(1) | Ch(3), Ch(2) | Ch(5)));
+  EXPECT_EQ(config.BoardCount, 2);
+  EXPECT_EQ(config.Signals, Signals(Ch(1) | Ch(3), Ch(2) | Ch(5)));
   EXPECT_TRUE(config.HasSignal(2, 5));
   EXPECT_FALSE(config.HasSignal(2, 3));
   EXPECT_FALSE(config.HasSignal(3, 1));
-  EXPECT_TRUE(config.failures.empty());
+  EXPECT_TRUE(config.Failures.empty());
 }
 
 using Failures = std::vector<SimConfig::Failure>;
 
 struct FailuresCase {
-  const char* text;
-  std::optional<Failures> expected;
-  friend void PrintTo(const FailuresCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+  const char* Text;
+  std::optional<Failures> Expected;
+  friend void PrintTo(const FailuresCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
 };
 
 class FailuresTest : public ::testing::TestWithParam<FailuresCase> {};
 
 TEST_P(FailuresTest, ParsesOperationGrabberAndCode) {
-  EXPECT_EQ(SimConfig::ParseFailures(GetParam().text), GetParam().expected);
+  EXPECT_EQ(SimConfig::ParseFailures(GetParam().Text), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimConfigTest, AConfiguredFailureHitsOnlyItsOperationAndGrabber) {
   SimConfig config;
-  config.failures = {{SimOperation::Set_Image, 3, 5}};
+  config.Failures = {{SimOperation::Set_Image, 3, 5}};
   EXPECT_EQ(config.FailureCode(SimOperation::Set_Image, 3), 5);
   EXPECT_EQ(config.FailureCode(SimOperation::Set_Image, 1), 0);
   EXPECT_EQ(config.FailureCode(SimOperation::Set_LDec, 3), 0);
@@ -115,9 +115,9 @@ TEST(SimConfigTest, ReadsEachVariableAndKeepsTheDefaultOfAMalformedOne) {
                    {"MORVANE_SIM_FAIL", "Set_Channel:1:1"}};
   std::ostringstream errors;
   const SimConfig config = SimConfig::Read(FromTestEnvironment, errors);
-  EXPECT_EQ(config.boardCount, 2);
-  EXPECT_EQ(config.signals, Signals(0, 0, Ch(4)));
-  EXPECT_EQ(config.failures, (Failures{{SimOperation::Set_Channel, 1, 1}}));
+  EXPECT_EQ(config.BoardCount, 2);
+  EXPECT_EQ(config.Signals, Signals(0, 0, Ch(4)));
+  EXPECT_EQ(config.Failures, (Failures{{SimOperation::Set_Channel, 1, 1}}));
   EXPECT_NE(errors.str().find("MORVANE_SIM_BOARDS=\"9\" is malformed"), std::string::npos)
       << errors.str();
   EXPECT_EQ(errors.str().find("SIGNALS"), std::string::npos) << errors.str();
@@ -127,9 +127,9 @@ TEST(SimConfigTest, UnsetVariablesGiveTheDefaultsSilently) {
   g_environment = {};
   std::ostringstream errors;
   const SimConfig config = SimConfig::Read(FromTestEnvironment, errors);
-  EXPECT_EQ(config.boardCount, 2);
-  EXPECT_EQ(config.signals, SimConfig::DefaultSignals());
-  EXPECT_TRUE(config.failures.empty());
+  EXPECT_EQ(config.BoardCount, 2);
+  EXPECT_EQ(config.Signals, SimConfig::DefaultSignals());
+  EXPECT_TRUE(config.Failures.empty());
   EXPECT_EQ(errors.str(), "");
 }
 

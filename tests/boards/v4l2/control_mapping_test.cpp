@@ -7,19 +7,19 @@
 namespace {
 
 struct MappingCase {
-  const char* name;
-  int value;
-  AdjustmentRange adjustment;
-  ControlRange control;
-  int32_t expected;
-  friend void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  int Value;
+  AdjustmentRange Adjustment;
+  ControlRange Control;
+  int32_t Expected;
+  friend void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ControlMappingTest : public ::testing::TestWithParam<MappingCase> {};
 
 TEST_P(ControlMappingTest, MapsTheAdjustmentOntoTheControl) {
   const MappingCase& c = GetParam();
-  EXPECT_EQ(ControlValueFor(c.value, c.adjustment, c.control), c.expected);
+  EXPECT_EQ(ControlValueFor(c.Value, c.Adjustment, c.Control), c.Expected);
 }
 
 constexpr AdjustmentRange kContrast{0, 216, 511};
@@ -44,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"PositiveSideOfBrightness", 127, kBrightness, kWebcamBrightness, 64},
         MappingCase{"OffGridDefaultKeptForTheStandard", 216, kContrast, kOffGrid, 47},
         MappingCase{"OffGridDefaultOthersOnTheGrid", 300, kContrast, kOffGrid, 60}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST_F(DeviceListTest, ScanningKeepsCaptureNodesThatStreamAtMostFour) {
   Load("webcam");
   EXPECT_EQ(boards_->Max_Device_Number(), 1) << "the metadata node is no grabber";
   FakeMachine five;
-  for (int n = 0; n < 5; ++n) five.nodes.push_back({FakeDeviceProfile::UsbGrabber(), 0});
+  for (int n = 0; n < 5; ++n) five.Nodes.push_back({FakeDeviceProfile::UsbGrabber(), 0});
   Load(five);
   EXPECT_EQ(boards_->Max_Device_Number(), 4);
   EXPECT_EQ(system_->OpenFiles(), 4) << "the grabbers stay open, the fifth is closed";
@@ -23,7 +23,7 @@ TEST_F(DeviceListTest, ScanningKeepsCaptureNodesThatStreamAtMostFour) {
 
 TEST_F(DeviceListTest, ConfiguredNodesAreOpenedOnFirstUseOnly) {
   V4l2Config config;
-  config.devices = {"/dev/video1", "/dev/video0", "/dev/video9"};
+  config.Devices = {"/dev/video1", "/dev/video0", "/dev/video9"};
   Load("analog4", config);
   EXPECT_EQ(boards_->Max_Device_Number(), 3);
   EXPECT_EQ(boards_->Get_Brightness(1), 0) << "adjustments read before Initialize";

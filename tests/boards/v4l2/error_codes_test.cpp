@@ -19,9 +19,9 @@ using morvane::kPAL_BDGHI;
 
 // What a case may use: the boards, the machine, and the clock.
 struct Rig {
-  V4l2Boards& boards;
-  FakeVideoSystem& system;
-  std::function<void(int64_t)> advance;
+  V4l2Boards& Boards;
+  FakeVideoSystem& System;
+  std::function<void(int64_t)> Advance;
 };
 
 int16_t SetGreyField(V4l2Boards& boards, int16_t grabber) {
@@ -31,21 +31,21 @@ int16_t SetGreyField(V4l2Boards& boards, int16_t grabber) {
 
 // Sets a picture, gets its buffer and starts grabbing.
 void StartGrab(Rig& rig) {
-  SetGreyField(rig.boards, 1);
-  rig.boards.GetPictureBufferAddress(1, 360 * 288);
-  rig.boards.Start_Grabber(1);
+  SetGreyField(rig.Boards, 1);
+  rig.Boards.GetPictureBufferAddress(1, 360 * 288);
+  rig.Boards.Start_Grabber(1);
 }
 
 struct ErrorCase {
-  const char* name;
-  const char* machine;
-  std::vector<std::string> devices;
-  std::function<void(FakeVideoSystem&)> inject;
-  std::function<void(Rig&)> call;
-  int16_t code;
+  const char* Name;
+  const char* Machine;
+  std::vector<std::string> Devices;
+  std::function<void(FakeVideoSystem&)> Inject;
+  std::function<void(Rig&)> Call;
+  int16_t Code;
   // Part of the one line written; null when nothing may be written.
-  const char* says;
-  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+  const char* Says;
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ErrorCodeTest : public FakeMachineTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -53,23 +53,23 @@ class ErrorCodeTest : public FakeMachineTest, public ::testing::WithParamInterfa
 TEST_P(ErrorCodeTest, ReportsTheCodeOnceWithOneLineOrNothing) {
   const ErrorCase& c = GetParam();
   V4l2Config config;
-  config.devices = c.devices;
-  Load(c.machine, config);
-  if (c.inject) c.inject(*system_);
+  config.Devices = c.Devices;
+  Load(c.Machine, config);
+  if (c.Inject) c.Inject(*system_);
   Rig rig{*boards_, *system_, [this](int64_t micros) { Advance(micros); }};
-  c.call(rig);
+  c.Call(rig);
 
-  EXPECT_EQ(boards_->Get_Error(), c.code);
+  EXPECT_EQ(boards_->Get_Error(), c.Code);
   EXPECT_EQ(boards_->Get_Error(), 0) << "reading the error clears it";
   const auto lines = TakeErrorLines();
-  if (c.says) {
+  if (c.Says) {
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.Says), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].rfind("libmorvane-v4l2: ", 0), 0u) << lines[0];
   } else {
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
   }
-  if (c.code != 0) {
+  if (c.Code != 0) {
     EXPECT_EQ(system_->Mappings(), 0) << "no buffer left mapped";
   }
 }
@@ -83,55 +83,55 @@ INSTANTIATE_TEST_SUITE_P(
                   "analog4",
                   {"/dev/video7"},
                   kNoFault,
-                  [](Rig& r) { r.boards.Initialize(1); },
+                  [](Rig& r) { r.Boards.Initialize(1); },
                   1,
                   "(/dev/video7): opening failed"},
         ErrorCase{"PermissionDenied",
                   "analog4",
                   {"/dev/video0"},
-                  [](FakeVideoSystem& s) { s.Device(0).faults().openError = EACCES; },
-                  [](Rig& r) { r.boards.Initialize(1); },
+                  [](FakeVideoSystem& s) { s.Device(0).Injected().OpenError = EACCES; },
+                  [](Rig& r) { r.Boards.Initialize(1); },
                   3,
                   "add the user to the video group"},
         ErrorCase{"DeviceBusyOnOpen",
                   "analog4",
                   {"/dev/video0"},
-                  [](FakeVideoSystem& s) { s.Device(0).faults().openError = EBUSY; },
-                  [](Rig& r) { r.boards.Set_Channel(1, 1); },
+                  [](FakeVideoSystem& s) { s.Device(0).Injected().OpenError = EBUSY; },
+                  [](Rig& r) { r.Boards.Set_Channel(1, 1); },
                   3,
                   "another program"},
         ErrorCase{"NotACaptureDevice",
                   "analog4",
                   {"/dev/video2"},
                   kNoFault,
-                  [](Rig& r) { r.boards.Initialize(1); },
+                  [](Rig& r) { r.Boards.Initialize(1); },
                   3,
                   "(/dev/video2): is not a video capture device"},
         ErrorCase{"BuffersRefused",
                   "analog4",
                   {},
-                  [](FakeVideoSystem& s) { s.Device(0).faults().requestBuffersError = EBUSY; },
+                  [](FakeVideoSystem& s) { s.Device(0).Injected().RequestBuffersError = EBUSY; },
                   StartGrab,
                   3,
                   "allocating buffers failed"},
         ErrorCase{"NoMemoryForBuffers",
                   "usb",
                   {},
-                  [](FakeVideoSystem& s) { s.Device(0).faults().requestBuffersError = ENOMEM; },
+                  [](FakeVideoSystem& s) { s.Device(0).Injected().RequestBuffersError = ENOMEM; },
                   StartGrab,
                   3,
                   "allocating buffers failed"},
         ErrorCase{"StreamingRefused",
                   "analog4",
                   {},
-                  [](FakeVideoSystem& s) { s.Device(0).faults().streamOnError = EBUSY; },
+                  [](FakeVideoSystem& s) { s.Device(0).Injected().StreamOnError = EBUSY; },
                   StartGrab,
                   3,
                   "starting to stream failed"},
         ErrorCase{"MappingFails",
                   "webcam",
                   {},
-                  [](FakeVideoSystem& s) { s.Device(0).faults().mapError = ENOMEM; },
+                  [](FakeVideoSystem& s) { s.Device(0).Injected().MapError = ENOMEM; },
                   StartGrab,
                   3,
                   "mapping buffers failed"},
@@ -141,15 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                   kNoFault,
                   [](Rig& r) {
                     StartGrab(r);
-                    r.advance(100'000);
-                    r.boards.Data_Present(1);
-                    r.system.Device(0).faults().vanished = true;
-                    r.boards.Stop_Grabber(1);
-                    r.boards.Start_Grabber(1);
-                    r.advance(100'000);
-                    r.boards.Data_Present(1);
-                    r.boards.Data_Present(1);
-                    r.boards.Set_Channel(1, 2);
+                    r.Advance(100'000);
+                    r.Boards.Data_Present(1);
+                    r.System.Device(0).Injected().Vanished = true;
+                    r.Boards.Stop_Grabber(1);
+                    r.Boards.Start_Grabber(1);
+                    r.Advance(100'000);
+                    r.Boards.Data_Present(1);
+                    r.Boards.Data_Present(1);
+                    r.Boards.Set_Channel(1, 2);
                   },
                   4,
                   "the device is gone"},
@@ -157,14 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "analog4",
                   {},
                   kNoFault,
-                  [](Rig& r) { r.boards.Set_Channel(3, 1); },
+                  [](Rig& r) { r.Boards.Set_Channel(3, 1); },
                   4,
                   "grabber 3 does not exist"},
         ErrorCase{"InitializeBeyondTheDevices",
                   "webcam",
                   {},
                   kNoFault,
-                  [](Rig& r) { r.boards.Initialize(2); },
+                  [](Rig& r) { r.Boards.Initialize(2); },
                   3,
                   "grabber 2 does not exist"},
         ErrorCase{"WindowWiderThanTheVideo",
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   kNoFault,
                   [](Rig& r) {
-                    r.boards.Set_Image(1,
+                    r.Boards.Set_Image(1,
                                        {0, 0, 721, 288, 721, 288, kGrey8, 0, 0, 0, 0, 0, 0, kGrey8},
                                        kPAL_BDGHI, 0);
                   },
@@ -182,14 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "usb",
                   {},
                   kNoFault,
-                  [](Rig& r) { r.boards.Set_Color_System(1, 2); },
+                  [](Rig& r) { r.Boards.Set_Color_System(1, 2); },
                   5,
                   "no colour system 2"},
         ErrorCase{"ChannelTen",
                   "usb",
                   {},
                   kNoFault,
-                  [](Rig& r) { r.boards.Set_Channel(1, 10); },
+                  [](Rig& r) { r.Boards.Set_Channel(1, 10); },
                   5,
                   "channel 10"},
         ErrorCase{"RegisterBeyondZero",
@@ -198,11 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                   kNoFault,
                   [](Rig& r) {
                     uint32_t value = 0;
-                    r.boards.Read_Local_DWord(1, 4, &value);
+                    r.Boards.Read_Local_DWord(1, 4, &value);
                   },
                   2,
                   "no register at offset 4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Harmless, ErrorCodeTest,
                          ::testing::Values(ErrorCase{"WebcamWithoutStandards",
@@ -210,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Harmless, ErrorCodeTest,
                                                      {},
                                                      kNoFault,
                                                      [](Rig& r) {
-                                                       r.boards.Set_Color_System(1, kPAL_BDGHI);
-                                                       r.boards.Set_Color_System(1, kAUTO);
-                                                       SetGreyField(r.boards, 1);
+                                                       r.Boards.Set_Color_System(1, kPAL_BDGHI);
+                                                       r.Boards.Set_Color_System(1, kAUTO);
+                                                       SetGreyField(r.Boards, 1);
                                                      },
                                                      0,
                                                      nullptr},
@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Harmless, ErrorCodeTest,
                                                      kNoFault,
                                                      [](Rig& r) {
                                                        StartGrab(r);
-                                                       r.boards.Set_Channel(1, 2);
-                                                       r.boards.Set_Channel(1, 1);
+                                                       r.Boards.Set_Channel(1, 2);
+                                                       r.Boards.Set_Channel(1, 1);
                                                      },
                                                      0,
                                                      nullptr},
@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Harmless, ErrorCodeTest,
                                                      {},
                                                      kNoFault,
                                                      [](Rig& r) {
-                                                       r.boards.Set_Saturation(1, 300, 100);
-                                                       r.boards.Set_LDec(1, 1);
+                                                       r.Boards.Set_Saturation(1, 300, 100);
+                                                       r.Boards.Set_LDec(1, 1);
                                                      },
                                                      0,
                                                      nullptr},
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Harmless, ErrorCodeTest,
                                                      [](Rig& r) {
                                                        for (int16_t channel = 1; channel <= 9;
                                                             ++channel)
-                                                         r.boards.Set_Channel(1, channel);
+                                                         r.Boards.Set_Channel(1, channel);
                                                      },
                                                      0,
                                                      nullptr},
@@ -253,29 +253,30 @@ INSTANTIATE_TEST_SUITE_P(Harmless, ErrorCodeTest,
                                                      {},
                                                      kNoFault,
                                                      [](Rig& r) {
-                                                       r.boards.Set_Channel(1, 2);
-                                                       r.boards.Set_Color_System(1, kAUTO);
+                                                       r.Boards.Set_Channel(1, 2);
+                                                       r.Boards.Set_Color_System(1, kAUTO);
                                                      },
                                                      0,
                                                      nullptr},
-                                           ErrorCase{"DamagedFrames",
-                                                     "analog4",
-                                                     {},
-                                                     [](FakeVideoSystem& s) {
-                                                       s.Device(0).faults().errorFrames = {1, 2, 3};
-                                                     },
-                                                     [](Rig& r) {
-                                                       StartGrab(r);
-                                                       r.advance(300'000);
-                                                       r.boards.Data_Present(1);
-                                                     },
-                                                     0,
-                                                     nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           ErrorCase{
+                                               "DamagedFrames",
+                                               "analog4",
+                                               {},
+                                               [](FakeVideoSystem& s) {
+                                                 s.Device(0).Injected().ErrorFrames = {1, 2, 3};
+                                               },
+                                               [](Rig& r) {
+                                                 StartGrab(r);
+                                                 r.Advance(300'000);
+                                                 r.Boards.Data_Present(1);
+                                               },
+                                               0,
+                                               nullptr}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ErrorCodeTest, ANodeThatCannotBeOpenedIsPassedOverWithAWordOnPermissions) {
   Load("analog4");
-  system_->Device(0).faults().openError = EACCES;
+  system_->Device(0).Injected().OpenError = EACCES;
   EXPECT_EQ(boards_->Max_Device_Number(), 1);
   EXPECT_EQ(boards_->Get_Error(), 0) << "finding the devices fails no call";
   const auto lines = TakeErrorLines();

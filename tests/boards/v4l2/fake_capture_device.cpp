@@ -52,11 +52,11 @@ void CopyName(const std::string& name, uint8_t* to, size_t size) {
 FakeCaptureDevice::FakeCaptureDevice(FakeDeviceProfile profile, std::function<int64_t()> clock)
     : profile_(std::move(profile)), clock_(std::move(clock)) {
   inputHistory_.emplace_back(std::numeric_limits<int64_t>::min(), 0);
-  for (const auto& control : profile_.controls) controls_[control.id] = control.defaultValue;
+  for (const auto& control : profile_.Controls) controls_[control.Id] = control.DefaultValue;
   v4l2_pix_format wanted{};
   wanted.width = kMaxWidth;
   wanted.height = 576;
-  wanted.pixelformat = profile_.pixelFormats.back();
+  wanted.pixelformat = profile_.PixelFormats.back();
   wanted.field = V4L2_FIELD_INTERLACED;
   format_ = Fit(wanted);
 }
@@ -67,34 +67,34 @@ int FakeCaptureDevice::Fail(int error) const {
 }
 
 bool FakeCaptureDevice::HasStandards() const {
-  return std::any_of(profile_.inputs.begin(), profile_.inputs.end(),
-                     [](const auto& input) { return input.hasStandards; });
+  return std::any_of(profile_.Inputs.begin(), profile_.Inputs.end(),
+                     [](const auto& input) { return input.HasStandards; });
 }
 
 int FakeCaptureDevice::Mappings() const {
   return static_cast<int>(
-      std::count_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.mapped; }));
+      std::count_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.Mapped; }));
 }
 
 int64_t FakeCaptureDevice::FramePeriod() const {
-  if (!profile_.interlaced) return profile_.framePeriodMicros;
+  if (!profile_.Interlaced) return profile_.FramePeriodMicros;
   return standard_ & V4L2_STD_525_60 ? 33'367 : 40'000;
 }
 
 v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
   v4l2_pix_format format{};
-  const auto& offered = profile_.pixelFormats;
+  const auto& offered = profile_.PixelFormats;
   format.pixelformat =
       std::find(offered.begin(), offered.end(), wanted.pixelformat) != offered.end()
           ? wanted.pixelformat
           : offered.front();
-  if (profile_.interlaced) {
+  if (profile_.Interlaced) {
     const int lines = standard_ & V4L2_STD_525_60 ? 480 : 576;
-    format.field = profile_.singleFields && SingleField(wanted.field)
+    format.field = profile_.SingleFields && SingleField(wanted.field)
                        ? wanted.field
                        : uint32_t{V4L2_FIELD_INTERLACED};
     const int fieldLines = SingleField(format.field) ? lines / 2 : lines;
-    if (profile_.scales) {
+    if (profile_.Scales) {
       format.width = static_cast<uint32_t>(std::clamp<int>(wanted.width, 16, kMaxWidth) & ~1);
       format.height = static_cast<uint32_t>(
           SingleField(format.field) ? std::clamp<int>(wanted.height, 8, fieldLines)
@@ -110,14 +110,14 @@ v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
              std::abs(size.second - static_cast<int>(wanted.height));
     };
     const auto nearest =
-        std::min_element(profile_.frameSizes.begin(), profile_.frameSizes.end(),
+        std::min_element(profile_.FrameSizes.begin(), profile_.FrameSizes.end(),
                          [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
     format.width = static_cast<uint32_t>(nearest->first);
     format.height = static_cast<uint32_t>(nearest->second);
   }
-  const int alignment = profile_.lineAlignment;
+  const int alignment = profile_.LineAlignment;
   const int pixels = static_cast<int>(format.width) * BytesPerPixel(format.pixelformat);
-  format.bytesperline = static_cast<uint32_t>((pixels + profile_.linePadding + alignment - 1) /
+  format.bytesperline = static_cast<uint32_t>((pixels + profile_.LinePadding + alignment - 1) /
                                               alignment * alignment);
   format.sizeimage = format.bytesperline * format.height;
   format.colorspace = V4L2_COLORSPACE_SMPTE170M;
@@ -125,8 +125,8 @@ v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
 }
 
 const FakeDeviceProfile::Control* FakeCaptureDevice::FindControl(uint32_t id) const {
-  for (const auto& control : profile_.controls)
-    if (control.id == id) return &control;
+  for (const auto& control : profile_.Controls)
+    if (control.Id == id) return &control;
   return nullptr;
 }
 
@@ -150,7 +150,7 @@ int FakeCaptureDevice::InputAt(int64_t time) const {
 bool FakeCaptureDevice::ShowsBars() const {
   const auto* pattern = FindControl(V4L2_CID_TEST_PATTERN);
   if (!pattern) return false;
-  const std::string& item = pattern->menu[static_cast<size_t>(controls_.at(pattern->id))];
+  const std::string& item = pattern->Menu[static_cast<size_t>(controls_.at(pattern->Id))];
   return item.find("Bars") != std::string::npos;
 }
 
@@ -165,7 +165,7 @@ void FakeCaptureDevice::Advance() {
     queued_.pop_front();
     Buffer& buffer = buffers_[index];
     Fill(buffer, InputAt(begin));
-    v4l2_buffer& done = buffer.done;
+    v4l2_buffer& done = buffer.Done;
     done = {};
     done.index = index;
     done.type = kCapture;
@@ -175,10 +175,10 @@ void FakeCaptureDevice::Advance() {
     done.sequence = static_cast<uint32_t>(nextFrame_);
     done.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
                  V4L2_BUF_FLAG_TSTAMP_SRC_EOF;
-    if (faults_.errorFrames.count(done.sequence)) done.flags |= V4L2_BUF_FLAG_ERROR;
+    if (faults_.ErrorFrames.count(done.sequence)) done.flags |= V4L2_BUF_FLAG_ERROR;
     done.timestamp.tv_sec = end / 1'000'000;
     done.timestamp.tv_usec = end % 1'000'000;
-    done.length = static_cast<uint32_t>(buffer.memory.size());
+    done.length = static_cast<uint32_t>(buffer.Memory.size());
     done.m.offset = index << kOffsetShift;
     done_.push_back(index);
   }
@@ -188,9 +188,9 @@ void FakeCaptureDevice::Fill(Buffer& buffer, int input) const {
   const v4l2_pix_format& f = format_;
   const int width = static_cast<int>(f.width);
   const bool bars = ShowsBars();
-  std::fill(buffer.memory.begin(), buffer.memory.end(), kPadding);
+  std::fill(buffer.Memory.begin(), buffer.Memory.end(), kPadding);
   for (int row = 0; row < static_cast<int>(f.height); ++row) {
-    uint8_t* line = buffer.memory.data() + static_cast<size_t>(row) * f.bytesperline;
+    uint8_t* line = buffer.Memory.data() + static_cast<size_t>(row) * f.bytesperline;
     const int field = SingleField(f.field) ? (f.field == V4L2_FIELD_BOTTOM) : row & 1;
     const int fieldLine = SingleField(f.field) ? row : row >> 1;
     for (int x = 0; x < width; ++x) {
@@ -230,7 +230,7 @@ void FakeCaptureDevice::Fill(Buffer& buffer, int input) const {
 }
 
 int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
-  if (faults_.vanished) return Fail(ENODEV);
+  if (faults_.Vanished) return Fail(ENODEV);
   switch (request) {
     case VIDIOC_QUERYCAP:
       return QueryCapability(*static_cast<v4l2_capability*>(argument));
@@ -251,9 +251,9 @@ int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
       return QueryStandard(*static_cast<v4l2_std_id*>(argument));
     case VIDIOC_ENUM_FMT: {
       auto& description = *static_cast<v4l2_fmtdesc*>(argument);
-      if (description.type != kCapture || description.index >= profile_.pixelFormats.size())
+      if (description.type != kCapture || description.index >= profile_.PixelFormats.size())
         return Fail(EINVAL);
-      description.pixelformat = profile_.pixelFormats[description.index];
+      description.pixelformat = profile_.PixelFormats[description.index];
       return 0;
     }
     case VIDIOC_ENUM_FRAMESIZES:
@@ -305,7 +305,7 @@ int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
 int FakeCaptureDevice::QueryCapability(v4l2_capability& capability) const {
   capability = {};
   CopyName("fake", capability.driver, sizeof capability.driver);
-  CopyName(profile_.card, capability.card, sizeof capability.card);
+  CopyName(profile_.Card, capability.card, sizeof capability.card);
   CopyName("platform:fake", capability.bus_info, sizeof capability.bus_info);
   capability.device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_READWRITE;
   capability.capabilities = capability.device_caps | V4L2_CAP_DEVICE_CAPS;
@@ -313,21 +313,21 @@ int FakeCaptureDevice::QueryCapability(v4l2_capability& capability) const {
 }
 
 int FakeCaptureDevice::EnumerateInput(v4l2_input& input) const {
-  if (input.index >= profile_.inputs.size()) return Fail(EINVAL);
-  const auto& profile = profile_.inputs[input.index];
-  CopyName(profile.name, input.name, sizeof input.name);
+  if (input.index >= profile_.Inputs.size()) return Fail(EINVAL);
+  const auto& profile = profile_.Inputs[input.index];
+  CopyName(profile.Name, input.name, sizeof input.name);
   input.type = V4L2_INPUT_TYPE_CAMERA;
-  input.std = profile.hasStandards ? V4L2_STD_PAL | V4L2_STD_NTSC : 0;
-  input.capabilities = profile.hasStandards ? V4L2_IN_CAP_STD : 0;
+  input.std = profile.HasStandards ? V4L2_STD_PAL | V4L2_STD_NTSC : 0;
+  input.capabilities = profile.HasStandards ? V4L2_IN_CAP_STD : 0;
   // Drivers know the status of the current input only.
-  input.status = static_cast<int>(input.index) == input_ ? profile.status : 0;
+  input.status = static_cast<int>(input.index) == input_ ? profile.Status : 0;
   return 0;
 }
 
 int FakeCaptureDevice::SetInput(int index) {
-  if (index < 0 || index >= static_cast<int>(profile_.inputs.size())) return Fail(EINVAL);
+  if (index < 0 || index >= static_cast<int>(profile_.Inputs.size())) return Fail(EINVAL);
   if (index == input_) return 0;
-  if (!buffers_.empty() && !profile_.switchesWithBuffers) return Fail(EBUSY);
+  if (!buffers_.empty() && !profile_.SwitchesWithBuffers) return Fail(EBUSY);
   input_ = index;
   inputHistory_.emplace_back(clock_(), index);
   return 0;
@@ -335,7 +335,7 @@ int FakeCaptureDevice::SetInput(int index) {
 
 int FakeCaptureDevice::SetStandard(v4l2_std_id standard) {
   if (!HasStandards()) return Fail(ENOTTY);
-  if (!profile_.inputs[static_cast<size_t>(input_)].hasStandards) return Fail(ENODATA);
+  if (!profile_.Inputs[static_cast<size_t>(input_)].HasStandards) return Fail(ENODATA);
   if (!(standard & (V4L2_STD_PAL | V4L2_STD_NTSC))) return Fail(EINVAL);
   const v4l2_std_id chosen = standard & V4L2_STD_525_60 ? V4L2_STD_NTSC_M : V4L2_STD_PAL;
   if (chosen == standard_) return 0;
@@ -347,24 +347,24 @@ int FakeCaptureDevice::SetStandard(v4l2_std_id standard) {
 
 int FakeCaptureDevice::QueryStandard(v4l2_std_id& standard) const {
   if (!HasStandards()) return Fail(ENOTTY);
-  const auto& input = profile_.inputs[static_cast<size_t>(input_)];
-  if (!input.hasStandards) return Fail(ENODATA);
-  standard = input.status & V4L2_IN_ST_NO_SIGNAL ? V4L2_STD_UNKNOWN : input.detected;
+  const auto& input = profile_.Inputs[static_cast<size_t>(input_)];
+  if (!input.HasStandards) return Fail(ENODATA);
+  standard = input.Status & V4L2_IN_ST_NO_SIGNAL ? V4L2_STD_UNKNOWN : input.Detected;
   return 0;
 }
 
 int FakeCaptureDevice::EnumerateFrameSizes(v4l2_frmsizeenum& size) const {
-  const auto& offered = profile_.pixelFormats;
+  const auto& offered = profile_.PixelFormats;
   if (std::find(offered.begin(), offered.end(), size.pixel_format) == offered.end())
     return Fail(EINVAL);
-  if (!profile_.frameSizes.empty()) {
-    if (size.index >= profile_.frameSizes.size()) return Fail(EINVAL);
+  if (!profile_.FrameSizes.empty()) {
+    if (size.index >= profile_.FrameSizes.size()) return Fail(EINVAL);
     size.type = V4L2_FRMSIZE_TYPE_DISCRETE;
-    size.discrete.width = static_cast<uint32_t>(profile_.frameSizes[size.index].first);
-    size.discrete.height = static_cast<uint32_t>(profile_.frameSizes[size.index].second);
+    size.discrete.width = static_cast<uint32_t>(profile_.FrameSizes[size.index].first);
+    size.discrete.height = static_cast<uint32_t>(profile_.FrameSizes[size.index].second);
     return 0;
   }
-  if (!profile_.scales) return Fail(ENOTTY);
+  if (!profile_.Scales) return Fail(ENOTTY);
   if (size.index > 0) return Fail(EINVAL);
   size.type = V4L2_FRMSIZE_TYPE_STEPWISE;
   size.stepwise = {16, kMaxWidth, 2, 8, 576, 1};
@@ -380,7 +380,7 @@ int FakeCaptureDevice::SetFormat(v4l2_format& format) {
 }
 
 int FakeCaptureDevice::RequestBuffers(v4l2_requestbuffers& request) {
-  if (faults_.requestBuffersError) return Fail(faults_.requestBuffersError);
+  if (faults_.RequestBuffersError) return Fail(faults_.RequestBuffersError);
   if (request.type != kCapture || request.memory != V4L2_MEMORY_MMAP) return Fail(EINVAL);
   // Buffers still mapped are in use: they cannot be released.
   if (!buffers_.empty() && (streaming_ || Mappings() > 0)) return Fail(EBUSY);
@@ -390,37 +390,37 @@ int FakeCaptureDevice::RequestBuffers(v4l2_requestbuffers& request) {
   if (request.count == 0) return 0;
   request.count = std::clamp(request.count, kMinBuffers, kMaxBuffers);
   buffers_.resize(request.count);
-  for (Buffer& buffer : buffers_) buffer.memory.assign(format_.sizeimage, 0);
+  for (Buffer& buffer : buffers_) buffer.Memory.assign(format_.sizeimage, 0);
   return 0;
 }
 
 int FakeCaptureDevice::QueryBuffer(v4l2_buffer& buffer) const {
   if (buffer.type != kCapture || buffer.index >= buffers_.size()) return Fail(EINVAL);
   const Buffer& ours = buffers_[buffer.index];
-  buffer.length = static_cast<uint32_t>(ours.memory.size());
+  buffer.length = static_cast<uint32_t>(ours.Memory.size());
   buffer.m.offset = buffer.index << kOffsetShift;
-  buffer.flags = ours.mapped ? V4L2_BUF_FLAG_MAPPED : 0;
+  buffer.flags = ours.Mapped ? V4L2_BUF_FLAG_MAPPED : 0;
   return 0;
 }
 
 void* FakeCaptureDevice::Map(size_t length, off_t offset) {
-  if (faults_.vanished) {
+  if (faults_.Vanished) {
     errno = ENODEV;
     return MAP_FAILED;
   }
   const auto index = static_cast<size_t>(offset >> kOffsetShift);
-  if (faults_.mapError || index >= buffers_.size() || length > buffers_[index].memory.size()) {
-    errno = faults_.mapError ? faults_.mapError : EINVAL;
+  if (faults_.MapError || index >= buffers_.size() || length > buffers_[index].Memory.size()) {
+    errno = faults_.MapError ? faults_.MapError : EINVAL;
     return MAP_FAILED;
   }
-  buffers_[index].mapped = true;
-  return buffers_[index].memory.data();
+  buffers_[index].Mapped = true;
+  return buffers_[index].Memory.data();
 }
 
 bool FakeCaptureDevice::Unmap(void* address) {
   for (Buffer& buffer : buffers_)
-    if (buffer.mapped && buffer.memory.data() == address) {
-      buffer.mapped = false;
+    if (buffer.Mapped && buffer.Memory.data() == address) {
+      buffer.Mapped = false;
       return true;
     }
   return false;
@@ -429,8 +429,8 @@ bool FakeCaptureDevice::Unmap(void* address) {
 int FakeCaptureDevice::QueueBuffer(const v4l2_buffer& buffer) {
   if (buffer.type != kCapture || buffer.index >= buffers_.size()) return Fail(EINVAL);
   Buffer& ours = buffers_[buffer.index];
-  if (ours.withDevice) return Fail(EINVAL);
-  ours.withDevice = true;
+  if (ours.WithDevice) return Fail(EINVAL);
+  ours.WithDevice = true;
   queued_.push_back(buffer.index);
   return 0;
 }
@@ -441,13 +441,13 @@ int FakeCaptureDevice::DequeueBuffer(v4l2_buffer& buffer) {
   if (done_.empty()) return Fail(streaming_ ? EAGAIN : EINVAL);
   Buffer& ours = buffers_[done_.front()];
   done_.pop_front();
-  ours.withDevice = false;
-  buffer = ours.done;
+  ours.WithDevice = false;
+  buffer = ours.Done;
   return 0;
 }
 
 int FakeCaptureDevice::StartStreaming() {
-  if (faults_.streamOnError) return Fail(faults_.streamOnError);
+  if (faults_.StreamOnError) return Fail(faults_.StreamOnError);
   if (buffers_.empty()) return Fail(EINVAL);
   if (streaming_) return 0;
   streaming_ = true;
@@ -460,41 +460,41 @@ void FakeCaptureDevice::StopStreaming() {
   streaming_ = false;
   queued_.clear();
   done_.clear();
-  for (Buffer& buffer : buffers_) buffer.withDevice = false;
+  for (Buffer& buffer : buffers_) buffer.WithDevice = false;
 }
 
 int FakeCaptureDevice::QueryControl(v4l2_queryctrl& query) const {
   const FakeDeviceProfile::Control* found = nullptr;
   if (query.id & V4L2_CTRL_FLAG_NEXT_CTRL) {
     const uint32_t after = query.id & ~V4L2_CTRL_FLAG_NEXT_CTRL;
-    for (const auto& control : profile_.controls)
-      if (control.id > after && (!found || control.id < found->id)) found = &control;
+    for (const auto& control : profile_.Controls)
+      if (control.Id > after && (!found || control.Id < found->Id)) found = &control;
   } else {
     found = FindControl(query.id);
   }
   if (!found) return Fail(EINVAL);
   query = {};
-  query.id = found->id;
-  query.type = found->type;
-  CopyName(found->name, query.name, sizeof query.name);
-  query.minimum = found->minimum;
-  query.maximum = found->maximum;
-  query.step = found->step;
-  query.default_value = found->defaultValue;
+  query.id = found->Id;
+  query.type = found->Type;
+  CopyName(found->Name, query.name, sizeof query.name);
+  query.minimum = found->Minimum;
+  query.maximum = found->Maximum;
+  query.step = found->Step;
+  query.default_value = found->DefaultValue;
   return 0;
 }
 
 int FakeCaptureDevice::QueryMenu(v4l2_querymenu& item) const {
   const FakeDeviceProfile::Control* control = FindControl(item.id);
-  if (!control || item.index >= control->menu.size()) return Fail(EINVAL);
-  CopyName(control->menu[item.index], item.name, sizeof item.name);
+  if (!control || item.index >= control->Menu.size()) return Fail(EINVAL);
+  CopyName(control->Menu[item.index], item.name, sizeof item.name);
   return 0;
 }
 
 int FakeCaptureDevice::SetControl(const v4l2_control& control) {
   const FakeDeviceProfile::Control* ours = FindControl(control.id);
   if (!ours) return Fail(EINVAL);
-  if (control.value < ours->minimum || control.value > ours->maximum) return Fail(ERANGE);
+  if (control.value < ours->Minimum || control.value > ours->Maximum) return Fail(ERANGE);
   controls_[control.id] = control.value;
   return 0;
 }

@@ -22,14 +22,14 @@
 class FakeCaptureDevice {
  public:
   struct Faults {
-    int openError = 0;
-    int requestBuffersError = 0;
-    int streamOnError = 0;
-    int mapError = 0;
+    int OpenError = 0;
+    int RequestBuffersError = 0;
+    int StreamOnError = 0;
+    int MapError = 0;
     // Every call then fails with ENODEV, as for a device unplugged.
-    bool vanished = false;
+    bool Vanished = false;
     // Sequence numbers of frames delivered flagged as errors.
-    std::set<uint32_t> errorFrames;
+    std::set<uint32_t> ErrorFrames;
   };
 
   FakeCaptureDevice(FakeDeviceProfile profile, std::function<int64_t()> clock);
@@ -40,8 +40,8 @@ class FakeCaptureDevice {
   // False when `address` is none of this device's mapped buffers.
   bool Unmap(void* address);
 
-  Faults& faults() { return faults_; }
-  void SetInputStatus(int input, uint32_t status) { profile_.inputs[input].status = status; }
+  Faults& Injected() { return faults_; }
+  void SetInputStatus(int input, uint32_t status) { profile_.Inputs[input].Status = status; }
 
   int CurrentInput() const { return input_; }
   const v4l2_pix_format& Format() const { return format_; }
@@ -51,10 +51,10 @@ class FakeCaptureDevice {
 
  private:
   struct Buffer {
-    std::vector<uint8_t> memory;
-    bool mapped = false;
-    bool withDevice = false;
-    v4l2_buffer done{};
+    std::vector<uint8_t> Memory;
+    bool Mapped = false;
+    bool WithDevice = false;
+    v4l2_buffer Done{};
   };
 
   int Fail(int error) const;

@@ -11,21 +11,21 @@ constexpr uint32_t kSaturationVId = V4L2_CID_USER_BASE | 0x1001;
 
 FakeDeviceProfile FakeDeviceProfile::AnalogueCard(int card) {
   FakeDeviceProfile p;
-  p.card = "Fake analogue card " + std::to_string(card);
+  p.Card = "Fake analogue card " + std::to_string(card);
   if (card == 1) {
-    p.inputs = {{"Composite 1", true, 0, V4L2_STD_PAL},
+    p.Inputs = {{"Composite 1", true, 0, V4L2_STD_PAL},
                 {"Composite 2", true, kNoSignal, 0},
                 {"Composite 3", true, 0, V4L2_STD_NTSC_M},
                 {"S-Video", true, V4L2_IN_ST_NO_H_LOCK, 0}};
   } else {
-    p.inputs = {{"Composite 1", true, kNoSignal, 0},
+    p.Inputs = {{"Composite 1", true, kNoSignal, 0},
                 {"Composite 2", true, 0, V4L2_STD_PAL},
                 {"Composite 3", true, kNoSignal, 0},
                 {"S-Video", true, kNoSignal, 0}};
   }
-  p.pixelFormats = {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_BGR24, V4L2_PIX_FMT_GREY};
-  p.lineAlignment = 64;
-  p.controls = {
+  p.PixelFormats = {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_BGR24, V4L2_PIX_FMT_GREY};
+  p.LineAlignment = 64;
+  p.Controls = {
       {V4L2_CID_BRIGHTNESS, "Brightness", V4L2_CTRL_TYPE_INTEGER, 0, 65535, 256, 32768, {}},
       {V4L2_CID_CONTRAST, "Contrast", V4L2_CTRL_TYPE_INTEGER, 0, 65535, 256, 27648, {}},
       {V4L2_CID_SATURATION, "Saturation", V4L2_CTRL_TYPE_INTEGER, 0, 65535, 256, 32768, {}},
@@ -38,15 +38,15 @@ FakeDeviceProfile FakeDeviceProfile::AnalogueCard(int card) {
 
 FakeDeviceProfile FakeDeviceProfile::UsbGrabber() {
   FakeDeviceProfile p;
-  p.card = "Fake USB grabber";
-  p.inputs = {{"Composite", true, 0, V4L2_STD_PAL}, {"S-Video", true, kNoSignal, 0}};
-  p.pixelFormats = {V4L2_PIX_FMT_YUYV};
-  p.singleFields = false;
-  p.scales = false;
-  p.linePadding = 16;
-  p.lineAlignment = 4;
-  p.switchesWithBuffers = false;
-  p.controls = {
+  p.Card = "Fake USB grabber";
+  p.Inputs = {{"Composite", true, 0, V4L2_STD_PAL}, {"S-Video", true, kNoSignal, 0}};
+  p.PixelFormats = {V4L2_PIX_FMT_YUYV};
+  p.SingleFields = false;
+  p.Scales = false;
+  p.LinePadding = 16;
+  p.LineAlignment = 4;
+  p.SwitchesWithBuffers = false;
+  p.Controls = {
       {V4L2_CID_BRIGHTNESS, "Brightness", V4L2_CTRL_TYPE_INTEGER, 0, 1000, 1, 500, {}},
       {V4L2_CID_CONTRAST, "Contrast", V4L2_CTRL_TYPE_INTEGER, 0, 1000, 1, 500, {}},
       {V4L2_CID_SATURATION, "Saturation", V4L2_CTRL_TYPE_INTEGER, 0, 1000, 1, 500, {}},
@@ -57,17 +57,17 @@ FakeDeviceProfile FakeDeviceProfile::UsbGrabber() {
 
 FakeDeviceProfile FakeDeviceProfile::Webcam() {
   FakeDeviceProfile p;
-  p.card = "Fake webcam";
-  p.inputs = {{"Camera 1", false, 0, 0}};
-  p.pixelFormats = {V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV};
-  p.singleFields = false;
-  p.interlaced = false;
-  p.scales = false;
-  p.frameSizes = {{160, 120}, {320, 240}, {640, 480}, {1280, 720}};
-  p.framePeriodMicros = 33'333;
-  p.linePadding = 64;
-  p.lineAlignment = 4;
-  p.controls = {
+  p.Card = "Fake webcam";
+  p.Inputs = {{"Camera 1", false, 0, 0}};
+  p.PixelFormats = {V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV};
+  p.SingleFields = false;
+  p.Interlaced = false;
+  p.Scales = false;
+  p.FrameSizes = {{160, 120}, {320, 240}, {640, 480}, {1280, 720}};
+  p.FramePeriodMicros = 33'333;
+  p.LinePadding = 64;
+  p.LineAlignment = 4;
+  p.Controls = {
       {V4L2_CID_BRIGHTNESS, "Brightness", V4L2_CTRL_TYPE_INTEGER, -64, 64, 1, 0, {}},
       {V4L2_CID_CONTRAST, "Contrast", V4L2_CTRL_TYPE_INTEGER, 0, 95, 1, 32, {}},
       {V4L2_CID_SATURATION, "Saturation", V4L2_CTRL_TYPE_INTEGER, 0, 100, 1, 64, {}},
@@ -87,13 +87,13 @@ FakeDeviceProfile FakeDeviceProfile::Webcam() {
 std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
   FakeMachine machine;
   if (name == "analog4") {
-    machine.nodes = {{FakeDeviceProfile::AnalogueCard(1), 0},
+    machine.Nodes = {{FakeDeviceProfile::AnalogueCard(1), 0},
                      {FakeDeviceProfile::AnalogueCard(2), 0},
                      {std::nullopt, V4L2_CAP_VBI_CAPTURE | V4L2_CAP_READWRITE}};
   } else if (name == "usb") {
-    machine.nodes = {{FakeDeviceProfile::UsbGrabber(), 0}};
+    machine.Nodes = {{FakeDeviceProfile::UsbGrabber(), 0}};
   } else if (name == "webcam") {
-    machine.nodes = {{FakeDeviceProfile::Webcam(), 0},
+    machine.Nodes = {{FakeDeviceProfile::Webcam(), 0},
                      {std::nullopt, V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING}};
   } else {
     return std::nullopt;

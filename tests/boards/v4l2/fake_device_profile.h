@@ -13,42 +13,42 @@
 // so a user's trace of a card can become one more profile.
 struct FakeDeviceProfile {
   struct Input {
-    std::string name;
-    bool hasStandards = true;
+    std::string Name;
+    bool HasStandards = true;
     // VIDIOC_ENUMINPUT status while the input is the current one.
-    uint32_t status = 0;
+    uint32_t Status = 0;
     // What VIDIOC_QUERYSTD detects on the input; 0 when it sees nothing.
-    v4l2_std_id detected = V4L2_STD_PAL;
+    v4l2_std_id Detected = V4L2_STD_PAL;
   };
   struct Control {
-    uint32_t id = 0;
-    std::string name;
-    uint32_t type = V4L2_CTRL_TYPE_INTEGER;
-    int32_t minimum = 0;
-    int32_t maximum = 0;
-    int32_t step = 1;
-    int32_t defaultValue = 0;
-    std::vector<std::string> menu;
+    uint32_t Id = 0;
+    std::string Name;
+    uint32_t Type = V4L2_CTRL_TYPE_INTEGER;
+    int32_t Minimum = 0;
+    int32_t Maximum = 0;
+    int32_t Step = 1;
+    int32_t DefaultValue = 0;
+    std::vector<std::string> Menu;
   };
 
-  std::string card;
-  std::vector<Input> inputs;
+  std::string Card;
+  std::vector<Input> Inputs;
   // In the order VIDIOC_ENUM_FMT lists them.
-  std::vector<uint32_t> pixelFormats;
+  std::vector<uint32_t> PixelFormats;
   // Delivers single fields (TOP, BOTTOM) as well as interlaced frames.
-  bool singleFields = true;
+  bool SingleFields = true;
   // Interlaced analogue video; otherwise progressive frames of `frameSizes`.
-  bool interlaced = true;
+  bool Interlaced = true;
   // Scales to any width and line count up to the standard's; otherwise full size only.
-  bool scales = true;
-  std::vector<std::pair<int, int>> frameSizes;
-  int64_t framePeriodMicros = 33'333;
+  bool Scales = true;
+  std::vector<std::pair<int, int>> FrameSizes;
+  int64_t FramePeriodMicros = 33'333;
   // bytesperline: the pixels' bytes plus `linePadding`, rounded up to `lineAlignment`.
-  int linePadding = 0;
-  int lineAlignment = 1;
+  int LinePadding = 0;
+  int LineAlignment = 1;
   // Switches inputs while buffers exist, as PCI cards do; USB grabbers refuse with EBUSY.
-  bool switchesWithBuffers = true;
-  std::vector<Control> controls;
+  bool SwitchesWithBuffers = true;
+  std::vector<Control> Controls;
 
   // A 4-input analogue card with PAL and NTSC, GREY, BGR24 and YUYV, scaling, the line
   // lock and signal status of each input, switching while streaming, and a luma filter
@@ -66,11 +66,11 @@ struct FakeDeviceProfile {
 // no capture devices (metadata, VBI) for the scan to skip.
 struct FakeMachine {
   struct Node {
-    std::optional<FakeDeviceProfile> capture;
+    std::optional<FakeDeviceProfile> Capture;
     // device_caps of a node that is no capture device.
-    uint32_t otherCaps = 0;
+    uint32_t OtherCaps = 0;
   };
-  std::vector<Node> nodes;
+  std::vector<Node> Nodes;
 
   // "analog4": two 4-input analogue cards and a VBI node; "usb": one USB grabber;
   // "webcam": a webcam and its metadata node. Nothing for another name.

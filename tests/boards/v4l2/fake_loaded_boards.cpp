@@ -37,9 +37,9 @@ FakeMachine MachineFromEnvironment() {
 
 DriverBoards& LoadedBoards() {
   static FakeVideoSystem machine(MachineFromEnvironment(), MonotonicMicros);
-  static const V4l2Config config = V4l2Config::Read(Environment, std::cerr);
+  static const V4l2Config kConfig = V4l2Config::Read(Environment, std::cerr);
   static TracingVideoDeviceSystem traced(machine, std::cerr);
-  static V4l2Boards boards(config.trace ? static_cast<VideoDeviceSystem&>(traced) : machine, config,
-                           std::cerr);
+  static V4l2Boards boards(kConfig.Trace ? static_cast<VideoDeviceSystem&>(traced) : machine,
+                           kConfig, std::cerr);
   return boards;
 }

@@ -14,10 +14,10 @@ constexpr std::string_view kPrefix = "/dev/video";
 
 FakeVideoSystem::FakeVideoSystem(const FakeMachine& machine, std::function<int64_t()> clock)
     : clock_(std::move(clock)) {
-  for (const FakeMachine::Node& node : machine.nodes) {
+  for (const FakeMachine::Node& node : machine.Nodes) {
     Node ours;
-    if (node.capture) ours.device = std::make_unique<FakeCaptureDevice>(*node.capture, clock_);
-    ours.otherCaps = node.otherCaps;
+    if (node.Capture) ours.Device = std::make_unique<FakeCaptureDevice>(*node.Capture, clock_);
+    ours.OtherCaps = node.OtherCaps;
     nodes_.push_back(std::move(ours));
   }
 }
@@ -41,8 +41,8 @@ int FakeVideoSystem::Open(const std::string& path, int) {
     errno = ENOENT;
     return -1;
   }
-  if (FakeCaptureDevice* device = nodes_[node].device.get()) {
-    const int error = device->faults().vanished ? ENODEV : device->faults().openError;
+  if (FakeCaptureDevice* device = nodes_[node].Device.get()) {
+    const int error = device->Injected().Vanished ? ENODEV : device->Injected().OpenError;
     if (error) {
       errno = error;
       return -1;
@@ -71,30 +71,30 @@ int FakeVideoSystem::Ioctl(int fd, unsigned long request, void* argument) {
     errno = EBADF;
     return -1;
   }
-  if (node->device) return node->device->Ioctl(request, argument);
+  if (node->Device) return node->Device->Ioctl(request, argument);
   if (request != VIDIOC_QUERYCAP) {
     errno = ENOTTY;
     return -1;
   }
   auto& capability = *static_cast<v4l2_capability*>(argument);
   capability = {};
-  capability.device_caps = node->otherCaps;
-  capability.capabilities = node->otherCaps | V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_DEVICE_CAPS;
+  capability.device_caps = node->OtherCaps;
+  capability.capabilities = node->OtherCaps | V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_DEVICE_CAPS;
   return 0;
 }
 
 void* FakeVideoSystem::Mmap(size_t length, int, int, int fd, off_t offset) {
   Node* node = NodeOf(fd);
-  if (!node || !node->device) {
+  if (!node || !node->Device) {
     errno = node ? ENODEV : EBADF;
     return MAP_FAILED;
   }
-  return node->device->Map(length, offset);
+  return node->Device->Map(length, offset);
 }
 
 int FakeVideoSystem::Munmap(void* address, size_t) {
   for (Node& node : nodes_)
-    if (node.device && node.device->Unmap(address)) return 0;
+    if (node.Device && node.Device->Unmap(address)) return 0;
   errno = EINVAL;
   return -1;
 }
@@ -102,6 +102,6 @@ int FakeVideoSystem::Munmap(void* address, size_t) {
 int FakeVideoSystem::Mappings() const {
   int mappings = 0;
   for (const Node& node : nodes_)
-    if (node.device) mappings += node.device->Mappings();
+    if (node.Device) mappings += node.Device->Mappings();
   return mappings;
 }

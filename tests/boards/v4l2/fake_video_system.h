@@ -25,14 +25,14 @@ class FakeVideoSystem final : public VideoDeviceSystem {
   int64_t NowMicros() override { return clock_(); }
 
   // The capture device at /dev/video<node>.
-  FakeCaptureDevice& Device(int node) { return *nodes_.at(static_cast<size_t>(node)).device; }
+  FakeCaptureDevice& Device(int node) { return *nodes_.at(static_cast<size_t>(node)).Device; }
   int OpenFiles() const { return static_cast<int>(files_.size()); }
   int Mappings() const;
 
  private:
   struct Node {
-    std::unique_ptr<FakeCaptureDevice> device;
-    uint32_t otherCaps = 0;
+    std::unique_ptr<FakeCaptureDevice> Device;
+    uint32_t OtherCaps = 0;
   };
 
   Node* NodeOf(int fd);

@@ -21,7 +21,7 @@ constexpr int kHeight = 288;
 
 V4l2Config Settle(std::optional<int> millis) {
   V4l2Config config;
-  config.settleMillis = millis;
+  config.SettleMillis = millis;
   return config;
 }
 
@@ -56,12 +56,12 @@ class GrabTimingTest : public FakeMachineTest {
 };
 
 struct SwitchCase {
-  const char* name;
-  const char* machine;
-  int16_t from;
-  int16_t to;
-  std::optional<int> settleMillis;
-  friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  const char* Machine;
+  int16_t From;
+  int16_t To;
+  std::optional<int> SettleMillis;
+  friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class SwitchTest : public GrabTimingTest, public ::testing::WithParamInterface<SwitchCase> {};
@@ -71,17 +71,17 @@ class SwitchTest : public GrabTimingTest, public ::testing::WithParamInterface<S
 // settled.
 TEST_P(SwitchTest, FramesFromBeforeTheSwitchAreNeverDelivered) {
   const SwitchCase& c = GetParam();
-  Load(c.machine, Settle(c.settleMillis));
-  StreamChannel(c.from);
-  ASSERT_EQ(InputShown(), c.from - 1);
+  Load(c.Machine, Settle(c.SettleMillis));
+  StreamChannel(c.From);
+  ASSERT_EQ(InputShown(), c.From - 1);
   Advance(300'000);
 
-  ASSERT_EQ(boards_->Set_Channel(1, c.to), 0);
+  ASSERT_EQ(boards_->Set_Channel(1, c.To), 0);
   const int64_t switched = now_;
   boards_->Start_Grabber(1);
   const int64_t waited = MicrosUntilReady();
-  EXPECT_EQ(InputShown(), c.to - 1);
-  const int64_t settle = c.settleMillis ? *c.settleMillis * 1'000 : 40'000;
+  EXPECT_EQ(InputShown(), c.To - 1);
+  const int64_t settle = c.SettleMillis ? *c.SettleMillis * 1'000 : 40'000;
   EXPECT_GE(now_ - switched, settle + 20'000) << "a field that began after the input settled";
   EXPECT_LT(waited, settle + 40'000 + 20'000 + 1'000) << "the first such field";
   EXPECT_EQ(boards_->Get_Error(), 0) << errors_.str();
@@ -95,12 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"CardWithLongSettleTime", "analog4", 1, 3, 150},
                       SwitchCase{"UsbGrabberRestartingTheStream", "usb", 1, 2, std::nullopt},
                       SwitchCase{"UsbGrabberWithoutSettleTime", "usb", 2, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GrabTimingTest, FramesFlaggedAsErrorsAreDropped) {
   Load("analog4", Settle(0));
   StreamChannel(1);
-  system_->Device(0).faults().errorFrames = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  system_->Device(0).Injected().ErrorFrames = {0, 1, 2,  3,  4,  5,  6,  7,
+                                               8, 9, 10, 11, 12, 13, 14, 15};
   ASSERT_EQ(SetImage(1, kTopField, kUnused, 0), 0);
   // Setting the picture again restarts the stream at the next start: frame k then ends
   // (k + 1/2) frame times later.
@@ -127,7 +128,7 @@ TEST_F(GrabTimingTest, FramesThatEndedBeforeTheGrabStartedAreOld) {
 TEST_F(GrabTimingTest, StopGrabberKeepsStreamingUnlessConfiguredToStop) {
   for (bool stop : {false, true}) {
     V4l2Config config;
-    config.stopStreaming = stop;
+    config.StopStreaming = stop;
     Load("analog4", config);
     StreamChannel(1);
     EXPECT_EQ(system_->Device(0).Streaming(), !stop);
@@ -137,29 +138,29 @@ TEST_F(GrabTimingTest, StopGrabberKeepsStreamingUnlessConfiguredToStop) {
 }
 
 struct BusyCase {
-  const char* name;
-  const char* machine;
-  int16_t from;
-  int16_t to;
-  std::optional<int> settleMillis;
-  int64_t after;
-  bool busy;
-  friend void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  const char* Machine;
+  int16_t From;
+  int16_t To;
+  std::optional<int> SettleMillis;
+  int64_t After;
+  bool Busy;
+  friend void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ReadyBitTest : public FakeMachineTest, public ::testing::WithParamInterface<BusyCase> {};
 
 TEST_P(ReadyBitTest, ReadsBusyUntilTheInputSettles) {
   const BusyCase& c = GetParam();
-  Load(c.machine, Settle(c.settleMillis));
-  ASSERT_EQ(boards_->Set_Channel(1, c.from), 0);
+  Load(c.Machine, Settle(c.SettleMillis));
+  ASSERT_EQ(boards_->Set_Channel(1, c.From), 0);
   Advance(1'000'000);
-  ASSERT_EQ(boards_->Set_Channel(1, c.to), 0);
+  ASSERT_EQ(boards_->Set_Channel(1, c.To), 0);
   ASSERT_EQ(boards_->Write_Local_DWord(1, 0, 253), 0);
-  Advance(c.after);
+  Advance(c.After);
   uint32_t value = 0;
   ASSERT_EQ(boards_->Read_Local_DWord(1, 0, &value), 0);
-  EXPECT_EQ(value & 2, c.busy ? 2u : 0u);
+  EXPECT_EQ(value & 2, c.Busy ? 2u : 0u);
   EXPECT_EQ(value & ~2u, 253u & ~2u) << "the other bits as written";
 }
 
@@ -177,6 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
         BusyCase{"NoLineLockUpToACap", "analog4", 1, 4, std::nullopt, 250'000, false},
         BusyCase{"SameChannelIsNoSwitch", "analog4", 3, 3, std::nullopt, 0, false},
         BusyCase{"ChannelTheDeviceLacks", "usb", 1, 7, std::nullopt, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -30,16 +30,16 @@ Field Unused(int16_t format) {
 }
 
 struct PictureCase {
-  const char* name;
-  const char* machine;
-  int16_t channel;
-  Field f1;
-  Field f2;
-  int16_t fullFrame;
-  int16_t colorSystem;
+  const char* Name;
+  const char* Machine;
+  int16_t Channel;
+  Field F1;
+  Field F2;
+  int16_t FullFrame;
+  int16_t ColorSystem;
   // Rows short of the whole picture in the size asked, with a few bytes over.
-  int rowsShort;
-  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+  int RowsShort;
+  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 // The picture the case asks for, worked out from the frame the device captures.
@@ -55,18 +55,18 @@ class ExpectedPicture {
   }
 
   int RowBytes() const { return (width_ * bytesPerPixel_ + 3) / 4 * 4; }
-  int Height() const { return c().fullFrame ? 2 * fieldRows_ : fieldRows_; }
+  int Height() const { return C().FullFrame ? 2 * fieldRows_ : fieldRows_; }
 
   // Row `row` of the picture from its top.
   std::vector<uint8_t> Row(int row) const {
     std::vector<uint8_t> bytes(static_cast<size_t>(RowBytes()), 0);
-    const int field = c().fullFrame ? row & 1 : FirstField();
-    const int windowRow = c().fullFrame ? row >> 1 : row;
+    const int field = C().FullFrame ? row & 1 : FirstField();
+    const int windowRow = C().FullFrame ? row >> 1 : row;
     const Field& g = FieldOf(field);
     const int scaledRow = g[1] + windowRow;
     if (windowRow >= g[3] || scaledRow >= g[5]) return bytes;
     const int line = scaledRow * FieldLines(field) / g[5];
-    const int input = c().channel - 1;
+    const int input = C().Channel - 1;
     const int visible = std::clamp(g[4] - g[0], 0, static_cast<int>(g[2]));
     for (int x = 0; x < visible; ++x) {
       const int column = (g[0] + x) * static_cast<int>(format_.width) / g[4];
@@ -89,8 +89,8 @@ class ExpectedPicture {
   }
 
  private:
-  const PictureCase& c() const { return case_; }
-  const Field& FieldOf(int f) const { return f == 0 ? c().f1 : c().f2; }
+  const PictureCase& C() const { return case_; }
+  const Field& FieldOf(int f) const { return f == 0 ? C().F1 : C().F2; }
   bool Grabbed(int f) const {
     const Field& g = FieldOf(f);
     return !std::all_of(g.begin(), g.begin() + 6, [](int16_t v) { return v == 0; });
@@ -119,7 +119,7 @@ FakeMachine MachineNamed(const std::string& name) {
   const auto format = kFormats.find(name);
   if (format == kFormats.end()) return FakeMachine::Named(name).value();
   FakeMachine machine = FakeMachine::Named("analog4").value();
-  machine.nodes[0].capture->pixelFormats = {format->second};
+  machine.Nodes[0].Capture->PixelFormats = {format->second};
   return machine;
 }
 
@@ -127,9 +127,9 @@ class PictureTest : public FakeMachineTest, public ::testing::WithParamInterface
 
 TEST_P(PictureTest, DeliversTheExactPictureWithinTheSizeAsked) {
   const PictureCase& c = GetParam();
-  Load(MachineNamed(c.machine));
-  ASSERT_EQ(boards_->Set_Channel(1, c.channel), 0);
-  ASSERT_EQ(SetImage(1, c.f1, c.f2, c.fullFrame, c.colorSystem), 0);
+  Load(MachineNamed(c.Machine));
+  ASSERT_EQ(boards_->Set_Channel(1, c.Channel), 0);
+  ASSERT_EQ(SetImage(1, c.F1, c.F2, c.FullFrame, c.ColorSystem), 0);
   ASSERT_EQ(boards_->Get_Error(), 0) << errors_.str();
   const ExpectedPicture expected(c, system_->Device(0).Format());
 
@@ -138,12 +138,12 @@ TEST_P(PictureTest, DeliversTheExactPictureWithinTheSizeAsked) {
   ASSERT_NE(roomy, nullptr);
   std::fill(roomy, roomy + kRoom, uint8_t{0xA5});
   const size_t rowBytes = static_cast<size_t>(expected.RowBytes());
-  const int rows = expected.Height() - c.rowsShort;
-  const size_t size = rowBytes * static_cast<size_t>(rows) + (c.rowsShort ? 5 : 0);
+  const int rows = expected.Height() - c.RowsShort;
+  const size_t size = rowBytes * static_cast<size_t>(rows) + (c.RowsShort ? 5 : 0);
   ASSERT_EQ(boards_->GetPictureBufferAddress(1, static_cast<int32_t>(size)), roomy);
 
-  EXPECT_EQ(Grab(1, c.fullFrame ? kFrameReady : kFieldReady),
-            c.fullFrame ? kFrameReady : kFieldReady);
+  EXPECT_EQ(Grab(1, c.FullFrame ? kFrameReady : kFieldReady),
+            c.FullFrame ? kFrameReady : kFieldReady);
   // Bottom-up: the buffer's first row is the lowest picture row that fits.
   for (int row = 0; row < rows; ++row) {
     const uint8_t* at = roomy + static_cast<size_t>(rows - 1 - row) * rowBytes;
@@ -321,6 +321,6 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     kPAL_BDGHI,
                     0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

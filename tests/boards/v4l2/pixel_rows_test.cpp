@@ -12,19 +12,19 @@
 namespace {
 
 struct ColourCase {
-  const char* name;
-  int y, u, v;
-  std::array<int, 3> bgr;
-  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  int Y, U, V;
+  std::array<int, 3> Bgr;
+  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class Bt601Test : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(Bt601Test, GivesTheColourWithinOneLevel) {
   const ColourCase& c = GetParam();
-  const auto bgr = pixel_rows::Bt601Bgr(c.y, c.u, c.v);
+  const auto bgr = pixel_rows::Bt601Bgr(c.Y, c.U, c.V);
   for (int k = 0; k < 3; ++k)
-    EXPECT_LE(std::abs(bgr[static_cast<size_t>(k)] - c.bgr[static_cast<size_t>(k)]), 1) << "BGR"[k];
+    EXPECT_LE(std::abs(bgr[static_cast<size_t>(k)] - c.Bgr[static_cast<size_t>(k)]), 1) << "BGR"[k];
 }
 
 // The 75 % bars and the ends of the luma range (ITU-R BT.601, limited range).
@@ -41,15 +41,15 @@ INSTANTIATE_TEST_SUITE_P(Colours, Bt601Test,
                                            ColourCase{"Magenta75", 84, 184, 198, {191, 0, 191}},
                                            ColourCase{"Red75", 65, 100, 212, {0, 0, 191}},
                                            ColourCase{"Blue75", 35, 212, 114, {191, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct SourceCase {
-  const char* name;
-  uint32_t fourcc;
+  const char* Name;
+  uint32_t Fourcc;
   // Offsets of Y and of the pair's U within a pair of pixels.
-  int luma;
-  int chroma;
-  friend void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+  int Luma;
+  int Chroma;
+  friend void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class YuvRowTest : public ::testing::TestWithParam<SourceCase> {
@@ -61,10 +61,10 @@ class YuvRowTest : public ::testing::TestWithParam<SourceCase> {
     for (int u = 0; u < 256; ++u)
       for (int y = 0; y < 256; y += 2) {
         uint8_t* pair = line.data() + (u * 128 + y / 2) * 4;
-        pair[c.luma] = static_cast<uint8_t>(y);
-        pair[c.luma + 2] = static_cast<uint8_t>(y + 1);
-        pair[c.chroma] = static_cast<uint8_t>(u);
-        pair[c.chroma + 2] = static_cast<uint8_t>(v);
+        pair[c.Luma] = static_cast<uint8_t>(y);
+        pair[c.Luma + 2] = static_cast<uint8_t>(y + 1);
+        pair[c.Chroma] = static_cast<uint8_t>(u);
+        pair[c.Chroma + 2] = static_cast<uint8_t>(v);
       }
     return line;
   }
@@ -72,13 +72,13 @@ class YuvRowTest : public ::testing::TestWithParam<SourceCase> {
 
 TEST_P(YuvRowTest, ConvertsEveryYuvTripleAsTheFormulaSays) {
   const SourceCase& c = GetParam();
-  const auto converter = pixel_rows::ConverterFor(c.fourcc, 3);
+  const auto converter = pixel_rows::ConverterFor(c.Fourcc, 3);
   ASSERT_TRUE(converter.has_value());
   const int pixels = 256 * 256;
   std::vector<uint8_t> out(3 * pixels);
   for (int v = 0; v < 256; ++v) {
     const std::vector<uint8_t> line = EveryYAndU(v);
-    converter->contiguous(line.data(), 0, pixels, out.data());
+    converter->Contiguous(line.data(), 0, pixels, out.data());
     for (int p = 0; p < pixels; ++p) {
       const auto expected = pixel_rows::Bt601Bgr(p % 256, p / 256, v);
       ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 3 * p))
@@ -93,7 +93,7 @@ TEST_P(YuvRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
   const SourceCase& c = GetParam();
   const std::vector<uint8_t> line = EveryYAndU(77);
   for (int bytesPerPixel : {1, 3}) {
-    const auto converter = pixel_rows::ConverterFor(c.fourcc, bytesPerPixel);
+    const auto converter = pixel_rows::ConverterFor(c.Fourcc, bytesPerPixel);
     ASSERT_TRUE(converter.has_value());
     for (int first : {0, 1, 2, 31}) {
       for (int count : {0, 1, 2, 33, 34, 35, 36, 67, 100, 720}) {
@@ -101,8 +101,8 @@ TEST_P(YuvRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
         for (int i = 0; i < count; ++i) columns[static_cast<size_t>(i)] = first + i;
         std::vector<uint8_t> straight(static_cast<size_t>(bytesPerPixel * count + 16), 0xA5);
         std::vector<uint8_t> mapped = straight;
-        converter->contiguous(line.data(), first, count, straight.data());
-        converter->gathered(line.data(), columns.data(), count, mapped.data());
+        converter->Contiguous(line.data(), first, count, straight.data());
+        converter->Gathered(line.data(), columns.data(), count, mapped.data());
         EXPECT_EQ(straight, mapped) << bytesPerPixel << " bytes, from " << first << ", " << count;
         for (size_t b = static_cast<size_t>(bytesPerPixel * count); b < straight.size(); ++b)
           ASSERT_EQ(straight[b], 0xA5) << "written past the run at " << b;
@@ -114,7 +114,7 @@ TEST_P(YuvRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
 INSTANTIATE_TEST_SUITE_P(Sources, YuvRowTest,
                          ::testing::Values(SourceCase{"Yuyv", V4L2_PIX_FMT_YUYV, 0, 1},
                                            SourceCase{"Uyvy", V4L2_PIX_FMT_UYVY, 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PixelRowsTest, ConvertsOnlyTheFormatsItKnows) {
   EXPECT_FALSE(pixel_rows::ConverterFor(V4L2_PIX_FMT_MJPEG, 3).has_value());

@@ -7,10 +7,10 @@
 namespace {
 
 struct StatusCase {
-  const char* name;
-  uint32_t flags;
-  int16_t status;
-  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  uint32_t Flags;
+  int16_t Status;
+  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class SignalStatusTest : public FakeMachineTest,
@@ -18,10 +18,10 @@ class SignalStatusTest : public FakeMachineTest,
 
 TEST_P(SignalStatusTest, ReadsNoneSyncOrLockFromTheFlags) {
   Load("analog4");
-  system_->Device(0).SetInputStatus(1, GetParam().flags);
+  system_->Device(0).SetInputStatus(1, GetParam().Flags);
   ASSERT_EQ(boards_->Set_Channel(1, 2), 0);
-  EXPECT_EQ(boards_->Get_Signal_Status(1), GetParam().status);
-  EXPECT_EQ(boards_->Get_Signal_Status(1), GetParam().status) << "and again";
+  EXPECT_EQ(boards_->Get_Signal_Status(1), GetParam().Status);
+  EXPECT_EQ(boards_->Get_Signal_Status(1), GetParam().Status) << "and again";
   EXPECT_EQ(boards_->Get_Error(), 0);
 }
 
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  0},
                       StatusCase{"ColourKillerIsStillASignal", V4L2_IN_ST_COLOR_KILL, 3},
                       StatusCase{"MirroredIsStillASignal", V4L2_IN_ST_HFLIP | V4L2_IN_ST_VFLIP, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SignalStatusTest, AChannelTheDeviceLacksHasNoSignalAndIsNoError) {
   Load("usb");

@@ -10,16 +10,16 @@
 namespace {
 
 struct DevicesCase {
-  const char* name;
-  const char* text;
-  std::optional<std::vector<std::string>> devices;
-  friend void PrintTo(const DevicesCase& c, std::ostream* os) { *os << c.name; }
+  const char* Name;
+  const char* Text;
+  std::optional<std::vector<std::string>> Devices;
+  friend void PrintTo(const DevicesCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class DevicesTest : public ::testing::TestWithParam<DevicesCase> {};
 
 TEST_P(DevicesTest, ParsesTheListOfNodes) {
-  EXPECT_EQ(V4l2Config::ParseDevices(GetParam().text), GetParam().devices);
+  EXPECT_EQ(V4l2Config::ParseDevices(GetParam().Text), GetParam().Devices);
 }
 
 using Nodes = std::vector<std::string>;
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DevicesCase{"Five", "a,b,c,d,e", std::nullopt},
                       DevicesCase{"EmptyEntry", "/dev/video0,,/dev/video1", std::nullopt},
                       DevicesCase{"TrailingComma", "/dev/video0,", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
   static std::map<std::string, std::string> environment;
@@ -51,10 +51,10 @@ TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
         return found == environment.end() ? nullptr : found->second.c_str();
       },
       errors);
-  EXPECT_EQ(config.devices, Nodes{"/dev/video3"});
-  EXPECT_FALSE(config.settleMillis.has_value()) << "two fields, the default";
-  EXPECT_TRUE(config.stopStreaming);
-  EXPECT_FALSE(config.trace);
+  EXPECT_EQ(config.Devices, Nodes{"/dev/video3"});
+  EXPECT_FALSE(config.SettleMillis.has_value()) << "two fields, the default";
+  EXPECT_TRUE(config.StopStreaming);
+  EXPECT_FALSE(config.Trace);
   EXPECT_EQ(errors.str(),
             "libmorvane-v4l2: MORVANE_V4L2_SETTLE_MS=\"soon\" is malformed (expected "
             "milliseconds, 0 to 10000); using the default.\n"
