@@ -72,10 +72,26 @@ void YuyvFrameInto(benchmark::State& state, int16_t pixelFormat) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Only reading the YUYV frame, a byte of each cache line: the floor under any conversion
+// of it, which must read every line of the device's buffer.
+void ReadingTheFrame(benchmark::State& state) {
+  const size_t bytes = size_t{kWidth} * kHeight * 2;
+  const auto frames = DeviceBuffers(bytes);
+  size_t next = 0;
+  for (auto _ : state) {
+    const uint8_t* frame = frames[next++ % kDeviceBuffers].data();
+    unsigned sum = 0;
+    for (size_t i = 0; i < bytes; i += 64) sum += frame[i];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 BENCHMARK_CAPTURE(MemcpyOfThePicture, Colour, 3);
 BENCHMARK_CAPTURE(YuyvFrameInto, Colour, morvane::kRgb24);
 BENCHMARK_CAPTURE(MemcpyOfThePicture, Grey, 1);
 BENCHMARK_CAPTURE(YuyvFrameInto, Grey, morvane::kGrey8);
+BENCHMARK(ReadingTheFrame);
 
 // Keeps the console output and adds each conversion's CPU time as a multiple of the
 // memcpy of its picture: CPU time, because other work on the machine stretches the
@@ -99,6 +115,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
         continue;
       std::printf("  %-8s %.2f x\n", picture, conversion->second / reference->second);
     }
+    const auto grey = times_.find("MemcpyOfThePicture/Grey");
+    const auto reading = times_.find("ReadingTheFrame");
+    if (grey != times_.end() && reading != times_.end() && grey->second > 0)
+      std::printf("  (only reading the frame: %.2f x the grey memcpy)\n",
+                  reading->second / grey->second);
   }
 
  private:
