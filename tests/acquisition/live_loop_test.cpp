@@ -13,69 +13,32 @@
 #include "core/program_state.h"
 #include "display/frame_display.h"
 #include "tests/acquisition/fake_live_window.h"
+#include "tests/acquisition/live_desk.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
 
-constexpr int16_t kReady = 13;
+constexpr int16_t kReady = LiveDesk::kReady;
 
-class LiveLoopTest : public testing::Test {
+class LiveLoopTest : public testing::Test, protected LiveDesk {
  protected:
-  LiveLoopTest() {
-    state_.Settings.ImageWidth = 16;
-    state_.Settings.ImageHeight = 8;
-    state_.Settings.BitsPerPixel = 8;
-    state_.Settings.ReadyStatus1 = kReady;
-    driver_.DataPresentDefault = kReady;
-  }
-
-  // Chooses `grabber` with one window, or two when `channel2` is not 0. Its buffer holds
-  // the grabber's number, so a paint shows which buffer it read.
-  void Choose(int16_t grabber, int16_t channel1, int16_t channel2 = 0) {
-    buffers_[grabber].assign(16 * 8, static_cast<uint8_t>(grabber));
-    LiveBoard& board = selection_.ForGrabber(grabber);
-    board.WindowCount = channel2 == 0 ? 1 : 2;
-    board.PictureBuffer = buffers_[grabber].data();
-    board.Channel1 = channel1;
-    board.Channel2 = channel2;
-    board.LiveWindow1 = Window(grabber, 1);
-    if (channel2 != 0) board.LiveWindow2 = Window(grabber, 2);
-  }
-
-  std::shared_ptr<FakeLiveWindow> Window(int16_t grabber, int number) {
-    auto& window = windows_[grabber * 10 + number];
-    if (!window)
-      window = std::make_shared<FakeLiveWindow>(
-          log_, "Window " + std::to_string(grabber) + "." + std::to_string(number));
-    return window;
-  }
-
   // The loop stops at the test after the `passes`-th yield, as if a window closed there.
   void StopAfterPasses(int passes) {
-    platform_.OnPumpEvents = [this, passes] {
-      if (++pumps_ >= passes) state_.StopLive = -1;
+    Platform.OnPumpEvents = [this, passes] {
+      if (++pumps_ >= passes) State.StopLive = -1;
     };
   }
 
-  void Run() { RunLiveLoop(selection_, state_, driver_, platform_); }
-
-  CallLog log_;
-  RecordingDriver driver_{log_};
-  FakePlatform platform_{log_};
-  ProgramState state_;
-  LiveSelection selection_;
-  std::map<int16_t, std::vector<uint8_t>> buffers_;
-  std::map<int, std::shared_ptr<FakeLiveWindow>> windows_;
   int pumps_ = 0;
 };
 
 TEST_F(LiveLoopTest, AGrabCycleSwitchesWaitsGrabsPaintsTwiceAndStops) {
   Choose(2, 5);
-  selection_.LiveDelay = 40;
+  Selection.LiveDelay = 40;
   StopAfterPasses(1);
-  Run();
-  EXPECT_EQ(log_.Entries(),
+  RunLive();
+  EXPECT_EQ(Log.Entries(),
             (Calls{"Set_Channel(2, 5)", "Get_Error()", "Read_Local_DWord(2, 0)", "Get_Error()",
                    "Write_Local_DWord(2, 0, 253)", "Get_Error()", "Sleep(10)", "Sleep(40)",
                    "Start_Grabber(2)", "Get_Error()", "Now()", "Sleep(5)", "Data_Present(2)",
@@ -90,7 +53,7 @@ TEST_F(LiveLoopTest, APassServesTheChosenGrabbersFourToOneFromTheirOwnBuffers) {
   Choose(2, 2);
   Choose(4, 3, 3);
   StopAfterPasses(2);
-  Run();
+  RunLive();
   const Calls pass{"Set_Channel(4, 3)",
                    "Window 4.1: screen 16x8 of buffer 4",
                    "Window 4.1: kept 16x8 of buffer 4",
@@ -106,36 +69,36 @@ TEST_F(LiveLoopTest, APassServesTheChosenGrabbersFourToOneFromTheirOwnBuffers) {
                    "PumpEvents()"};
   Calls twoPasses = pass;
   twoPasses.insert(twoPasses.end(), pass.begin(), pass.end());
-  EXPECT_EQ(log_.Only({"Set_Channel", "Window", "PumpEvents"}), twoPasses);
-  EXPECT_EQ(log_.Count("Start_Grabber"), log_.Count("Stop_Grabber"));
+  EXPECT_EQ(Log.Only({"Set_Channel", "Window", "PumpEvents"}), twoPasses);
+  EXPECT_EQ(Log.Count("Start_Grabber"), Log.Count("Stop_Grabber"));
 }
 
 TEST_F(LiveLoopTest, PreparesTheDisplayHeaderFromTheSettingsWhenItStarts) {
-  state_.Settings.ImageWidth = 321;
-  state_.Settings.BitsPerPixel = 24;
+  State.Settings.ImageWidth = 321;
+  State.Settings.BitsPerPixel = 24;
   StopAfterPasses(1);
-  Run();
-  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biWidth, 321);
-  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biBitCount, 24);
+  RunLive();
+  EXPECT_EQ(State.DisplayBitmap.bmiHeader.biWidth, 321);
+  EXPECT_EQ(State.DisplayBitmap.bmiHeader.biBitCount, 24);
 }
 
 TEST_F(LiveLoopTest, WithNoGrabberChosenEachPassOnlyYields) {
   StopAfterPasses(3);
-  Run();
-  EXPECT_EQ(log_.Entries(), (Calls{"PumpEvents()", "PumpEvents()", "PumpEvents()"}));
+  RunLive();
+  EXPECT_EQ(Log.Entries(), (Calls{"PumpEvents()", "PumpEvents()", "PumpEvents()"}));
 }
 
 TEST_F(LiveLoopTest, AStopFlagLeftFromAnEarlierCloseIsClearedAtStart) {
   Choose(3, 1);
-  state_.StopLive = -1;
+  State.StopLive = -1;
   std::vector<int16_t> flagAtYield;
-  platform_.OnPumpEvents = [&] {
-    flagAtYield.push_back(state_.StopLive);
-    if (flagAtYield.size() == 2) state_.StopLive = -1;
+  Platform.OnPumpEvents = [&] {
+    flagAtYield.push_back(State.StopLive);
+    if (flagAtYield.size() == 2) State.StopLive = -1;
   };
-  Run();
+  RunLive();
   EXPECT_EQ(flagAtYield, (std::vector<int16_t>{0, 0}));
-  EXPECT_EQ(log_.Count("Set_Channel"), 2);
+  EXPECT_EQ(Log.Count("Set_Channel"), 2);
 }
 
 TEST_F(LiveLoopTest, AFailingPaintIsReportedAndTheRestOfThePassStillRuns) {
@@ -143,8 +106,8 @@ TEST_F(LiveLoopTest, AFailingPaintIsReportedAndTheRestOfThePassStillRuns) {
   Choose(3, 1);
   Choose(1, 1);
   Window(3, 1)->LinesCopied = 0;
-  Run();  // no window closes: the failed paint alone ends the loop
-  EXPECT_EQ(log_.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
+  RunLive();  // no window closes: the failed paint alone ends the loop
+  EXPECT_EQ(Log.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
             (Calls{"Window 4.1: screen 16x8 of buffer 4", "Window 4.1: kept 16x8 of buffer 4",
                    "Stop_Grabber(4)", "Window 3.1: screen 16x8 of buffer 3",
                    "Message(error: StretchDIBits copied 0 pixellines)",
@@ -152,19 +115,19 @@ TEST_F(LiveLoopTest, AFailingPaintIsReportedAndTheRestOfThePassStillRuns) {
                    "Message(error: StretchDIBits copied 0 pixellines)", "Stop_Grabber(3)",
                    "Window 1.1: screen 16x8 of buffer 1", "Window 1.1: kept 16x8 of buffer 1",
                    "Stop_Grabber(1)", "PumpEvents()"}));
-  EXPECT_EQ(state_.StopLive, -1);
+  EXPECT_EQ(State.StopLive, -1);
 }
 
 TEST_F(LiveLoopTest, AWindowClosedInsideThePaintFailureMessageIsNotUsedAgainByThePass) {
   Choose(4, 1, 2);
   Choose(3, 5);
   Window(4, 1)->LinesCopied = 0;
-  platform_.OnMessage = [this] {
+  Platform.OnMessage = [this] {
     Window(4, 1)->Close();
-    state_.StopLive = -1;
+    State.StopLive = -1;
   };
-  Run();
-  EXPECT_EQ(log_.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
+  RunLive();
+  EXPECT_EQ(Log.Only({"Window", "Message", "Stop_Grabber", "PumpEvents"}),
             (Calls{"Window 4.1: screen 16x8 of buffer 4",
                    "Message(error: StretchDIBits copied 0 pixellines)", "Stop_Grabber(4)",
                    "Window 4.2: screen 16x8 of buffer 4", "Window 4.2: kept 16x8 of buffer 4",
@@ -177,61 +140,60 @@ TEST_F(LiveLoopTest, ANestedLiveStartEndsTheOuterLoopWhenItEnds) {
   LiveSelection nested;
   std::vector<uint8_t> nestedBuffer(16 * 8, 9);
   nested.ForGrabber(1) = {1, nestedBuffer.data(), 6, 0, Window(1, 1), nullptr};
-  platform_.OnPumpEvents = [&] {
+  Platform.OnPumpEvents = [&] {
     if (++pumps_ == 1)
-      RunLiveLoop(nested, state_, driver_, platform_);
+      RunLiveLoop(nested, State, Driver, Platform);
     else
-      state_.StopLive = -1;  // a window closes during the nested loop's first yield
+      State.StopLive = -1;  // a window closes during the nested loop's first yield
   };
-  Run();
-  EXPECT_EQ(log_.Only({"Set_Channel", "PumpEvents"}),
+  RunLive();
+  EXPECT_EQ(Log.Only({"Set_Channel", "PumpEvents"}),
             (Calls{"Set_Channel(2, 1)", "PumpEvents()", "Set_Channel(1, 6)", "PumpEvents()"}));
 }
 
 TEST_F(LiveLoopTest, ACommitWhileTheDisplayRunsWaitsForTheNextLiveStart) {
   Choose(1, 2);
-  AcquisitionSettings& settings = state_.Settings;
+  AcquisitionSettings& settings = State.Settings;
   ImageOptionsMemory memory;
   ImageOptionsModel dialog(settings, memory);
   dialog.Load();
   dialog.optFullFrame.Select();
   dialog.optColor.Select();
-  platform_.OnPumpEvents = [&] {
+  Platform.OnPumpEvents = [&] {
     if (++pumps_ == 1) {
-      log_.Add("OK in Image Options");
-      CommitImageOptions(dialog, settings, memory, driver_, platform_);
+      Log.Add("OK in Image Options");
+      CommitImageOptions(dialog, settings, memory, Driver, Platform);
     } else {
-      state_.StopLive = -1;
+      State.StopLive = -1;
     }
   };
-  Run();
+  RunLive();
 
   ASSERT_EQ(settings.ReadyStatus1, 15) << "the commit has written the settings";
   ASSERT_EQ(settings.BitsPerPixel, 24);
   const Calls pass{"Window 1.1: screen 16x8 of buffer 1", "Window 1.1: kept 16x8 of buffer 1",
                    "PumpEvents()"};
   const Calls commit{"OK in Image Options", "Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()"};
-  EXPECT_EQ(log_.Only({"Window", "PumpEvents", "OK"}),
+  EXPECT_EQ(Log.Only({"Window", "PumpEvents", "OK"}),
             (Calls{pass[0], pass[1], pass[2], commit[0], pass[0], pass[1], pass[2]}));
-  const Calls& entries = log_.Entries();
+  const Calls& entries = Log.Entries();
   const auto ok = std::find(entries.begin(), entries.end(), commit[0]);
   ASSERT_GE(std::distance(ok, entries.end()), 4);
   EXPECT_EQ(Calls(ok, ok + 4), commit) << "the commit's driver calls still go out";
-  EXPECT_EQ(log_.Count("Data_Present"), 2)
-      << "both passes wait for the ready value they began with";
+  EXPECT_EQ(Log.Count("Data_Present"), 2) << "both passes wait for the ready value they began with";
 
   // The next live start takes the committed settings.
-  log_.Clear();
+  Log.Clear();
   pumps_ = 0;
   StopAfterPasses(1);
-  driver_.DataPresentDefault = 15;
-  Run();
+  Driver.DataPresentDefault = 15;
+  RunLive();
   const std::string size = std::to_string(static_cast<int>(settings.ImageWidth)) + "x" +
                            std::to_string(static_cast<int>(settings.ImageHeight));
-  EXPECT_EQ(log_.Only({"Window"}), (Calls{"Window 1.1: screen " + size + " of buffer 1",
-                                          "Window 1.1: kept " + size + " of buffer 1"}));
-  EXPECT_EQ(log_.Count("Data_Present"), 1);
-  EXPECT_EQ(state_.DisplayBitmap.bmiHeader.biBitCount, 24);
+  EXPECT_EQ(Log.Only({"Window"}), (Calls{"Window 1.1: screen " + size + " of buffer 1",
+                                         "Window 1.1: kept " + size + " of buffer 1"}));
+  EXPECT_EQ(Log.Count("Data_Present"), 1);
+  EXPECT_EQ(State.DisplayBitmap.bmiHeader.biBitCount, 24);
 }
 
 // --- driver errors ---
@@ -252,18 +214,18 @@ class LiveFaultTest : public LiveLoopTest, public testing::WithParamInterface<Li
 TEST_P(LiveFaultTest, ShowsTheMessageAtTheFailingCallAndEndsTheProgram) {
   Choose(4, 3);
   Choose(3, 5);
-  driver_.FailOn(GetParam().Operation, 3, GetParam().Code);
-  EXPECT_THROW(Run(), ProgramEnded);
+  Driver.FailOn(GetParam().Operation, 3, GetParam().Code);
+  EXPECT_THROW(RunLive(), ProgramEnded);
 
-  const Calls& entries = log_.Entries();
+  const Calls& entries = Log.Entries();
   const auto failing = std::find(entries.begin(), entries.end(), GetParam().Call);
   ASSERT_NE(failing, entries.end());
   EXPECT_EQ(
       Calls(failing, entries.end()),
       (Calls{GetParam().Call, "Get_Error()", std::string("Message(") + GetParam().Message + ")",
              "Stop_Grabber(1)", "EndProgram(3)"}));
-  EXPECT_EQ(log_.Count("Window 4.1"), 2) << "grabber 4 was served first";
-  EXPECT_EQ(log_.Count("PumpEvents"), 0);
+  EXPECT_EQ(Log.Count("Window 4.1"), 2) << "grabber 4 was served first";
+  EXPECT_EQ(Log.Count("PumpEvents"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,15 +258,15 @@ struct ReadyWaitCase {
 class ReadyWaitTest : public LiveLoopTest, public testing::WithParamInterface<ReadyWaitCase> {};
 
 TEST_P(ReadyWaitTest, ReadsWritesAndSleepsUntilBitOneReadsClear) {
-  driver_.RegisterValues = GetParam().RegisterValues;
-  driver_.RegisterDefault = GetParam().RegisterAfter;
-  LiveContext live{state_, driver_, platform_};
+  Driver.RegisterValues = GetParam().RegisterValues;
+  Driver.RegisterDefault = GetParam().RegisterAfter;
+  LiveContext live{State, Driver, Platform};
   WaitForBoardReady(3, live);
   Calls expected;
   for (int i = 0; i < GetParam().Repetitions; ++i)
     expected.insert(expected.end(), {"Read_Local_DWord(3, 0)", "Get_Error()",
                                      "Write_Local_DWord(3, 0, 253)", "Get_Error()", "Sleep(10)"});
-  EXPECT_EQ(log_.Entries(), expected);
+  EXPECT_EQ(Log.Entries(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,42 +280,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LiveLoopTest, AStuckBoardStillGetsItsGrabAndPaintWithoutAMessage) {
   Choose(1, 1);
-  driver_.RegisterDefault = 2;
+  Driver.RegisterDefault = 2;
   StopAfterPasses(1);
-  Run();
-  EXPECT_EQ(log_.Count("Read_Local_DWord"), kReadyWaitRepetitions);
-  EXPECT_EQ(log_.Count("Window 1.1"), 2);
-  EXPECT_EQ(log_.Count("Message"), 0);
+  RunLive();
+  EXPECT_EQ(Log.Count("Read_Local_DWord"), kReadyWaitRepetitions);
+  EXPECT_EQ(Log.Count("Window 1.1"), 2);
+  EXPECT_EQ(Log.Count("Message"), 0);
 }
 
 // --- the frame wait ---
 
 TEST_F(LiveLoopTest, AFrameReadyAtTheFirstPollEndsTheWaitWithoutReadingTheClockAgain) {
-  driver_.DataPresentValues = {kReady};
-  LiveContext live{state_, driver_, platform_};
+  Driver.DataPresentValues = {kReady};
+  LiveContext live{State, Driver, Platform};
   WaitForFrame(4, kReady, live);
-  EXPECT_EQ(log_.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()"}));
+  EXPECT_EQ(Log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()"}));
 }
 
 TEST_F(LiveLoopTest, TheTimeIsTestedAfterEveryPollThatDidNotMatch) {
-  driver_.DataPresentValues = {0, 14, kReady};
-  LiveContext live{state_, driver_, platform_};
+  Driver.DataPresentValues = {0, 14, kReady};
+  LiveContext live{State, Driver, Platform};
   WaitForFrame(4, kReady, live);
-  EXPECT_EQ(log_.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()",
-                                   "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()",
-                                   "Sleep(5)", "Data_Present(4)", "Get_Error()"}));
+  EXPECT_EQ(Log.Entries(), (Calls{"Now()", "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()",
+                                  "Sleep(5)", "Data_Present(4)", "Get_Error()", "Now()", "Sleep(5)",
+                                  "Data_Present(4)", "Get_Error()"}));
 }
 
 TEST_F(LiveLoopTest, NoFrameWithinFourTenthsOfASecondPaintsAnywayWithoutAMessage) {
   Choose(1, 2);
-  driver_.DataPresentDefault = 14;  // a status, but not the ready one
+  Driver.DataPresentDefault = 14;  // a status, but not the ready one
   StopAfterPasses(1);
-  const auto start = platform_.Now();
-  Run();
-  EXPECT_EQ(log_.Count("Data_Present"), 80) << "a poll every 5 ms up to 0.4 s";
-  EXPECT_EQ(log_.Count("Window 1.1"), 2);
-  EXPECT_EQ(log_.Count("Message"), 0);
-  EXPECT_EQ(platform_.Now() - start, std::chrono::milliseconds(10 + 400));
+  const auto start = Platform.Now();
+  RunLive();
+  EXPECT_EQ(Log.Count("Data_Present"), 80) << "a poll every 5 ms up to 0.4 s";
+  EXPECT_EQ(Log.Count("Window 1.1"), 2);
+  EXPECT_EQ(Log.Count("Message"), 0);
+  EXPECT_EQ(Platform.Now() - start, std::chrono::milliseconds(10 + 400));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/menu_rules.h"
 #include "core/program_state.h"
 #include "tests/acquisition/fake_live_window.h"
+#include "tests/acquisition/live_desk.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_driver.h"
 
@@ -20,16 +21,10 @@
 
 namespace {
 
-constexpr int16_t kReady = 13;
-
-class LiveReentryTest : public testing::Test {
+class LiveReentryTest : public testing::Test, public LiveDesk {
  public:
   LiveReentryTest() {
-    State.Settings.ImageWidth = 16;
-    State.Settings.ImageHeight = 8;
-    State.Settings.BitsPerPixel = 8;
-    State.Settings.ReadyStatus1 = kReady;
-    Driver.DataPresentDefault = kReady;
+    WindowOpened = [this] { Rules.LiveWindowOpened(); };
     // Grabber 4 with two windows, grabber 2 with one; the delay makes every cycle three
     // waits: the ready wait, the delay and one frame poll.
     Choose(4, 1, 2);
@@ -39,27 +34,6 @@ class LiveReentryTest : public testing::Test {
     Platform.OnPumpEvents = [this] {
       if (++Pumps == 2) State.StopLive = -1;
     };
-  }
-
-  void Choose(int16_t grabber, int16_t channel1, int16_t channel2 = 0) {
-    Buffers[grabber].assign(16 * 8, static_cast<uint8_t>(grabber));
-    LiveBoard& board = Selection.ForGrabber(grabber);
-    board.WindowCount = channel2 == 0 ? 1 : 2;
-    board.PictureBuffer = Buffers[grabber].data();
-    board.Channel1 = channel1;
-    board.Channel2 = channel2;
-    board.LiveWindow1 = Window(grabber, 1);
-    if (channel2 != 0) board.LiveWindow2 = Window(grabber, 2);
-  }
-
-  std::shared_ptr<FakeLiveWindow> Window(int16_t grabber, int number) {
-    auto& window = Windows[grabber * 10 + number];
-    if (!window) {
-      window = std::make_shared<FakeLiveWindow>(
-          Log, "Window " + std::to_string(grabber) + "." + std::to_string(number));
-      Rules.LiveWindowOpened();
-    }
-    return window;
   }
 
   // Closes a live window as the operator does: it stops drawing, then its closing rules run.
@@ -76,22 +50,13 @@ class LiveReentryTest : public testing::Test {
     };
   }
 
-  void Run() { RunLiveLoop(Selection, State, Driver, Platform); }
-
   // The loop's own steps, and what the operator's actions log.
   Calls Steps() const {
     return Log.Only({"Set_Channel", "Start_Grabber", "Stop_Grabber", "Window", "PumpEvents",
                      "Close", "Exit", "Snapshot", "Save"});
   }
 
-  CallLog Log;
-  RecordingDriver Driver{Log};
-  FakePlatform Platform{Log};
-  ProgramState State;
   MenuRules Rules{State, [] {}};
-  LiveSelection Selection;
-  std::map<int16_t, std::vector<uint8_t>> Buffers;
-  std::map<int, std::shared_ptr<FakeLiveWindow>> Windows;
   int Pumps = 0;
   int Sleeps = 0;
 };
@@ -136,7 +101,7 @@ class ReentryTest : public LiveReentryTest, public testing::WithParamInterface<R
 
 TEST_P(ReentryTest, TheDisplayStaysSoundAfterTheWait) {
   DuringWait(GetParam().Wait, [this] { GetParam().Action(*this); });
-  Run();
+  RunLive();
   EXPECT_EQ(Steps(), GetParam().Expected());
 }
 
@@ -234,7 +199,7 @@ TEST_F(LiveReentryTest, AnImageControlChangeReachesTheBoardBetweenTwoCallsOfTheL
   dialog.Form_Load();
   Log.Clear();
   DuringWait(2, [&] { dialog.HScrollBrightness.SetValue(10); });
-  Run();
+  RunLive();
   const Calls slice = AroundTheDelay(Log.Entries());
   ASSERT_GE(slice.size(), 4u);
   EXPECT_EQ(slice.front(), "Sleep(20)");
@@ -256,7 +221,7 @@ TEST_F(LiveReentryTest, BasicSettingsHoldsTheLoopInsideTheWaitUntilItCloses) {
     dialog.cmdOK_Click();
     Log.Add("Basic Settings closed");
   });
-  Run();
+  RunLive();
   EXPECT_EQ(AroundTheDelay(Log.Entries()), (Calls{"Sleep(20)", "Basic Settings opened",
                                                   "Basic Settings closed", "Start_Grabber(4)"}));
   EXPECT_EQ(Steps(), Join({kPass, kPass}));
@@ -270,7 +235,7 @@ TEST_F(LiveReentryTest, AFatalDriverErrorFromADialogDuringAWaitEndsTheProgramWit
   Driver.FailOn("Set_Brightness", 1, 2);
   DuringWait(2, [&] { dialog.HScrollBrightness.SetValue(10); });
   try {
-    Run();
+    RunLive();
     FAIL() << "the program went on";
   } catch (const ProgramEnded& ended) {
     EXPECT_NE(ended.Status, 0);
