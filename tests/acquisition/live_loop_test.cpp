@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int16_t kReady = LiveDesk::kReady;
-
 class LiveLoopTest : public testing::Test, protected LiveDesk {
  protected:
   // The loop stops at the test after the `passes`-th yield, as if a window closed there.
