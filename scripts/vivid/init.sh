@@ -10,7 +10,8 @@ exec </dev/console >/dev/console 2>&1
 export PATH=/bin HOME=/tmp TERM=dumb GTEST_COLOR=no
 mount -t proc proc /proc
 mount -t sysfs sys /sys
-mount -t tmpfs tmp /tmp
+# /tmp stays the initramfs's own, writable folder: no tmpfs over it, since a build tree
+# under /tmp on the host is copied to the same path here.
 
 report() { echo "@@vivid $*"; }
 uptime_s() { cut -d' ' -f1 /proc/uptime; }
