@@ -10,19 +10,10 @@
 
 #include "app/frm_about_grabber.h"
 #include "app/window_menu.h"
+#include "controls/named_widget.h"
 #include "core/menu_rules.h"
 #include "core/program_state.h"
 #include "display/full_screen_switch.h"
-
-namespace {
-QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
-                  const QKeySequence& shortcut = {}) {
-  QAction* action = menu->addAction(caption);
-  action->setObjectName(name);
-  action->setShortcut(shortcut);
-  return action;
-}
-}  // namespace
 
 frmMain::frmMain(ProgramState& state, MenuRules& rules, Commands commands)
     : state_(state),
@@ -47,33 +38,33 @@ frmMain::frmMain(ProgramState& state, MenuRules& rules, Commands commands)
 void frmMain::CreateMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("mnuFile");
-  mnuFileClose = MenuItem(file, "mnuFileClose", "&Close", QKeySequence(Qt::Key_Delete));
-  mnuFileSave = MenuItem(file, "mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_V));
-  mnuFileSaveas = MenuItem(file, "mnuFileSaveas", "Save &as...");
+  mnuFileClose = NamedMenuItem(file, "mnuFileClose", "&Close", QKeySequence(Qt::Key_Delete));
+  mnuFileSave = NamedMenuItem(file, "mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_V));
+  mnuFileSaveas = NamedMenuItem(file, "mnuFileSaveas", "Save &as...");
   file->addSeparator()->setObjectName("mnuFileLine1");
-  mnuFileExit = MenuItem(file, "mnuFileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X));
+  mnuFileExit = NamedMenuItem(file, "mnuFileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X));
 
   QMenu* image = menuBar()->addMenu("&Image");
   image->setObjectName("mnuImage");
   mnuLiveImages =
-      MenuItem(image, "mnuLiveImages", "&Live Images...", QKeySequence(Qt::CTRL | Qt::Key_L));
+      NamedMenuItem(image, "mnuLiveImages", "&Live Images...", QKeySequence(Qt::CTRL | Qt::Key_L));
   image->addSeparator()->setObjectName("mnuImageLine1");
-  mnuImageControl = MenuItem(image, "mnuImageControl", "&Image Control...");
+  mnuImageControl = NamedMenuItem(image, "mnuImageControl", "&Image Control...");
   mnuImageSnapshot =
-      MenuItem(image, "mnuImageSnapshot", "Sna&pshot", QKeySequence(Qt::CTRL | Qt::Key_H));
+      NamedMenuItem(image, "mnuImageSnapshot", "Sna&pshot", QKeySequence(Qt::CTRL | Qt::Key_H));
 
   QMenu* options = menuBar()->addMenu("&Options");
   options->setObjectName("mnuOptions");
-  mnuOptionsBasic = MenuItem(options, "mnuOptionsBasic", "&Basic Settings...");
+  mnuOptionsBasic = NamedMenuItem(options, "mnuOptionsBasic", "&Basic Settings...");
   options->addSeparator()->setObjectName("mnuOptionsLine1");
-  mnuOptionsColorBars = MenuItem(options, "mnuOptionsColorBars", "&Color Bars");
+  mnuOptionsColorBars = NamedMenuItem(options, "mnuOptionsColorBars", "&Color Bars");
   mnuOptionsColorBars->setCheckable(true);
 
-  new WindowMenu(menuBar()->addMenu("&Window"), mdi_, *fullScreen_);
+  new WindowMenu(menuBar()->addMenu("&Window"), mdi_, *fullScreen_, *this);
 
   QMenu* info = menuBar()->addMenu("&Info");
   info->setObjectName("mnuInfo");
-  mnuInfoAboutGrabber = MenuItem(info, "mnuInfoAboutGrabber", "&About Grabber...");
+  mnuInfoAboutGrabber = NamedMenuItem(info, "mnuInfoAboutGrabber", "&About Grabber...");
 
   connect(mnuFileClose, &QAction::triggered, this, [this] { CloseActiveChild(); });
   connect(mnuFileSave, &QAction::triggered, this, [this] { commands_.Save(); });
@@ -105,17 +96,20 @@ QMdiSubWindow* frmMain::ShowChild(QWidget* child) {
   return window;
 }
 
-QWidget* frmMain::ActiveChild() const {
+// The active child window's frame; while a dialog has the focus, the one that was active.
+QMdiSubWindow* frmMain::ActiveFrame() const {
   QMdiSubWindow* active = mdi_->activeSubWindow();
-  if (!active) active = mdi_->currentSubWindow();
+  return active ? active : mdi_->currentSubWindow();
+}
+
+QWidget* frmMain::ActiveChild() const {
+  QMdiSubWindow* active = ActiveFrame();
   return active ? active->widget() : nullptr;
 }
 
 void frmMain::CloseActiveChild() {
-  QMdiSubWindow* active = mdi_->activeSubWindow();
-  if (!active) active = mdi_->currentSubWindow();
   // With no child window open there is nothing to close.
-  if (active) active->close();
+  if (QMdiSubWindow* active = ActiveFrame()) active->close();
 }
 
 void frmMain::ShowAboutBox() {

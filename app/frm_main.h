@@ -51,6 +51,7 @@ class frmMain : public QMainWindow, public MainWindowPort {
 
  private:
   void CreateMenus();
+  QMdiSubWindow* ActiveFrame() const;
   void CloseActiveChild();
   void ShowAboutBox();
 

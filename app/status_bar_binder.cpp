@@ -5,25 +5,26 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 
+#include "app/frm_main.h"
+#include "app/status_text.h"
 #include "core/frame_rate_meter.h"
 #include "display/picture_window.h"
-#include "app/status_text.h"
 
-StatusBarBinder::StatusBarBinder(QMdiArea* mdi, QStatusBar* bar)
-    : QObject(bar), mdi_(mdi), label_(new QLabel(bar)) {
+StatusBarBinder::StatusBarBinder(const frmMain& main)
+    : QObject(main.statusBar()), main_(main), label_(new QLabel(main.statusBar())) {
+  QStatusBar* bar = main.statusBar();
   label_->setObjectName("labActiveWindow");
   // No accessible name of its own: a screen reader reads the figures themselves.
   bar->setObjectName("StatusBar");
   bar->addWidget(label_, 1);
   connect(&timer_, &QTimer::timeout, this, &StatusBarBinder::Refresh);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, &StatusBarBinder::Refresh);
+  connect(main.MdiArea(), &QMdiArea::subWindowActivated, this, &StatusBarBinder::Refresh);
   timer_.start(kRefreshMilliseconds);
 }
 
 void StatusBarBinder::Refresh() {
-  QMdiSubWindow* active = mdi_->activeSubWindow();
-  if (!active) active = mdi_->currentSubWindow();
-  const auto* picture = active ? dynamic_cast<const PictureWindow*>(active->widget()) : nullptr;
+  const QWidget* active = main_.ActiveChild();
+  const auto* picture = dynamic_cast<const PictureWindow*>(active);
   if (!picture) {
     if (!label_->text().isEmpty()) label_->clear();
     return;

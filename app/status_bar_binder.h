@@ -4,8 +4,8 @@
 #include <QTimer>
 
 class QLabel;
-class QMdiArea;
 class QStatusBar;
+class frmMain;
 
 // Shows StatusText for the active child window in the main window's status bar, read
 // four times a second: the live loop only records frame times, it never formats or
@@ -16,12 +16,12 @@ class StatusBarBinder : public QObject {
  public:
   static constexpr int kRefreshMilliseconds = 250;
 
-  StatusBarBinder(QMdiArea* mdi, QStatusBar* bar);
+  explicit StatusBarBinder(const frmMain& main);
 
   void Refresh();
 
  private:
-  QMdiArea* mdi_;
+  const frmMain& main_;
   QLabel* label_;
   QTimer timer_;
 };

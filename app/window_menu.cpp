@@ -4,17 +4,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "display/full_screen_switch.h"
 #include "app/window_list.h"
+#include "controls/main_window_port.h"
+#include "controls/named_widget.h"
+#include "display/full_screen_switch.h"
 
 namespace {
-QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
-                  const QKeySequence& shortcut) {
-  QAction* action = menu->addAction(caption);
-  action->setObjectName(name);
-  action->setShortcut(shortcut);
-  return action;
-}
 
 WindowList ListOf(const QMdiArea& mdi) {
   std::vector<std::string> captions;
@@ -28,17 +23,19 @@ WindowList ListOf(const QMdiArea& mdi) {
 }
 }  // namespace
 
-WindowMenu::WindowMenu(QMenu* menu, QMdiArea* mdi, FullScreenSwitch& fullScreen)
+WindowMenu::WindowMenu(QMenu* menu, QMdiArea* mdi, FullScreenSwitch& fullScreen,
+                       const MainWindowPort& main)
     : QObject(menu), menu_(menu), mdi_(mdi) {
   menu_->setObjectName("mnuWindow");
-  tile_ = MenuItem(menu_, "mnuWindowTile", "&Tile", {});
-  cascade_ = MenuItem(menu_, "mnuWindowCascade", "&Cascade", {});
+  tile_ = NamedMenuItem(menu_, "mnuWindowTile", "&Tile", {});
+  cascade_ = NamedMenuItem(menu_, "mnuWindowCascade", "&Cascade", {});
   menu_->addSeparator()->setObjectName("mnuWindowLine1");
-  next_ = MenuItem(menu_, "mnuWindowNext", "Ne&xt", QKeySequence(Qt::CTRL | Qt::Key_F6));
-  previous_ = MenuItem(menu_, "mnuWindowPrevious", "Pre&vious",
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+  next_ = NamedMenuItem(menu_, "mnuWindowNext", "Ne&xt", QKeySequence(Qt::CTRL | Qt::Key_F6));
+  previous_ = NamedMenuItem(menu_, "mnuWindowPrevious", "Pre&vious",
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
   menu_->addSeparator()->setObjectName("mnuWindowLine2");
-  fullScreen_ = MenuItem(menu_, "mnuWindowFullScreen", "&Full Screen", QKeySequence(Qt::Key_F11));
+  fullScreen_ =
+      NamedMenuItem(menu_, "mnuWindowFullScreen", "&Full Screen", QKeySequence(Qt::Key_F11));
   listLine_ = menu_->addSeparator();
   listLine_->setObjectName("mnuWindowLine3");
 
@@ -46,7 +43,8 @@ WindowMenu::WindowMenu(QMenu* menu, QMdiArea* mdi, FullScreenSwitch& fullScreen)
   connect(cascade_, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
   connect(next_, &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
   connect(previous_, &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
-  connect(fullScreen_, &QAction::triggered, this, [&fullScreen] { fullScreen.ShowActive(); });
+  connect(fullScreen_, &QAction::triggered, this,
+          [&fullScreen, &main] { fullScreen.Show(main.ActiveChild()); });
   connect(mdi_, &QMdiArea::subWindowActivated, this, &WindowMenu::ShowCommandFlags);
   connect(menu_, &QMenu::aboutToShow, this, &WindowMenu::ShowWindowList);
   ShowCommandFlags();

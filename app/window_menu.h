@@ -3,6 +3,7 @@
 #include <QObject>
 
 class FullScreenSwitch;
+class MainWindowPort;
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -15,7 +16,7 @@ class WindowMenu : public QObject {
   Q_OBJECT
 
  public:
-  WindowMenu(QMenu* menu, QMdiArea* mdi, FullScreenSwitch& fullScreen);
+  WindowMenu(QMenu* menu, QMdiArea* mdi, FullScreenSwitch& fullScreen, const MainWindowPort& main);
 
  private:
   void ShowCommandFlags();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -19,4 +22,13 @@ inline QPushButton* CommandButton(QWidget* parent, const char* name, const QStri
   auto* button = Named<QPushButton>(parent, name, caption);
   button->setAutoDefault(false);
   return button;
+}
+
+// A menu item carrying its established name as objectName, with its shortcut.
+inline QAction* NamedMenuItem(QMenu* menu, const char* name, const QString& caption,
+                              const QKeySequence& shortcut = {}) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  action->setShortcut(shortcut);
+  return action;
 }

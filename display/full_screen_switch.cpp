@@ -17,12 +17,6 @@ void FullScreenSwitch::Watch(QMdiSubWindow* window) {
   if (window && window->widget()) window->widget()->installEventFilter(this);
 }
 
-void FullScreenSwitch::ShowActive() {
-  QMdiSubWindow* active = mdi_->activeSubWindow();
-  if (!active) active = mdi_->currentSubWindow();
-  if (active) Show(active->widget());
-}
-
 void FullScreenSwitch::Show(QWidget* child) {
   const auto* picture = dynamic_cast<const PictureWindow*>(child);
   if (!picture || view_) return;

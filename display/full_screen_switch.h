@@ -10,7 +10,7 @@ class QMdiSubWindow;
 class QWidget;
 
 // Shows the picture of a live or snapshot window full screen: on a double-click in the
-// window, or for the active child window on "&Full Screen" (F11). When the view closes
+// window, or for the window the Window menu's "&Full Screen" (F11) hands in. When the view closes
 // the main window and its MDI area are back as they were.
 class FullScreenSwitch : public QObject {
   Q_OBJECT
@@ -18,8 +18,7 @@ class FullScreenSwitch : public QObject {
  public:
   FullScreenSwitch(QMdiArea* mdi, QWidget* main);
 
-  // The active child window's picture, when it keeps one.
-  void ShowActive();
+  // The picture of `child`, when it is a window that keeps one.
   void Show(QWidget* child);
   FullScreenView* View() const { return view_; }
 

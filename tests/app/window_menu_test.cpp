@@ -12,6 +12,8 @@
 #include "app/frm_main.h"
 #include "core/menu_rules.h"
 #include "core/program_state.h"
+#include "display/full_screen_view.h"
+#include "tests/display/picture_child.h"
 #include "tests/support/main_window.h"
 
 namespace {
@@ -113,6 +115,20 @@ TEST_F(WindowMenuTest, TileAndCascadeMoveTheWindows) {
   Item("mnuWindowCascade")->trigger();
   EXPECT_LT(a->pos().x(), b->pos().x());
   EXPECT_LT(a->pos().y(), b->pos().y());
+}
+
+// F11 shows the picture of the active child window, not of the last one opened.
+TEST_F(WindowMenuTest, FullScreenShowsTheActiveWindowsPicture) {
+  window_.show();
+  auto* red = new PictureChild(Qt::red);
+  QMdiSubWindow* first = window_.ShowChild(red);
+  window_.ShowChild(new PictureChild(Qt::green));
+  window_.MdiArea()->setActiveSubWindow(first);
+  Item("mnuWindowFullScreen")->trigger();
+  auto* view = window_.findChild<FullScreenView*>();
+  ASSERT_NE(view, nullptr);
+  view->resize(40, 30);
+  EXPECT_EQ(view->grab().toImage().pixelColor(20, 15), QColor(Qt::red));
 }
 
 }  // namespace

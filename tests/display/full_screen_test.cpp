@@ -10,6 +10,7 @@
 #include "display/full_screen_switch.h"
 #include "display/full_screen_view.h"
 #include "display/picture_window.h"
+#include "tests/display/picture_child.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(FittedRectTable, LargestCentredRectWithTheAspectKept) {
   EXPECT_EQ(FullScreenView::FittedRect(GetParam().Picture, GetParam().Area), GetParam().Fitted);
 }
-
-class PictureChild : public QWidget, public PictureWindow {
- public:
-  explicit PictureChild(QColor colour) {
-    Picture.Image = QImage(40, 30, QImage::Format_RGB32);
-    Picture.Image.fill(colour);
-    setFixedSize(40, 30);
-  }
-  const KeptPicture& PersistentImage() const override { return Picture; }
-  KeptPicture Picture;
-};
 
 class FullScreenTest : public testing::Test {
  protected:
@@ -95,7 +85,7 @@ TEST_F(FullScreenTest, DoubleClickShowsThePictureFullScreenOnBlackAndEscapeRetur
 TEST_F(FullScreenTest, AnotherDoubleClickReturnsAndOnlyPictureWindowsGoFullScreen) {
   auto* child = new PictureChild(Qt::green);
   Open(child);
-  fullScreen_.ShowActive();
+  fullScreen_.Show(child);
   ASSERT_NE(fullScreen_.View(), nullptr);
   DoubleClick(fullScreen_.View());
   QApplication::processEvents();
@@ -112,7 +102,7 @@ TEST_F(FullScreenTest, AnotherDoubleClickReturnsAndOnlyPictureWindowsGoFullScree
 TEST_F(FullScreenTest, FollowsTheWindowsNewPicturesAndClosesWithIt) {
   auto* child = new PictureChild(Qt::blue);
   QMdiSubWindow* frame = Open(child);
-  fullScreen_.ShowActive();
+  fullScreen_.Show(child);
   FullScreenView* view = fullScreen_.View();
   ASSERT_NE(view, nullptr);
   view->resize(40, 30);
