@@ -1,39 +1,12 @@
 #include "boards/sim/sim_config.h"
 
-#include <charconv>
 #include <utility>
 
-namespace {
+#include "boards/common/environment_settings.h"
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-// Calls `each` with every part of `text` between `separator`s, trimmed; stops and
-// answers false as soon as `each` does.
-template <typename Each>
-bool ForEachPart(std::string_view text, char separator, Each each) {
-  while (true) {
-    const auto end = text.find(separator);
-    if (!each(Trimmed(text.substr(0, end)))) return false;
-    if (end == std::string_view::npos) return true;
-    text.remove_prefix(end + 1);
-  }
-}
-
-std::optional<int> WholeNumber(std::string_view text, int low, int high) {
-  int value = 0;
-  const auto* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
-    return std::nullopt;
-  return value;
-}
-
-}  // namespace
+using environment_settings::ForEachPart;
+using environment_settings::Trimmed;
+using environment_settings::WholeNumber;
 
 SimConfig::SignalMap SimConfig::DefaultSignals() {
   SignalMap signals{};
@@ -97,20 +70,13 @@ std::optional<std::vector<SimConfig::Failure>> SimConfig::ParseFailures(std::str
 
 SimConfig SimConfig::Read(const char* (*lookup)(const char* name), std::ostream& errors) {
   SimConfig config;
-  auto read = [&](const char* name, auto parse, auto& member, const char* expected) {
-    const char* text = lookup(name);
-    if (!text) return;
-    if (auto value = parse(text)) {
-      member = std::move(*value);
-      return;
-    }
-    errors << "libmorvane (simulated boards): " << name << "=\"" << text
-           << "\" is malformed (expected " << expected << "); using the default.\n";
-  };
-  read("MORVANE_SIM_BOARDS", ParseBoardCount, config.BoardCount, "a number of boards, 0 to 4");
-  read("MORVANE_SIM_SIGNALS", ParseSignals, config.Signals,
-       "board:channel,channel;... with boards 1 to 4 and channels 1 to 9, e.g. 1:1,3;2:2");
-  read("MORVANE_SIM_FAIL", ParseFailures, config.Failures,
-       "Operation:grabber:code;... with a non-zero code, e.g. Set_Image:3:5");
+  const environment_settings::SettingsReader settings(lookup, errors,
+                                                      "libmorvane (simulated boards)");
+  settings.Read("MORVANE_SIM_BOARDS", ParseBoardCount, config.BoardCount,
+                "a number of boards, 0 to 4");
+  settings.Read("MORVANE_SIM_SIGNALS", ParseSignals, config.Signals,
+                "board:channel,channel;... with boards 1 to 4 and channels 1 to 9, e.g. 1:1,3;2:2");
+  settings.Read("MORVANE_SIM_FAIL", ParseFailures, config.Failures,
+                "Operation:grabber:code;... with a non-zero code, e.g. Set_Image:3:5");
   return config;
 }
