@@ -15,13 +15,7 @@ void FrameWriter::SetGeometry(const ImageGeometry& geometry) {
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
     FieldColumns& map = fields_[static_cast<size_t>(f)];
-    map.Columns.clear();
-    if (!field.Grabbed) continue;
-    const int visible = std::clamp(field.ResX - field.PosX, 0, field.SizeX);
-    map.Columns.resize(static_cast<size_t>(visible));
-    for (int x = 0; x < visible; ++x)
-      map.Columns[static_cast<size_t>(x)] =
-          static_cast<int16_t>((field.PosX + x) * FieldSource::kSourceWidth / field.ResX);
+    map.Columns = geometry.SourceColumns<int16_t>(f, FieldSource::kSourceWidth);
     map.Contiguous = field.ResX == FieldSource::kSourceWidth;
   }
 }

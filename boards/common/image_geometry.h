@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "boards/common/dib_rows.h"
 
@@ -44,6 +46,20 @@ class ImageGeometry {
   int RowBytes() const { return DibRows::PaddedRowBytes(Width(), bytesPerPixel_); }
   // Which field row `row` of the picture comes from, as (field index, window row).
   std::array<int, 2> Origin(int row) const;
+  // The source column each visible column of field `index`'s window comes from, in a
+  // source `sourceWidth` pixels wide that the field's resolution scales; none when the
+  // field is not grabbed.
+  template <typename Column>
+  std::vector<Column> SourceColumns(int index, int sourceWidth) const {
+    const Field& field = FieldAt(index);
+    if (!field.Grabbed) return {};
+    const int visible = std::clamp(field.ResX - field.PosX, 0, field.SizeX);
+    std::vector<Column> columns(static_cast<size_t>(visible));
+    for (int x = 0; x < visible; ++x)
+      columns[static_cast<size_t>(x)] =
+          static_cast<Column>(int64_t{field.PosX + x} * sourceWidth / field.ResX);
+    return columns;
+  }
 
  private:
   std::array<Field, 2> fields_;

@@ -66,13 +66,7 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
     FieldColumns& map = fields_[f];
-    map.Columns.clear();
-    if (!field.Grabbed) continue;
-    const int visible = std::clamp(field.ResX - field.PosX, 0, field.SizeX);
-    map.Columns.resize(static_cast<size_t>(visible));
-    for (int x = 0; x < visible; ++x)
-      map.Columns[static_cast<size_t>(x)] =
-          static_cast<int32_t>(int64_t{field.PosX + x} * format.Width / field.ResX);
+    map.Columns = geometry.SourceColumns<int32_t>(f, format.Width);
     map.Contiguous = format.Width == field.ResX;
   }
   return true;
