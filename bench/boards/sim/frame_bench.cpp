@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_times.h"
 #include "boards/sim/simulated_boards.h"
 #include "driver/morvane_abi.h"
 
@@ -72,38 +72,17 @@ BENCHMARK_CAPTURE(FrameOf, SnowRgb24, Picture::Snow, kRgb24);
 BENCHMARK_CAPTURE(FrameOf, SceneLowPassRgb24, Picture::SceneLowPass, kRgb24);
 BENCHMARK_CAPTURE(FrameOf, SceneGrey8, Picture::Scene, kGrey8);
 
-// Keeps the console output and adds each benchmark's CPU time as a multiple of the
-// memcpy's: CPU time, because other work on the machine stretches the wall-clock times.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-  }
-
-  void PrintRatios() const {
-    const auto reference = times_.find("MemcpyOfAFrame");
-    if (reference == times_.end() || reference->second <= 0) return;
-    std::printf("\nCost per frame as a multiple of memcpy of %zu bytes:\n", kFrameBytes);
-    for (const auto& [name, time] : times_)
-      if (name != reference->first)
-        std::printf("  %-32s %.2f x\n", name.c_str(), time / reference->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+// Each benchmark's CPU time as a multiple of the memcpy's.
+void PrintRatios(const CpuTimeReporter& times) {
+  const double reference = times.Time("MemcpyOfAFrame");
+  if (reference <= 0) return;
+  std::printf("\nCost per frame as a multiple of memcpy of %zu bytes:\n", kFrameBytes);
+  for (const auto& [name, time] : times.Times())
+    if (name != "MemcpyOfAFrame") std::printf("  %-32s %.2f x\n", name.c_str(), time / reference);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return RunReportingCpuTimes(argc, argv, PrintRatios);
 }

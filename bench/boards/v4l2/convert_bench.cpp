@@ -7,10 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_times.h"
 #include "boards/common/image_geometry.h"
 #include "boards/v4l2/frame_converter.h"
 #include "driver/morvane_abi.h"
@@ -93,47 +93,24 @@ BENCHMARK_CAPTURE(MemcpyOfThePicture, Grey, 1);
 BENCHMARK_CAPTURE(YuyvFrameInto, Grey, morvane::kGrey8);
 BENCHMARK(ReadingTheFrame);
 
-// Keeps the console output and adds each conversion's CPU time as a multiple of the
-// memcpy of its picture: CPU time, because other work on the machine stretches the
-// wall-clock times.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+// Each conversion's CPU time as a multiple of the memcpy of its picture.
+void PrintRatios(const CpuTimeReporter& times) {
+  std::printf("\nConverting a %d x %d YUYV frame as a multiple of memcpy of the picture:\n", kWidth,
+              kHeight);
+  for (const char* picture : {"Colour", "Grey"}) {
+    const double reference = times.Time(std::string("MemcpyOfThePicture/") + picture);
+    const double conversion = times.Time(std::string("YuyvFrameInto/") + picture);
+    if (reference > 0 && conversion > 0)
+      std::printf("  %-8s %.2f x\n", picture, conversion / reference);
   }
-
-  void PrintRatios() const {
-    std::printf("\nConverting a %d x %d YUYV frame as a multiple of memcpy of the picture:\n",
-                kWidth, kHeight);
-    for (const char* picture : {"Colour", "Grey"}) {
-      const auto reference = times_.find(std::string("MemcpyOfThePicture/") + picture);
-      const auto conversion = times_.find(std::string("YuyvFrameInto/") + picture);
-      if (reference == times_.end() || conversion == times_.end() || reference->second <= 0)
-        continue;
-      std::printf("  %-8s %.2f x\n", picture, conversion->second / reference->second);
-    }
-    const auto grey = times_.find("MemcpyOfThePicture/Grey");
-    const auto reading = times_.find("ReadingTheFrame");
-    if (grey != times_.end() && reading != times_.end() && grey->second > 0)
-      std::printf("  (only reading the frame: %.2f x the grey memcpy)\n",
-                  reading->second / grey->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+  const double grey = times.Time("MemcpyOfThePicture/Grey");
+  const double reading = times.Time("ReadingTheFrame");
+  if (grey > 0 && reading > 0)
+    std::printf("  (only reading the frame: %.2f x the grey memcpy)\n", reading / grey);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return RunReportingCpuTimes(argc, argv, PrintRatios);
 }
