@@ -3,19 +3,28 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 // The console output, plus each benchmark's CPU time per iteration by name, for figures
 // that set one benchmark against another measured in the same run: CPU time, because
-// other work on the machine stretches the wall-clock times.
+// other work on the machine stretches the wall-clock times. Run with repetitions, a
+// benchmark's time is the median of its repetitions, which a moment's disturbance
+// (a neighbour on a shared cache) does not move.
 class CpuTimeReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+          !medians_.count(run.run_name.str()))
         times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_.insert(run.run_name.str());
+        times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+      }
+    }
   }
 
   // The time of `name`, or 0 when it did not run.
@@ -27,6 +36,7 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 // A benchmark program's main: runs the benchmarks asked for, then `report` with their

@@ -50,48 +50,87 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
   geometry_ = geometry;
   converter_ = *converter;
 
-  rows_.assign(static_cast<size_t>(geometry.Height()), RowSource{});
-  for (int r = 0; r < geometry.Height(); ++r) {
-    const auto [field, windowRow] = geometry.Origin(r);
-    const ImageGeometry::Field& f = geometry.FieldAt(field);
-    RowSource& source = rows_[static_cast<size_t>(r)];
-    source.Field = field;
-    const int scaledRow = f.PosY + windowRow;
-    if (!f.Grabbed || windowRow >= f.SizeY || scaledRow >= f.ResY) continue;
-    const auto fieldLine = static_cast<int>(int64_t{scaledRow} * FieldLines(field) / f.ResY);
-    const int line = FrameLine(field, fieldLine);
-    if (line < format.Height) source.Offset = int64_t{line} * format.BytesPerLine;
-  }
-
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
     FieldColumns& map = fields_[f];
     map.Columns = geometry.SourceColumns<int32_t>(f, format.Width);
     map.Contiguous = format.Width == field.ResX;
   }
+
+  const auto height = static_cast<size_t>(geometry.Height());
+  lineOffsets_.assign(height, -1);
+  rowFields_.assign(height, 0);
+  for (int r = 0; r < geometry.Height(); ++r) {
+    const auto [field, windowRow] = geometry.Origin(r);
+    const ImageGeometry::Field& f = geometry.FieldAt(field);
+    rowFields_[static_cast<size_t>(r)] = field;
+    const int scaledRow = f.PosY + windowRow;
+    if (!f.Grabbed || windowRow >= f.SizeY || scaledRow >= f.ResY) continue;
+    const auto fieldLine = static_cast<int>(int64_t{scaledRow} * FieldLines(field) / f.ResY);
+    const int line = FrameLine(field, fieldLine);
+    if (line < format.Height)
+      lineOffsets_[static_cast<size_t>(r)] = int64_t{line} * format.BytesPerLine;
+  }
+
+  // Rows join a straight run while they take the same columns.
+  const auto lineBytes = int64_t{format.Width} * converter_.SourceBytes;
+  runs_.clear();
+  for (int r = 0; r < geometry.Height(); ++r) {
+    const bool straight = Straight(r);
+    const auto& columns = fields_[rowFields_[static_cast<size_t>(r)]].Columns;
+    const bool joins =
+        !runs_.empty() && runs_.back().Straight == straight &&
+        (!straight || columns == fields_[rowFields_[static_cast<size_t>(r - 1)]].Columns);
+    if (!joins) runs_.push_back({r, 0, straight, 0});
+    RowRun& run = runs_.back();
+    ++run.Rows;
+    if (straight) run.End = std::max(run.End, lineOffsets_[static_cast<size_t>(r)] + lineBytes);
+  }
   return true;
+}
+
+bool FrameConverter::Straight(int r) const {
+  const FieldColumns& map = fields_[rowFields_[static_cast<size_t>(r)]];
+  return lineOffsets_[static_cast<size_t>(r)] >= 0 && map.Contiguous && !map.Columns.empty();
+}
+
+void FrameConverter::ConvertRow(int r, const uint8_t* frame, size_t frameBytes,
+                                uint8_t* out) const {
+  const int64_t offset = lineOffsets_[static_cast<size_t>(r)];
+  const auto lineBytes = static_cast<size_t>(format_.Width) * converter_.SourceBytes;
+  int written = 0;
+  if (frame && offset >= 0 && static_cast<size_t>(offset) + lineBytes <= frameBytes) {
+    const FieldColumns& map = fields_[rowFields_[static_cast<size_t>(r)]];
+    const auto count = static_cast<int>(map.Columns.size());
+    if (count > 0 && map.Contiguous)
+      converter_.Contiguous({frame, &offset, 1, map.Columns[0], count, out, 0});
+    else if (count > 0)
+      converter_.Gathered(frame + offset, map.Columns.data(), count, out);
+    written = count * geometry_.BytesPerPixel();
+  }
+  std::memset(out + written, 0, static_cast<size_t>(geometry_.RowBytes() - written));
 }
 
 void FrameConverter::Convert(const uint8_t* frame, size_t frameBytes, uint8_t* buffer,
                              size_t size) const {
   const int rowBytes = geometry_.RowBytes();
   const DibRows rows(buffer, size, rowBytes, geometry_.Height());
-  const auto lineBytes = static_cast<size_t>(format_.Width) * converter_.SourceBytes;
-  for (int r = 0; r < rows.Count(); ++r) {
-    uint8_t* out = rows.TopRow(r);
-    const RowSource& source = rows_[static_cast<size_t>(r)];
-    int written = 0;
-    if (frame && source.Offset >= 0 &&
-        static_cast<size_t>(source.Offset) + lineBytes <= frameBytes) {
-      const FieldColumns& map = fields_[source.Field];
-      const auto count = static_cast<int>(map.Columns.size());
-      const uint8_t* line = frame + source.Offset;
-      if (count > 0 && map.Contiguous)
-        converter_.Contiguous(line, map.Columns[0], count, out);
-      else if (count > 0)
-        converter_.Gathered(line, map.Columns.data(), count, out);
-      written = count * geometry_.BytesPerPixel();
+  for (const RowRun& run : runs_) {
+    if (run.FirstRow >= rows.Count()) break;
+    const int count = std::min(run.Rows, rows.Count() - run.FirstRow);
+    if (!run.Straight || !frame || static_cast<size_t>(run.End) > frameBytes) {
+      for (int r = run.FirstRow; r < run.FirstRow + count; ++r)
+        ConvertRow(r, frame, frameBytes, rows.TopRow(r));
+      continue;
     }
-    std::memset(out + written, 0, static_cast<size_t>(rowBytes - written));
+    // The rows lie bottom-up: each next row of the run is a row lower in the buffer.
+    const FieldColumns& map = fields_[rowFields_[static_cast<size_t>(run.FirstRow)]];
+    const auto width = static_cast<int>(map.Columns.size());
+    converter_.Contiguous({frame, &lineOffsets_[static_cast<size_t>(run.FirstRow)], count,
+                           map.Columns[0], width, rows.TopRow(run.FirstRow), -rowBytes});
+    const int written = width * geometry_.BytesPerPixel();
+    if (written < rowBytes)
+      for (int r = run.FirstRow; r < run.FirstRow + count; ++r)
+        std::memset(rows.TopRow(r) + written, 0, static_cast<size_t>(rowBytes - written));
   }
 }

@@ -28,19 +28,30 @@ class FrameConverter {
     std::vector<int32_t> Columns;
     bool Contiguous = false;
   };
-  struct RowSource {
-    // Byte offset of the frame line, or -1 for a black row.
-    int64_t Offset = -1;
-    int Field = 0;
+  // Picture rows next to each other that are converted alike: all from the same columns
+  // of their frame lines in one call, or each on its own (black rows, scaled columns).
+  struct RowRun {
+    int FirstRow = 0;
+    int Rows = 0;
+    bool Straight = false;
+    // The frame bytes a straight run's lines reach to.
+    int64_t End = 0;
   };
 
   // The frame line holding line `fieldLine` of field `field`.
   int FrameLine(int field, int fieldLine) const;
   int FieldLines(int field) const;
+  // True when picture row `r` takes a run of neighbouring columns of its frame line.
+  bool Straight(int r) const;
+  void ConvertRow(int r, const uint8_t* frame, size_t frameBytes, uint8_t* out) const;
 
   CaptureFormat format_;
   ImageGeometry geometry_;
   pixel_rows::Converter converter_{};
-  std::vector<RowSource> rows_;
+  // For each picture row from the top: the byte offset of its frame line, or -1 for a
+  // black row, and its field.
+  std::vector<int64_t> lineOffsets_;
+  std::vector<int> rowFields_;
+  std::vector<RowRun> runs_;
   FieldColumns fields_[2];
 };

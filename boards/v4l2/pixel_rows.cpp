@@ -77,6 +77,13 @@ void GreyRow(const uint8_t* line, int first, int count, uint8_t* out) {
   }
 }
 
+// Each line of a run through the one-line conversion `Row`.
+template <auto Row>
+void EachLine(const LineRun& run) {
+  for (int i = 0; i < run.Lines; ++i)
+    Row(run.Frame + run.Offsets[i], run.First, run.Count, run.Out + i * run.OutStride);
+}
+
 template <Source S>
 void GreyColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t* out) {
   for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line, columns[i]);
@@ -98,8 +105,9 @@ void BgrColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t*
 
 #if defined(__x86_64__)
 
-// 32 pixels a step with AVX2. Each vector routine answers how many leading pixels it
+// 32 pixels a step with AVX2. The colour routines answer how many leading pixels they
 // converted; the caller converts the rest one by one.
+
 // The luma of 32 pixels from `pairs` into `out`.
 template <bool kUyvy>
 __attribute__((target("avx2"), always_inline)) inline void LumaStepAvx2(const uint8_t* pairs,
@@ -113,14 +121,28 @@ __attribute__((target("avx2"), always_inline)) inline void LumaStepAvx2(const ui
                       _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
 }
 
-template <bool kUyvy>
-__attribute__((target("avx2"))) int LumaRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
-  if (count < 32) return 0;
-  int x = 0;
-  for (; x + 32 <= count; x += 32) LumaStepAvx2<kUyvy>(pairs + 2 * x, out + x);
-  // The last pixels in one more step that overlaps the one before.
-  if (x < count) LumaStepAvx2<kUyvy>(pairs + 2 * (count - 32), out + count - 32);
-  return count;
+// How far ahead of its step the luma code fetches the frame: a little more than a line
+// of a 720-pixel frame, so the next line is on its way while this one is converted.
+constexpr int kFetchAhead = 1'536;
+
+// The luma of every line of a run of at least 32 pixels a line. The frame is read once,
+// so it is fetched ahead without displacing the picture from the caches: the picture's
+// rows are what the conversion writes, and what the program reads next.
+template <Source S>
+__attribute__((target("avx2"))) void LumaLinesAvx2(const LineRun& run) {
+  constexpr bool kUyvy = S == Source::Uyvy;
+  const int count = run.Count;
+  for (int i = 0; i < run.Lines; ++i) {
+    const uint8_t* pairs = run.Frame + run.Offsets[i] + 2 * run.First;
+    uint8_t* out = run.Out + i * run.OutStride;
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+      _mm_prefetch(reinterpret_cast<const char*>(pairs + 2 * x + kFetchAhead), _MM_HINT_NTA);
+      LumaStepAvx2<kUyvy>(pairs + 2 * x, out + x);
+    }
+    // The last pixels in one more step that overlaps the one before.
+    if (x < count) LumaStepAvx2<kUyvy>(pairs + 2 * (count - 32), out + count - 32);
+  }
 }
 
 // `pairs` starts at the first pixel of a pair.
@@ -306,11 +328,12 @@ bool HasAvx512() {
   return kHas;
 }
 
-// A row through the vector code of `Vector`, then the pixels it leaves one by one.
-template <Source S, auto Vector>
-void GreyRowVector(const uint8_t* line, int first, int count, uint8_t* out) {
-  const int done = Vector(line + 2 * first, count, out);
-  GreyRow<S>(line, first + done, count - done, out + done);
+template <Source S>
+void GreyLinesVector(const LineRun& run) {
+  if (run.Count >= 32)
+    LumaLinesAvx2<S>(run);
+  else
+    EachLine<GreyRow<S>>(run);
 }
 
 template <Source S, auto Vector>
@@ -332,12 +355,11 @@ template <Source S>
 Converter GreyConverter(int sourceBytes) {
 #if defined(__x86_64__)
   if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
-    constexpr bool kUyvy = S == Source::Uyvy;
     // Picking out the luma is bound by reading the frame: 512-bit steps read no faster.
-    if (HasAvx2()) return {GreyRowVector<S, LumaRowAvx2<kUyvy>>, GreyColumns<S>, sourceBytes};
+    if (HasAvx2()) return {GreyLinesVector<S>, GreyColumns<S>, sourceBytes};
   }
 #endif
-  return {GreyRow<S>, GreyColumns<S>, sourceBytes};
+  return {EachLine<GreyRow<S>>, GreyColumns<S>, sourceBytes};
 }
 
 template <Source S>
@@ -345,11 +367,13 @@ Converter BgrConverter(int sourceBytes) {
 #if defined(__x86_64__)
   if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
     constexpr bool kUyvy = S == Source::Uyvy;
-    if (HasAvx512()) return {BgrRowVector<S, BgrRowAvx512<kUyvy>>, BgrColumns<S>, sourceBytes};
-    if (HasAvx2()) return {BgrRowVector<S, BgrRowAvx2<kUyvy>>, BgrColumns<S>, sourceBytes};
+    if (HasAvx512())
+      return {EachLine<BgrRowVector<S, BgrRowAvx512<kUyvy>>>, BgrColumns<S>, sourceBytes};
+    if (HasAvx2())
+      return {EachLine<BgrRowVector<S, BgrRowAvx2<kUyvy>>>, BgrColumns<S>, sourceBytes};
   }
 #endif
-  return {BgrRow<S>, BgrColumns<S>, sourceBytes};
+  return {EachLine<BgrRow<S>>, BgrColumns<S>, sourceBytes};
 }
 
 }  // namespace

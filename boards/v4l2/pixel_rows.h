@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -8,8 +9,21 @@
 // the Y of YUYV/UYVY; blue-green-red from BGR24, RGB24, BGR32/XBGR32 or YUYV/UYVY.
 namespace pixel_rows {
 
-// Converts `count` pixels of `line` starting at pixel `first` into `out`.
-using ContiguousConversion = void (*)(const uint8_t* line, int first, int count, uint8_t* out);
+// Lines of a frame converted alike: line i starts at `Frame + Offsets[i]`, and its pixels
+// First .. First + Count - 1 go to `Out + i * OutStride`.
+struct LineRun {
+  const uint8_t* Frame;
+  const int64_t* Offsets;
+  int Lines;
+  int First;
+  int Count;
+  uint8_t* Out;
+  ptrdiff_t OutStride;
+};
+
+// Converts the pixels of a run of lines: a whole picture in one call where every row
+// takes the same columns, so the fetching of the frame runs on from line to line.
+using ContiguousConversion = void (*)(const LineRun& run);
 // Converts the pixels of `line` at `columns[0..count)` into `out`.
 using GatheredConversion = void (*)(const uint8_t* line, const int32_t* columns, int count,
                                     uint8_t* out);

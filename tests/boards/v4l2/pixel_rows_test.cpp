@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +53,13 @@ struct SourceCase {
   friend void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.Name; }
 };
 
+// One line of `line`, its pixels first .. first + count - 1, into `out`.
+void ConvertLine(const pixel_rows::Converter& converter, const std::vector<uint8_t>& line,
+                 int first, int count, uint8_t* out) {
+  const int64_t offset = 0;
+  converter.Contiguous({line.data(), &offset, 1, first, count, out, 0});
+}
+
 class YuvRowTest : public ::testing::TestWithParam<SourceCase> {
  protected:
   // A line of pairs of pixels holding every Y for every U of one V.
@@ -78,7 +86,7 @@ TEST_P(YuvRowTest, ConvertsEveryYuvTripleAsTheFormulaSays) {
   std::vector<uint8_t> out(3 * pixels);
   for (int v = 0; v < 256; ++v) {
     const std::vector<uint8_t> line = EveryYAndU(v);
-    converter->Contiguous(line.data(), 0, pixels, out.data());
+    ConvertLine(*converter, line, 0, pixels, out.data());
     for (int p = 0; p < pixels; ++p) {
       const auto expected = pixel_rows::Bt601Bgr(p % 256, p / 256, v);
       ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 3 * p))
@@ -101,11 +109,39 @@ TEST_P(YuvRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
         for (int i = 0; i < count; ++i) columns[static_cast<size_t>(i)] = first + i;
         std::vector<uint8_t> straight(static_cast<size_t>(bytesPerPixel * count + 16), 0xA5);
         std::vector<uint8_t> mapped = straight;
-        converter->Contiguous(line.data(), first, count, straight.data());
+        ConvertLine(*converter, line, first, count, straight.data());
         converter->Gathered(line.data(), columns.data(), count, mapped.data());
         EXPECT_EQ(straight, mapped) << bytesPerPixel << " bytes, from " << first << ", " << count;
         for (size_t b = static_cast<size_t>(bytesPerPixel * count); b < straight.size(); ++b)
           ASSERT_EQ(straight[b], 0xA5) << "written past the run at " << b;
+      }
+    }
+  }
+}
+
+// A run of lines taken from anywhere in the frame, written bottom-up as a picture's rows
+// are, gives each row what its line alone gives, and leaves the bytes between rows alone.
+TEST_P(YuvRowTest, RunsOfLinesMatchLineByLine) {
+  const SourceCase& c = GetParam();
+  const std::vector<uint8_t> frame = EveryYAndU(200);
+  const std::vector<int64_t> offsets = {4 * 1'000, 0, 4 * 9'000, 4 * 300, 4 * 20'000};
+  const auto lines = static_cast<int>(offsets.size());
+  for (int bytesPerPixel : {1, 3}) {
+    const auto converter = pixel_rows::ConverterFor(c.Fourcc, bytesPerPixel);
+    ASSERT_TRUE(converter.has_value());
+    for (const auto& [first, count] : {std::pair{0, 720}, {1, 35}, {3, 20}, {2, 64}}) {
+      const int rowBytes = bytesPerPixel * count + 8;
+      std::vector<uint8_t> picture(static_cast<size_t>(rowBytes * lines), 0xA5);
+      uint8_t* top = picture.data() + rowBytes * (lines - 1);
+      converter->Contiguous({frame.data(), offsets.data(), lines, first, count, top, -rowBytes});
+      for (int i = 0; i < lines; ++i) {
+        std::vector<uint8_t> expected(static_cast<size_t>(rowBytes), 0xA5);
+        const std::vector<uint8_t> line(frame.begin() + offsets[static_cast<size_t>(i)],
+                                        frame.end());
+        ConvertLine(*converter, line, first, count, expected.data());
+        const uint8_t* row = top - rowBytes * i;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), row))
+            << bytesPerPixel << " bytes, line " << i << " from " << first << ", " << count;
       }
     }
   }
