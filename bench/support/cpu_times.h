@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,11 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
-          !medians_.count(run.run_name.str()))
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
         times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_.insert(run.run_name.str());
+      // Reported after the repetitions, the median takes their place.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
         times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-      }
     }
   }
 
@@ -36,7 +33,6 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
-  std::set<std::string> medians_;
 };
 
 // A benchmark program's main: runs the benchmarks asked for, then `report` with their

@@ -1,25 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "acquisition/image_options_model.h"
-#include "acquisition/settings_commit.h"
 #include "core/acquisition_settings.h"
 #include "driver/grabber_error_check.h"
+#include "tests/acquisition/image_options_desk.h"
 #include "tests/acquisition/image_options_operator.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/recording_driver.h"
 
 namespace {
 
-class SettingsCommitTest : public testing::Test {
+class SettingsCommitTest : public testing::Test, protected ImageOptionsDesk {
  protected:
-  SettingsCommitTest() { settings_.ColorSystem = kPAL_BDGHI; }
-
   // Opens the dialog with resolution, window size and position free for typing.
   ImageOptionsModel& Open() {
-    dialog_ = std::make_unique<ImageOptionsModel>(settings_, memory_);
-    dialog_->Load();
+    ImageOptionsDesk::Open();
     dialog_->chkImageWindow.SetValue(0);
     dialog_->optFreeDefined.Select();
     return *dialog_;
@@ -33,14 +27,6 @@ class SettingsCommitTest : public testing::Test {
     Enter(dialog_->txtPosX, posX);
     Enter(dialog_->txtPosY, posY);
   }
-  void PressOK() { CommitImageOptions(*dialog_, settings_, memory_, driver_, platform_); }
-
-  AcquisitionSettings settings_;
-  ImageOptionsMemory memory_;
-  CallLog log_;
-  RecordingDriver driver_{log_};
-  FakePlatform platform_{log_};
-  std::unique_ptr<ImageOptionsModel> dialog_;
 };
 
 TEST_F(SettingsCommitTest, FieldOneMonochromeFillsFieldOneAndZeroesFieldTwo) {

@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "acquisition/image_options_model.h"
-#include "acquisition/settings_commit.h"
 #include "controls/number_text.h"
 #include "core/acquisition_settings.h"
 #include "core/round_half_even.h"
+#include "tests/acquisition/image_options_desk.h"
 #include "tests/acquisition/image_options_operator.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/recording_driver.h"
 
 namespace {
 
@@ -83,14 +80,11 @@ std::string RandomText(std::mt19937& random) {
   }
 }
 
-class OperatorSimulation {
+class OperatorSimulation : private ImageOptionsDesk {
  public:
-  explicit OperatorSimulation(unsigned seed) : random_(seed) { settings_.ColorSystem = 1; }
+  explicit OperatorSimulation(unsigned seed) : random_(seed) {}
 
-  void Open() {
-    dialog_ = std::make_unique<ImageOptionsModel>(settings_, memory_);
-    dialog_->Load();
-  }
+  using ImageOptionsDesk::Open;
   const ImageOptionsModel& Dialog() const { return *dialog_; }
   int16_t ColorSystem() const { return settings_.ColorSystem; }
 
@@ -143,7 +137,7 @@ class OperatorSimulation {
       return "check box";
     }
     const bool ok = Pick(0, 1);
-    if (ok) CommitImageOptions(d, settings_, memory_, driver_, platform_);
+    if (ok) PressOK();
     static const int16_t kSystems[] = {kNTSC_M, kPAL_BDGHI, kAUTO};
     settings_.ColorSystem = kSystems[Pick(0, 2)];
     Open();
@@ -155,12 +149,6 @@ class OperatorSimulation {
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
   std::mt19937 random_;
-  AcquisitionSettings settings_;
-  ImageOptionsMemory memory_;
-  CallLog log_;
-  RecordingDriver driver_{log_};
-  FakePlatform platform_{log_};
-  std::unique_ptr<ImageOptionsModel> dialog_;
 };
 
 TEST(ImageOptionsInvariantTest, RandomOperatorsNeverLeaveTheDialogInconsistent) {

@@ -3,42 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <memory>
 #include <string>
 
-#include "acquisition/settings_commit.h"
 #include "core/acquisition_settings.h"
 #include "core/round_half_even.h"
+#include "tests/acquisition/image_options_desk.h"
 #include "tests/acquisition/image_options_operator.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/recording_driver.h"
 
 namespace {
 
 // One program run: the settings, the dialog's memory and the dialog's openings.
-class ImageOptionsModelTest : public testing::Test {
+class ImageOptionsModelTest : public testing::Test, protected ImageOptionsDesk {
  protected:
-  ImageOptionsModelTest() { settings_.ColorSystem = kPAL_BDGHI; }
-
-  ImageOptionsModel& Open() {
-    dialog_ = std::make_unique<ImageOptionsModel>(settings_, memory_);
-    dialog_->Load();
-    return *dialog_;
-  }
-  void PressOK() { CommitImageOptions(*dialog_, settings_, memory_, driver_, platform_); }
   // Frees size and position for the operator.
   ImageOptionsModel& OpenFree() {
     Open();
     dialog_->chkImageWindow.SetValue(0);
     return *dialog_;
   }
-
-  AcquisitionSettings settings_;
-  ImageOptionsMemory memory_;
-  CallLog log_;
-  RecordingDriver driver_{log_};
-  FakePlatform platform_{log_};
-  std::unique_ptr<ImageOptionsModel> dialog_;
 };
 
 TEST_F(ImageOptionsModelTest, FirstOpeningShowsTheInitialState) {
