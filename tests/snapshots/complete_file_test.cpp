@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,5 +130,70 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const fs::path& f) { fs::create_directory(f / "picture.bmp"); },
                      ExistingFile::Replace, "Is a directory", "", false}),
     [](const testing::TestParamInfo<ExistingCase>& info) { return info.param.Name; });
+
+// The longest file name the folder takes.
+size_t LongestName(const fs::path& folder) {
+  return static_cast<size_t>(pathconf(folder.c_str(), _PC_NAME_MAX));
+}
+
+// A name of `size` bytes ending in ".bmp", made of `piece` repeated.
+std::string NameOf(size_t size, const std::string& piece) {
+  std::string name;
+  while (name.size() + piece.size() + 4 <= size) name += piece;
+  return name + std::string(size - name.size() - 4, 'x') + ".bmp";
+}
+
+// Where a name lies against the system's limits, and whether it can be written there.
+struct LongNameCase {
+  const char* Name;
+  // The path written, in the test's folder.
+  std::function<fs::path(const fs::path& folder)> Make;
+  std::optional<std::string> Failure;
+  friend void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class WritingALongName : public CompleteFileTest,
+                         public testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(WritingALongName, WorksWheneverTheFinalNameFitsAndLeavesNoTemporaryFile) {
+  const LongNameCase& c = GetParam();
+  const fs::path path = c.Make(folder_);
+  const fs::path holder = path.parent_path();
+
+  EXPECT_EQ(WriteCompleteFile(path.string(), "picture", ExistingFile::Keep), c.Failure);
+  if (c.Failure) {
+    EXPECT_TRUE(Names(holder).empty());
+  } else {
+    EXPECT_EQ(Names(holder), (std::set<std::string>{path.filename().string()}));
+    EXPECT_EQ(Contents(path), "picture");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WritingALongName,
+    testing::Values(
+        LongNameCase{"TwoHundredFiftyBytes", [](const fs::path& f) { return f / NameOf(250, "a"); },
+                     std::nullopt},
+        LongNameCase{"AsLongAsTheFolderTakes",
+                     [](const fs::path& f) { return f / NameOf(LongestName(f), "a"); },
+                     std::nullopt},
+        LongNameCase{"TwoByteCharactersAsLongAsTheFolderTakes",
+                     [](const fs::path& f) { return f / NameOf(LongestName(f), "\xc3\xa9"); },
+                     std::nullopt},
+        LongNameCase{"OneByteMoreThanTheFolderTakes",
+                     [](const fs::path& f) { return f / NameOf(LongestName(f) + 1, "a"); },
+                     "File name too long"},
+        LongNameCase{"PathOfTheLongestLengthTheSystemTakes",
+                     [](const fs::path& f) {
+                       // Folders of 200 bytes down to where one more name of 50 to 250
+                       // bytes fills the path to the last byte the system takes.
+                       fs::path deep = f;
+                       while (PATH_MAX - 2 - deep.string().size() > 250)
+                         deep /= std::string(200, 'd');
+                       fs::create_directories(deep);
+                       return deep / NameOf(PATH_MAX - 2 - deep.string().size(), "a");
+                     },
+                     std::nullopt}),
+    [](const testing::TestParamInfo<LongNameCase>& info) { return info.param.Name; });
 
 }  // namespace
