@@ -1,11 +1,90 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
-#include <QDir>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kUsage = "Usage: grabber-demo [--driver sim|v4l2|FILE]";
+
+// Qt's own options, which QApplication takes out of the arguments wherever they are, with
+// one dash or two.
+constexpr std::array<std::string_view, 16> kQtOptionsWithValue = {"platform",
+                                                                  "platformpluginpath",
+                                                                  "platformtheme",
+                                                                  "plugin",
+                                                                  "qwindowgeometry",
+                                                                  "geometry",
+                                                                  "qwindowtitle",
+                                                                  "title",
+                                                                  "qwindowicon",
+                                                                  "icon",
+                                                                  "session",
+                                                                  "display",
+                                                                  "name",
+                                                                  "style",
+                                                                  "stylesheet",
+                                                                  "qmljsdebugger"};
+constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "widgetcount", "testability",
+                                                      "sync",    "nograb",      "dograb"};
+// Those that also take their value after '='.
+constexpr std::array<std::string_view, 3> kQtJoinedOptions = {"style", "stylesheet",
+                                                              "qmljsdebugger"};
+
+template <size_t N>
+bool Among(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// How many arguments a Qt option at `argument` takes up with its value: 0 when it is not
+// one of Qt's.
+size_t QtOptionLength(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '-') return 0;
+  std::string_view name = argument.substr(argument[1] == '-' ? 2 : 1);
+  if (const size_t equals = name.find('='); equals != std::string_view::npos)
+    return Among(kQtJoinedOptions, name.substr(0, equals)) ? 1 : 0;
+  if (Among(kQtFlags, name)) return 1;
+  return Among(kQtOptionsWithValue, name) ? 2 : 0;
+}
+
+// The program's own arguments, as Latin-1 text: each byte one character, so that option
+// names read as text while every value turns back into the very bytes given.
+QStringList OwnArguments(const std::vector<std::string>& arguments) {
+  QStringList own;
+  for (size_t i = 0; i < arguments.size();) {
+    const size_t qtLength = i == 0 ? 0 : QtOptionLength(arguments[i]);
+    if (qtLength > 0) {
+      i += qtLength;
+      continue;
+    }
+    own << QString::fromLatin1(arguments[i].data(), static_cast<qsizetype>(arguments[i].size()));
+    ++i;
+  }
+  return own;
+}
+
+std::string Bytes(const QString& latin1) {
+  return latin1.toLatin1().toStdString();
+}
+
+// The first word with one dash that names more than one letter, such as -driver: read as
+// letters, it would turn into options nobody asked for (-d -r -i -v ...). Empty if none.
+QString SingleDashWord(const QStringList& own) {
+  for (qsizetype i = 1; i < own.size(); ++i) {
+    const QString& argument = own[i];
+    if (argument == "--") break;
+    if (argument == "--driver") {
+      ++i;
+      continue;
+    }
+    if (argument.size() > 2 && argument.startsWith('-') && !argument.startsWith("--"))
+      return argument;
+  }
+  return {};
+}
 
 QString HelpText(const QCommandLineParser& parser) {
   // Qt's help starts with its own usage line, which names the executable as it was run.
@@ -13,9 +92,18 @@ QString HelpText(const QCommandLineParser& parser) {
   return QString::fromLatin1(kUsage) + help.mid(help.indexOf(u'\n'));
 }
 
+CommandLine Error(const QString& error) {
+  CommandLine line;
+  line.Request = CommandLine::Action::Error;
+  line.Text = Bytes(QString("grabber-demo: %1\n%2\nTry 'grabber-demo --help'.\n")
+                        .arg(error, QString::fromLatin1(kUsage)));
+  return line;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments, const QString& workingDirectory) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::string& workingDirectory) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Live viewer for up to four analogue frame-grabber boards.\n"
@@ -33,42 +121,42 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& workin
       "sim|v4l2|FILE");
   parser.addOption(driver);
 
+  const QStringList own = OwnArguments(arguments);
+  const bool parsed = parser.parse(own);
+  if (const QString word = SingleDashWord(own); !word.isEmpty()) {
+    return Error(
+        QString("Unknown option '%1': long options take two dashes, as in '-%1'.").arg(word));
+  }
   CommandLine line;
-  const bool parsed = parser.parse(arguments);
   if (parser.isSet(help)) {
     line.Request = CommandLine::Action::Help;
-    line.Text = HelpText(parser);
+    line.Text = Bytes(HelpText(parser));
     return line;
   }
   if (parser.isSet(version)) {
     line.Request = CommandLine::Action::Version;
-    line.Text = QString("grabber-demo %1\n").arg(PROJECT_VERSION);
+    line.Text = Bytes(QString("grabber-demo %1\n").arg(PROJECT_VERSION));
     return line;
   }
-  QString error;
-  if (!parsed)
-    error = parser.errorText();
-  else if (!parser.positionalArguments().isEmpty())
-    error = QString("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-  else if (parser.values(driver).size() > 1)
-    error = "--driver is given more than once.";
-  else if (parser.isSet(driver) && parser.value(driver).isEmpty())
-    error = "--driver needs a value: sim, v4l2 or the path of a driver library file.";
-  if (!error.isEmpty()) {
-    line.Request = CommandLine::Action::Error;
-    line.Text = QString("grabber-demo: %1\n%2\nTry 'grabber-demo --help'.\n")
-                    .arg(error, QString::fromLatin1(kUsage));
-    return line;
-  }
+  if (!parsed) return Error(parser.errorText());
+  if (!parser.positionalArguments().isEmpty())
+    return Error(QString("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+  if (parser.values(driver).size() > 1) return Error("--driver is given more than once.");
   if (!parser.isSet(driver)) return line;
   const QString value = parser.value(driver);
+  // An option right after --driver is the operator's next option, not a file name.
+  if (value.isEmpty() || value.startsWith('-'))
+    return Error("--driver needs a value: sim, v4l2 or the path of a driver library file.");
   if (value == "sim") {
     line.Driver = DriverChoice::Sim;
   } else if (value == "v4l2") {
     line.Driver = DriverChoice::V4l2;
   } else {
+    const std::filesystem::path file(Bytes(value));
+    if (file.is_relative() && workingDirectory.empty())
+      return Error("--driver: the current folder cannot be read; give the library's full path.");
     line.Driver = DriverChoice::File;
-    line.DriverFile = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(value));
+    line.DriverFile = (std::filesystem::path(workingDirectory) / file).lexically_normal().string();
   }
   return line;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 #include "driver/driver_choice.h"
 
@@ -10,10 +10,14 @@ struct CommandLine {
   enum class Action { Run, Help, Version, Error };
   Action Request = Action::Run;
   DriverChoice Driver = DriverChoice::Lookup;
-  QString DriverFile;  // the file named by --driver, made absolute
-  QString Text;        // what to print for Help, Version and Error
+  std::string DriverFile;  // the file named by --driver, made absolute, in the bytes given
+  std::string Text;        // what to print for Help, Version and Error
 };
 
-// Reads the program's arguments (the program's own name first, as QCoreApplication
-// keeps them). A relative FILE is taken from `workingDirectory`: the operator named it.
-CommandLine ParseCommandLine(const QStringList& arguments, const QString& workingDirectory);
+// Reads the program's arguments as the system handed them over (the program's own name
+// first), before the window system is opened: Qt's own options (-platform, -style, ...)
+// are passed over, for QApplication takes them. Arguments are bytes, not text: a file
+// name that is not UTF-8 is kept as given. A relative FILE is taken from
+// `workingDirectory`: the operator named it.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::string& workingDirectory);

@@ -1,8 +1,10 @@
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/application.h"
 #include "app/command_line.h"
@@ -11,41 +13,35 @@
 #include "driver/driver_choice.h"
 #include "driver/library_driver.h"
 
-namespace {
-
-QStringList RawArguments(int argc, char* argv[]) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  return arguments;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-  // --help and --version are answered before the window system is opened, so they work
-  // without a display. Qt's own options (-platform ...) are only known once it is open.
-  const CommandLine early = ParseCommandLine(RawArguments(argc, argv), QDir::currentPath());
-  if (early.Request == CommandLine::Action::Help || early.Request == CommandLine::Action::Version) {
-    std::fputs(early.Text.toLocal8Bit().constData(), stdout);
-    return 0;
+  // The command line is read before the window system is opened: --help, --version and a
+  // wrong command line are answered without a display.
+  std::error_code noFolder;
+  const std::filesystem::path folder = std::filesystem::current_path(noFolder);
+  const CommandLine line =
+      ParseCommandLine(std::vector<std::string>(argv, argv + argc), folder.string());
+  switch (line.Request) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+      std::fputs(line.Text.c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Error:
+      std::fputs(line.Text.c_str(), stderr);
+      return 2;
+    case CommandLine::Action::Run:
+      break;
   }
 
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QtPlatform::kApplicationTitle);
   QApplication::setDesktopFileName("grabber-demo");
-  const CommandLine line = ParseCommandLine(QApplication::arguments(), QDir::currentPath());
-  if (line.Request == CommandLine::Action::Error) {
-    std::fputs(line.Text.toLocal8Bit().constData(), stderr);
-    return 2;
-  }
 
   std::string error;
-  std::unique_ptr<LibraryDriver> driver =
-      LoadChosenDriver(line.Driver, line.DriverFile.toStdString(), &error);
+  std::unique_ptr<LibraryDriver> driver = LoadChosenDriver(line.Driver, line.DriverFile, &error);
   if (!driver) {
     std::fprintf(stderr, "grabber-demo: %s\n", error.c_str());
     QMessageBox box(QMessageBox::NoIcon, QtPlatform::kApplicationTitle,
-                    QString::fromStdString(error), QMessageBox::Ok);
+                    QString::fromLocal8Bit(error), QMessageBox::Ok);
     box.exec();
     return 2;
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -10,11 +12,11 @@ using Action = CommandLine::Action;
 
 struct LineCase {
   const char* Name;
-  QStringList Arguments;  // after the program's name
+  std::vector<std::string> Arguments;  // after the program's name
   Action Request;
   DriverChoice Driver;
-  QString DriverFile;
-  QString TextHas;  // part of the printed text; empty when nothing is printed
+  std::string DriverFile;
+  std::string TextHas;  // part of the printed text; empty when nothing is printed
 };
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) {
@@ -25,21 +27,22 @@ class CommandLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLineTest, ReadsWhatTheOperatorAsked) {
   const LineCase& c = GetParam();
-  const CommandLine line =
-      ParseCommandLine(QStringList{"/usr/bin/grabber-demo"} + c.Arguments, "/home/op/videos");
+  std::vector<std::string> arguments{"/usr/bin/grabber-demo"};
+  arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+  const CommandLine line = ParseCommandLine(arguments, "/home/op/videos");
   EXPECT_EQ(line.Request, c.Request);
   EXPECT_EQ(line.Driver, c.Driver);
   EXPECT_EQ(line.DriverFile, c.DriverFile);
-  if (c.TextHas.isEmpty())
-    EXPECT_TRUE(line.Text.isEmpty()) << line.Text.toStdString();
+  if (c.TextHas.empty())
+    EXPECT_EQ(line.Text, "");
   else
-    EXPECT_TRUE(line.Text.contains(c.TextHas)) << line.Text.toStdString();
+    EXPECT_NE(line.Text.find(c.TextHas), std::string::npos) << line.Text;
 }
 
 constexpr auto kRun = Action::Run;
 constexpr auto kError = Action::Error;
 constexpr auto kLookup = DriverChoice::Lookup;
-const QString kVersionLine = QString("grabber-demo %1\n").arg(PROJECT_VERSION);
+const std::string kVersionLine = std::string("grabber-demo ") + PROJECT_VERSION + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
@@ -90,13 +93,59 @@ INSTANTIATE_TEST_SUITE_P(
                  kLookup,
                  {},
                  "more than once"},
-        LineCase{"stray_argument", {"sim"}, kError, kLookup, {}, "Unexpected argument 'sim'"}),
+        LineCase{"stray_argument", {"sim"}, kError, kLookup, {}, "Unexpected argument 'sim'"},
+        LineCase{"driver_followed_by_an_option",
+                 {"--driver", "--help"},
+                 kError,
+                 kLookup,
+                 {},
+                 "--driver needs a value"},
+        // Read letter by letter, -driver would hold -v and print the version.
+        LineCase{"long_option_with_one_dash",
+                 {"-driver", "sim"},
+                 kError,
+                 kLookup,
+                 {},
+                 "Unknown option '-driver': long options take two dashes, as in '--driver'."},
+        LineCase{"help_with_one_dash", {"-help"}, kError, kLookup, {}, "Unknown option '-help'"},
+        LineCase{"qt_options_passed_over",
+                 {"-platform", "offscreen", "--driver", "sim", "--style=fusion", "-reverse",
+                  "--qwindowgeometry", "640x480"},
+                 kRun,
+                 DriverChoice::Sim,
+                 {},
+                 {}},
+        LineCase{"file_name_not_utf8_kept_as_given",
+                 {"--driver", "card-\xe9\xff.so"},
+                 kRun,
+                 DriverChoice::File,
+                 "/home/op/videos/card-\xe9\xff.so",
+                 {}},
+        LineCase{"option_not_utf8_echoed_as_given",
+                 {"--b\xe9gus"},
+                 kError,
+                 kLookup,
+                 {},
+                 "Unknown option 'b\xe9gus'."}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.Name); });
 
 TEST(CommandLineErrorTest, PointsToTheHelp) {
   const CommandLine line = ParseCommandLine({"grabber-demo", "--bogus"}, "/");
-  EXPECT_TRUE(line.Text.startsWith("grabber-demo: ")) << line.Text.toStdString();
-  EXPECT_TRUE(line.Text.endsWith("Try 'grabber-demo --help'.\n")) << line.Text.toStdString();
+  EXPECT_TRUE(line.Text.starts_with("grabber-demo: ")) << line.Text;
+  EXPECT_TRUE(line.Text.ends_with("Try 'grabber-demo --help'.\n")) << line.Text;
+}
+
+TEST(CommandLineFolderTest, ARelativeFileIsTakenFromTheWorkingFolderInItsOwnBytes) {
+  const CommandLine line =
+      ParseCommandLine({"grabber-demo", "--driver", "lib.so"}, "/home/\xc9quipe\xff");
+  EXPECT_EQ(line.DriverFile, "/home/\xc9quipe\xff/lib.so");
+}
+
+TEST(CommandLineFolderTest, ARelativeFileWithoutAWorkingFolderIsRefused) {
+  const CommandLine line = ParseCommandLine({"grabber-demo", "--driver", "lib.so"}, "");
+  EXPECT_EQ(line.Request, Action::Error);
+  EXPECT_EQ(line.DriverFile, "");
+  EXPECT_NE(line.Text.find("the current folder cannot be read"), std::string::npos) << line.Text;
 }
 
 }  // namespace

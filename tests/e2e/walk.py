@@ -69,11 +69,11 @@ class View:
 
 
 class Program:
-    def __init__(self, environment):
+    def __init__(self, environment, arguments=()):
         os.makedirs(WORKDIR, exist_ok=True)
         env = dict(os.environ)
         env.update(environment)
-        self.process = subprocess.Popen([EXE], cwd=WORKDIR, env=env,
+        self.process = subprocess.Popen([EXE, *arguments], cwd=WORKDIR, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.step = "start"
 
@@ -651,6 +651,52 @@ def responsive():
 
 
 WALKS["responsive"] = responsive
+
+
+def without_display(arguments):
+    """Runs the program with `arguments` and no window system at all."""
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    return subprocess.run([EXE, *arguments], env=environment, capture_output=True, timeout=30)
+
+
+def command_line():
+    """Wrong command lines get the usage and status 2 with no display, never an abort; a
+    driver file whose name is not UTF-8 is loaded from the very bytes given."""
+    wrong = [(["--bogus"], "Unknown option 'bogus'"),
+             (["--driver"], "Missing value after '--driver'"),
+             (["--driver", "--help"], "--driver needs a value"),
+             (["-driver", "sim"], "Unknown option '-driver'")]
+    for arguments, says in wrong:
+        step = "grabber-demo " + " ".join(arguments)
+        run = without_display(arguments)
+        told = run.stderr.decode(errors="replace")
+        if run.returncode != 2 or says not in told or "Usage: grabber-demo" not in told \
+                or run.stdout:
+            raise StepFailed(f"step '{step}': expected status 2 and the usage with \"{says}\" "
+                             f"on standard error, got status {run.returncode}, standard error "
+                             f"{told!r}, standard output {run.stdout!r}")
+
+    os.makedirs(WORKDIR, exist_ok=True)
+    name = os.path.join(os.fsencode(WORKDIR), b"cam\xe9ra-\xff.so")
+    shutil.copy(os.path.join(os.path.dirname(EXE), "libmorvane.so"), name)
+    program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1"},
+                      ["--driver", os.path.basename(name)])
+    try:
+        program.expect("--driver with a name that is not UTF-8", window("Grabber-Demo"),
+                       'the main window "Grabber-Demo"')
+        with open(f"/proc/{program.process.pid}/maps", "rb") as maps:
+            loaded = {line.split()[-1] for line in maps if line.rstrip().endswith(b".so")}
+        if name not in loaded:
+            raise StepFailed(f"step 'driver loaded': expected {name!r} among the libraries "
+                             f"the program loaded")
+        activate("Grabber-Demo")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["command_line"] = command_line
 
 if __name__ == "__main__":
     try:

@@ -44,7 +44,7 @@ for option in "--driver <sim|v4l2|FILE>" "--help" "--version"; do
 $help"
 done
 status=0
-QT_QPA_PLATFORM=offscreen "$exe" --bogus 2>"$scratch/err" || status=$?
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --bogus 2>"$scratch/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "Unknown option 'bogus'" "$scratch/err" ||
   fail "an unknown option ended with status $status: $(cat "$scratch/err")"
 
