@@ -28,7 +28,7 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
                                       })) {
   main_->setWindowIcon(ApplicationIcon());
   // Beside the main window rather than in it, so the live loop's own figures stay its own.
-  new StatusBarBinder(*main_);
+  new StatusBarBinder(*main_, state_);
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   colorBars_ = std::make_unique<ColorBarsCommand>(rules_, *driver_, platform_);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);

@@ -8,10 +8,11 @@
 #include "app/frm_main.h"
 #include "app/status_text.h"
 #include "core/frame_rate_meter.h"
+#include "core/program_state.h"
 #include "display/picture_window.h"
 
-StatusBarBinder::StatusBarBinder(const frmMain& main)
-    : QObject(main.statusBar()), main_(main), label_(new QLabel(main.statusBar())) {
+StatusBarBinder::StatusBarBinder(const frmMain& main, const ProgramState& state)
+    : QObject(main.statusBar()), main_(main), state_(state), label_(new QLabel(main.statusBar())) {
   QStatusBar* bar = main.statusBar();
   label_->setObjectName("labActiveWindow");
   // No accessible name of its own: a screen reader reads the figures themselves.
@@ -33,6 +34,7 @@ void StatusBarBinder::Refresh() {
   figures.Caption = active->windowTitle().toStdString();
   if (const FrameRateMeter* meter = picture->FrameRate()) {
     figures.Live = true;
+    figures.Stopped = state_.StopLive == -1;
     figures.FramesPerSecond = meter->FramesPerSecond(FrameRateMeter::Clock::now());
     figures.LastPass = meter->LastPass();
   } else {

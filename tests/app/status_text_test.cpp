@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 using std::chrono::microseconds;
@@ -28,6 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"LiveBeforeTheSecondFrame",
                    {"Grabber 2, channel 2", true, 0.0, {}, 0, 0, false},
                    "Grabber 2, channel 2 | 0.0 frames/s"},
+        StatusCase{"LiveStopped",
+                   {"Grabber 1, channel 1", true, 0.0, milliseconds(444), 0, 0, false, true},
+                   "Grabber 1, channel 1 | live display stopped"},
         StatusCase{"GreySnapshot", {"#1", false, 0.0, {}, 720, 576, true}, "#1 | 720 x 576 | grey"},
         StatusCase{"ColourSnapshot",
                    {"#12", false, 0.0, {}, 384, 288, false},
@@ -36,6 +42,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(StatusTextTable, TellsTheActiveWindowsFigures) {
   EXPECT_EQ(StatusText(GetParam().Figures), GetParam().Text);
+}
+
+TEST(StatusTextLocaleTest, ADecimalCommaLocaleStillGetsThePointTheTextBoxesRead) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 not installed";
+  const std::string text =
+      StatusText({"Grabber 1, channel 1", true, 4.84, milliseconds(1200), 0, 0, false});
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(text, "Grabber 1, channel 1 | 4.8 frames/s | last pass 1200 ms");
 }
 
 }  // namespace
