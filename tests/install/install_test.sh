@@ -54,7 +54,8 @@ grep -qx "Icon=grabber-demo" "$root/usr/share/applications/grabber-demo.desktop"
   fail "the desktop entry names another icon"
 page="$(gzip -dc "$root/usr/share/man/man1/grabber-demo.1.gz")"
 for part in ".SH OPTIONS" ".SH ENVIRONMENT" "MORVANE_SIM_BOARDS" "MORVANE_V4L2_DEVICES" \
-            "$private"; do
+            "$private" "BMP or PNG" \
+            "lookup never loads a driver library from the current folder"; do
   grep -qF -- "$part" <<<"$page" || fail "the manual page lacks $part"
 done
 
