@@ -30,10 +30,16 @@ ensure_packages() {
   "${sudo[@]}" apt-get install -y -q "${missing[@]}" </dev/null
 }
 
-# Configures and builds into $1 with any further cmake arguments.
+# Configures and builds into $1 with any further cmake arguments; through ccache where the
+# machine has it, so that a second tree of the same sources (a fresh clone, another build
+# variant's shared files) compiles only what changed.
 build_tree() {
   local dir="$1"
   shift
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$ROOT" -B "$dir" "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
 }
