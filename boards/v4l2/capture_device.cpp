@@ -61,8 +61,11 @@ CaptureDevice::Result CaptureDevice::Open() {
                                                                        : capability.capabilities;
   if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) {
     Close();
-    return DeviceFailure{DeviceFailure::Stage::Setup, 0,
-                         "is not a video capture device that streams"};
+    const char* found = caps & V4L2_CAP_VIDEO_CAPTURE_MPLANE
+                            ? "captures through the multi-planar interface only, which the "
+                              "library does not use"
+                            : "is not a video capture device that streams";
+    return DeviceFailure{DeviceFailure::Stage::Setup, 0, found, true};
   }
 
   inputCount_ = 0;
@@ -83,6 +86,14 @@ CaptureDevice::Result CaptureDevice::EnumerateInput(int index, Input& input) {
     return Fail(DeviceFailure::Stage::Setup, "asking for the input's status");
   input.Status = answer.status;
   input.HasStandards = (answer.capabilities & V4L2_IN_CAP_STD) || answer.std != 0;
+  return std::nullopt;
+}
+
+CaptureDevice::Result CaptureDevice::ReadInput(int& index) {
+  int current = 0;
+  if (Ioctl(VIDIOC_G_INPUT, &current) < 0)
+    return Fail(DeviceFailure::Stage::Setup, "reading the current input");
+  index = currentInput_ = current;
   return std::nullopt;
 }
 
@@ -285,6 +296,7 @@ CaptureDevice::Result CaptureDevice::Queue(uint32_t index) {
   if (Ioctl(VIDIOC_QBUF, &buffer) < 0)
     return Fail(DeviceFailure::Stage::Streaming, "handing a buffer to the device");
   buffers_[index].Queued = true;
+  buffers_[index].QueuedAt = system_.NowMicros();
   return std::nullopt;
 }
 
@@ -328,10 +340,8 @@ CaptureDevice::Dequeued CaptureDevice::Dequeue() {
   frame.Data = static_cast<const uint8_t*>(mapped.Address);
   frame.Bytes =
       std::min<size_t>(buffer.bytesused ? buffer.bytesused : mapped.Length, mapped.Length);
-  if ((buffer.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC)
-    frame.Stamp = int64_t{buffer.timestamp.tv_sec} * 1'000'000 + buffer.timestamp.tv_usec;
-  frame.StampAtStart =
-      (buffer.flags & V4L2_BUF_FLAG_TSTAMP_SRC_MASK) == V4L2_BUF_FLAG_TSTAMP_SRC_SOE;
+  frame.Sequence = buffer.sequence;
+  frame.QueuedAt = mapped.QueuedAt;
   return {frame, std::nullopt};
 }
 

@@ -38,10 +38,11 @@ class CaptureDevice {
     uint32_t Flags = 0;
     const uint8_t* Data = nullptr;
     size_t Bytes = 0;
-    // Microseconds on the monotonic clock when the device stamped the buffer, and whether
-    // the stamp marks the start of the frame rather than its end.
-    std::optional<int64_t> Stamp;
-    bool StampAtStart = false;
+    // The device's count of frames.
+    uint32_t Sequence = 0;
+    // When the library handed the buffer to the device, on the system's clock: the frame
+    // in it began after that.
+    int64_t QueuedAt = 0;
   };
   // What a non-blocking dequeue found.
   struct Dequeued {
@@ -62,6 +63,8 @@ class CaptureDevice {
 
   int InputCount() const { return inputCount_; }
   int CurrentInput() const { return currentInput_; }
+  // Asks the device which input is current, as another program may have switched it.
+  Result ReadInput(int& index);
   Result EnumerateInput(int index, Input& input);
   // EBUSY when the driver refuses while buffers exist.
   Result SetInput(int index);
@@ -109,6 +112,7 @@ class CaptureDevice {
     void* Address = nullptr;
     size_t Length = 0;
     bool Queued = false;
+    int64_t QueuedAt = 0;
   };
 
   int Ioctl(unsigned long request, void* argument) const;

@@ -19,4 +19,6 @@ struct DeviceFailure {
   Stage FailedStage = Stage::Setup;
   int Error = 0;
   std::string Doing;
+  // Doing says what the device was found to be rather than what failed.
+  bool Finding = false;
 };

@@ -48,8 +48,10 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
+// A device that is gone answers ENODEV; EIO is a fatal streaming error, which a new
+// stream mends.
 bool Vanished(int error) {
-  return error == ENODEV || error == EIO;
+  return error == ENODEV;
 }
 
 // Errors of calls the library can do without: a device without that standard, control or
@@ -74,12 +76,12 @@ V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
       streamStartedAt_(kLongAgo) {}
 
 int16_t V4l2Board::Report(int16_t code, const std::string& reason) {
-  errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << device_.Node() << "): " << reason
-          << "\n";
+  errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
+          << "): " << reason << "\n";
   return code;
 }
 
-int16_t V4l2Board::Report(const DeviceFailure& failure) {
+int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& consequence) {
   using Stage = DeviceFailure::Stage;
   const int error = failure.Error;
   int16_t code = kInitialisationFailed;
@@ -92,7 +94,7 @@ int16_t V4l2Board::Report(const DeviceFailure& failure) {
              (error == EINVAL || error == 0)) {
     code = kUnknownParameter;
   }
-  std::string reason = failure.Doing + " failed";
+  std::string reason = failure.Finding ? failure.Doing : failure.Doing + " failed";
   if (error != 0) reason += std::string(": ") + std::strerror(error);
   if (error == EACCES || error == EPERM) reason += "; add the user to the video group";
   if (error == EBUSY) reason += "; another program may be using the device";
@@ -103,6 +105,8 @@ int16_t V4l2Board::Report(const DeviceFailure& failure) {
     vanished_ = true;
     device_.Close();
     reason += "; the device is gone";
+  } else if (!consequence.empty()) {
+    reason += "; " + consequence;
   }
   return Report(code, reason);
 }
@@ -334,6 +338,7 @@ int16_t V4l2Board::SwitchInput(int16_t channel) {
   missingInput_ = false;
   channel_ = channel;
   switchedAt_ = system_.NowMicros();
+  freshness_.RequireBeginAfter(switchedAt_ + Settle());
 
   // A driver may keep a standard, a format and control ranges for each input, or reset
   // them on a switch.
@@ -396,6 +401,7 @@ int16_t V4l2Board::Write_Local_DWord(int16_t offset, uint32_t value) {
 
 int16_t V4l2Board::EnsureStreaming() {
   if (device_.Streaming()) return kNoError;
+  if (const int16_t code = Reclaim()) return code;
   if (!device_.HasBuffers())
     if (auto failure = device_.AllocateBuffers(kBuffers)) return Report(*failure);
   if (auto failure = device_.StartStreaming()) {
@@ -403,16 +409,36 @@ int16_t V4l2Board::EnsureStreaming() {
     return Report(*failure);
   }
   streamStartedAt_ = system_.NowMicros();
+  freshness_.StreamStarted();
+  freshness_.RequireBeginAfter(streamStartedAt_ + Settle());
   return kNoError;
 }
 
+int16_t V4l2Board::Reclaim() {
+  int input = 0;
+  if (auto failure = device_.ReadInput(input)) return Report(*failure);
+  if (input != channel_ - 1)
+    if (const int16_t code = SwitchInput(channel_)) return code;
+  CaptureFormat current;
+  if (auto failure = device_.GetFormat(current)) return Report(*failure);
+  return formatSet_ && current == format_ ? kNoError : NegotiateFormat();
+}
+
+int16_t V4l2Board::FailGrab(int16_t code) {
+  if (code != kNoError) grabFailure_ = code;
+  return code;
+}
+
 int16_t V4l2Board::Start_Grabber() {
-  if (const int16_t code = EnsureOpen()) return code;
   running_ = true;
   delivered_ = false;
+  grabFailure_.reset();
   startedAt_ = system_.NowMicros();
+  if (const int16_t code = EnsureOpen()) return FailGrab(code);
   if (!geometry_ || DrawsPicture()) return kNoError;
-  return EnsureStreaming();
+  if (!device_.Streaming()) return FailGrab(EnsureStreaming());
+  // Frames that ended before the grab began are old: hand their buffers back at once.
+  return FailGrab(TakeFrames(false));
 }
 
 int16_t V4l2Board::Stop_Grabber() {
@@ -455,24 +481,42 @@ void V4l2Board::DrawPicture() {
   writer_.WriteSnow(*snow_, palette_, lumaLowPass_, convertedSnow_, buffer, buffers_.Size());
 }
 
-bool V4l2Board::Usable(const CaptureDevice::Frame& frame) const {
-  if (frame.Flags & V4L2_BUF_FLAG_ERROR) return false;
-  const int64_t duration = CaptureMicros();
-  const int64_t ended = !frame.Stamp         ? system_.NowMicros()
-                        : frame.StampAtStart ? *frame.Stamp + duration
-                                             : *frame.Stamp;
-  // Frames that began before the decoder settled on the input show the wrong picture or
-  // a torn one; frames that ended before the grab began are old.
-  const int64_t began = ended - duration;
-  return began >= std::max(switchedAt_, streamStartedAt_) + Settle() && ended >= startedAt_;
+bool V4l2Board::Usable(const CaptureDevice::Frame& frame) {
+  // Every frame is judged, damaged or not, so that the count of frames goes on.
+  const bool fresh = freshness_.Fresh(frame.Sequence, frame.QueuedAt, FramePeriod());
+  return fresh && !(frame.Flags & V4L2_BUF_FLAG_ERROR);
 }
 
 int16_t V4l2Board::Ready() const {
   return geometry_->FullFrame() ? kFrameReady : kFieldReady;
 }
 
+int16_t V4l2Board::StreamFailed(const DeviceFailure& failure) {
+  const int16_t code = Report(failure, "streaming starts anew at the next grab");
+  device_.FreeBuffers();
+  return code;
+}
+
+int16_t V4l2Board::TakeFrames(bool deliver) {
+  for (int attempt = 0; attempt < kMaxDequeues && !delivered_; ++attempt) {
+    const auto [frame, failure] = device_.Dequeue();
+    if (failure) return StreamFailed(*failure);
+    if (!frame) return kNoError;
+    if (Usable(*frame) && deliver) {
+      converter_.Convert(frame->Data, frame->Bytes, buffers_.Current(), buffers_.Size());
+      delivered_ = true;
+    }
+    if (auto requeued = device_.Requeue(frame->Index)) return StreamFailed(*requeued);
+  }
+  return kNoError;
+}
+
 int16_t V4l2Board::Data_Present(int16_t& code) {
   if (!running_) return 0;
+  if (grabFailure_) {
+    code = *grabFailure_;
+    return kFailed;
+  }
   if (delivered_) return Ready();
   if (!geometry_) return kCapturing;
   if (DrawsPicture()) {
@@ -481,22 +525,19 @@ int16_t V4l2Board::Data_Present(int16_t& code) {
     delivered_ = true;
     return Ready();
   }
-  if (!device_.Streaming()) return kCapturing;
-  for (int attempt = 0; attempt < kMaxDequeues && !delivered_; ++attempt) {
-    const auto [frame, failure] = device_.Dequeue();
-    if (failure) {
-      code = Report(*failure);
+  // The picture changed during the grab from one the library draws to the device's, or
+  // the device went.
+  if (!device_.Streaming()) {
+    int16_t failed = EnsureOpen();
+    if (!failed) failed = EnsureStreaming();
+    if (failed) {
+      code = FailGrab(failed);
       return kFailed;
     }
-    if (!frame) return kCapturing;
-    if (Usable(*frame)) {
-      converter_.Convert(frame->Data, frame->Bytes, buffers_.Current(), buffers_.Size());
-      delivered_ = true;
-    }
-    if (auto requeued = device_.Requeue(frame->Index)) {
-      code = Report(*requeued);
-      return kFailed;
-    }
+  }
+  if (const int16_t failed = TakeFrames(true)) {
+    code = FailGrab(failed);
+    return kFailed;
   }
   return delivered_ ? Ready() : kCapturing;
 }
@@ -514,6 +555,7 @@ int16_t V4l2Board::Set_ColorBars(int16_t on) {
   if (failure && !Harmless(*failure)) return Report(*failure);
   // Frames from before the change show the other picture.
   switchedAt_ = system_.NowMicros();
+  freshness_.RequireBeginAfter(switchedAt_ + Settle());
   return kNoError;
 }
 

@@ -14,6 +14,7 @@
 #include "boards/common/video_palette.h"
 #include "boards/v4l2/capture_device.h"
 #include "boards/v4l2/frame_converter.h"
+#include "boards/v4l2/frame_freshness.h"
 #include "boards/v4l2/v4l2_config.h"
 
 // One grabber of the driver interface over one V4L2 capture node. Channel n is the
@@ -49,14 +50,27 @@ class V4l2Board {
  private:
   enum class Adjustment { Brightness, Contrast, SaturationU, SaturationV, Hue, LumaFilter };
 
-  // Writes the line for `failure` and answers its error code.
-  int16_t Report(const DeviceFailure& failure);
+  // Writes the line for `failure`, with what follows from it where that is said, and
+  // answers its error code.
+  int16_t Report(const DeviceFailure& failure, const std::string& consequence = {});
   int16_t Report(int16_t code, const std::string& reason);
   int16_t EnsureOpen();
   int16_t ApplyColorSystem(bool& changed);
   int16_t NegotiateFormat();
   int16_t EnsureStreaming();
+  // Sets the input and the format again where another program changed them while the
+  // library was not streaming.
+  int16_t Reclaim();
   int16_t SwitchInput(int16_t channel);
+  // Takes the frames the device has filled and hands their buffers back; converts the
+  // first fresh, undamaged one when `deliver`.
+  int16_t TakeFrames(bool deliver);
+  // A failure while streaming: reported, and the stream stopped and its buffers freed, so
+  // that the next grab starts it anew.
+  int16_t StreamFailed(const DeviceFailure& failure);
+  // Ends the grab with `code` where it is an error: Data_Present then answers it until the
+  // next start.
+  int16_t FailGrab(int16_t code);
   int16_t Apply(Adjustment adjustment);
   std::optional<CaptureDevice::Control> ControlFor(Adjustment adjustment);
   // Finds the controls that are not standard: the test pattern's colour bars, and the
@@ -70,7 +84,8 @@ class V4l2Board {
   // without a test pattern, snow on an input the device does not have.
   bool DrawsPicture() const;
   void DrawPicture();
-  bool Usable(const CaptureDevice::Frame& frame) const;
+  int64_t FramePeriod() const { return 2 * fieldMicros_; }
+  bool Usable(const CaptureDevice::Frame& frame);
   int16_t Ready() const;
 
   int number_;
@@ -104,9 +119,11 @@ class V4l2Board {
   int lines_;
   int64_t switchedAt_;
   int64_t streamStartedAt_;
+  FrameFreshness freshness_;
   int64_t startedAt_ = 0;
   bool running_ = false;
   bool delivered_ = false;
+  std::optional<int16_t> grabFailure_;
 
   FrameWriter writer_;
   VideoPalette palette_;

@@ -1,5 +1,7 @@
 #include "boards/v4l2/v4l2_config.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "boards/common/environment_settings.h"
@@ -38,5 +40,29 @@ V4l2Config V4l2Config::Read(const char* (*lookup)(const char* name), std::ostrea
                 "milliseconds, 0 to 10000");
   settings.Read("MORVANE_V4L2_STOP_STREAMING", ParseSwitch, config.StopStreaming, "1 or 0");
   settings.Read("MORVANE_V4L2_TRACE", ParseSwitch, config.Trace, "1 or 0");
+  // The second grabber on a node would find it busy with the first.
+  std::vector<std::string> distinct;
+  for (const std::string& node : config.Devices) {
+    const auto same = [&](const std::string& other) {
+      return std::filesystem::path(other).lexically_normal() ==
+             std::filesystem::path(node).lexically_normal();
+    };
+    const auto first = std::find_if(distinct.begin(), distinct.end(), same);
+    if (first == distinct.end()) {
+      distinct.push_back(node);
+      continue;
+    }
+    errors << "libmorvane-v4l2: MORVANE_V4L2_DEVICES lists " << ShownNode(node)
+           << " more than once; it is grabber " << (first - distinct.begin()) + 1
+           << " only, and the later mention is left out.\n";
+  }
+  config.Devices = std::move(distinct);
   return config;
+}
+
+std::string ShownNode(std::string_view node) {
+  constexpr size_t kLongest = 256;
+  if (node.size() <= kLongest) return std::string(node);
+  return std::string(node.substr(0, kLongest)) + "... (" + std::to_string(node.size()) +
+         " characters)";
 }

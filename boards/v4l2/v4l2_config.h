@@ -25,8 +25,13 @@ struct V4l2Config {
   // "1" or "0".
   static std::optional<bool> ParseSwitch(std::string_view text);
 
-  // The configuration from MORVANE_V4L2_DEVICES, MORVANE_V4L2_SETTLE_MS,
+  // The configuration from MORVANE_V4L2_DEVICES (a node listed twice is reported and
+  // left out the second time), MORVANE_V4L2_SETTLE_MS,
   // MORVANE_V4L2_STOP_STREAMING and MORVANE_V4L2_TRACE as `lookup` finds them. A
   // malformed value is reported on `errors` and its default kept.
   static V4l2Config Read(const char* (*lookup)(const char* name), std::ostream& errors);
 };
+
+// A node's name as the library's lines show it: one longer than any path the system opens
+// is cut, so that a line stays readable.
+std::string ShownNode(std::string_view node);

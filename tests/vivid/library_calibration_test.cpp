@@ -61,8 +61,9 @@ std::string Lines(const std::vector<std::string>& calls) {
 // input while streaming, as multi-input PCI cards do (the fake USB grabber refuses, as
 // vivid does), and keeps its format across a switch, where vivid goes back to 720 pixels
 // a line. On vivid the library therefore stops streaming, frees the buffers, switches,
-// sets its format again and restarts: that block becomes the plain switch the fake card
-// sees. And the program in the test machine ended, letting the device go.
+// sets its format again, reads the input and format back and restarts: that block becomes
+// the plain switch the fake card sees. And the program in the test machine ended, letting the
+// device go.
 std::string VividQuirksLeftOut(const std::string& calls) {
   static const std::regex kRefusedSwitch(
       "VIDIOC_S_INPUT index=(\\d+) -> -1 EBUSY\n"
@@ -74,6 +75,8 @@ std::string VividQuirksLeftOut(const std::string& calls) {
       "VIDIOC_S_FMT [^\n]*\n"
       "(VIDIOC_G_FMT [^\n]*\n)"
       "VIDIOC_G_STD [^\n]*\n"
+      "VIDIOC_G_INPUT [^\n]*\n"
+      "VIDIOC_G_FMT [^\n]*\n"
       "VIDIOC_REQBUFS memory=1 -> 0\n"
       "VIDIOC_STREAMON type=1 -> 0\n");
   // The program in the test machine ended, and the library let the device go; the test

@@ -157,31 +157,44 @@ bool FakeCaptureDevice::ShowsBars() const {
 void FakeCaptureDevice::Advance() {
   if (!streaming_) return;
   const int64_t now = clock_();
-  for (auto [begin, end] = FrameTimes(nextFrame_); end <= now;
-       std::tie(begin, end) = FrameTimes(++nextFrame_)) {
-    // A frame that ends with no buffer queued is lost, as on hardware.
-    if (queued_.empty()) continue;
-    const uint32_t index = queued_.front();
-    queued_.pop_front();
-    Buffer& buffer = buffers_[index];
-    Fill(buffer, InputAt(begin));
-    v4l2_buffer& done = buffer.Done;
-    done = {};
-    done.index = index;
-    done.type = kCapture;
-    done.memory = V4L2_MEMORY_MMAP;
-    done.bytesused = format_.sizeimage;
-    done.field = format_.field;
-    done.sequence = static_cast<uint32_t>(nextFrame_);
-    done.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
-                 V4L2_BUF_FLAG_TSTAMP_SRC_EOF;
-    if (faults_.ErrorFrames.count(done.sequence)) done.flags |= V4L2_BUF_FLAG_ERROR;
-    done.timestamp.tv_sec = end / 1'000'000;
-    done.timestamp.tv_usec = end % 1'000'000;
-    done.length = static_cast<uint32_t>(buffer.Memory.size());
-    done.m.offset = index << kOffsetShift;
-    done_.push_back(index);
+  for (;;) {
+    if (filling_) {
+      if (FrameTimes(filling_->second).second > now) return;
+      Complete(filling_->first, filling_->second);
+      filling_.reset();
+    }
+    if (FrameTimes(nextFrame_).first > now) return;
+    // The device writes a frame into the buffer at the head of the queue as the frame
+    // begins; a frame that begins with no buffer queued is lost, as on hardware.
+    if (!queued_.empty()) {
+      filling_.emplace(queued_.front(), nextFrame_);
+      queued_.pop_front();
+    }
+    ++nextFrame_;
   }
+}
+
+void FakeCaptureDevice::Complete(uint32_t index, uint64_t frame) {
+  const auto [begin, end] = FrameTimes(frame);
+  Buffer& buffer = buffers_[index];
+  Fill(buffer, InputAt(begin));
+  v4l2_buffer& done = buffer.Done;
+  done = {};
+  done.index = index;
+  done.type = kCapture;
+  done.memory = V4L2_MEMORY_MMAP;
+  done.bytesused = format_.sizeimage;
+  done.field = format_.field;
+  done.sequence = faults_.FirstSequence + static_cast<uint32_t>(frame);
+  done.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
+               V4L2_BUF_FLAG_TSTAMP_SRC_EOF;
+  if (faults_.ErrorFrames.count(static_cast<uint32_t>(frame))) done.flags |= V4L2_BUF_FLAG_ERROR;
+  const int64_t stamp = end + faults_.StampOffsetMicros;
+  done.timestamp.tv_sec = stamp / 1'000'000;
+  done.timestamp.tv_usec = stamp % 1'000'000;
+  done.length = static_cast<uint32_t>(buffer.Memory.size());
+  done.m.offset = index << kOffsetShift;
+  done_.push_back(index);
 }
 
 void FakeCaptureDevice::Fill(Buffer& buffer, int input) const {
@@ -231,6 +244,8 @@ void FakeCaptureDevice::Fill(Buffer& buffer, int input) const {
 
 int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
   if (faults_.Vanished) return Fail(ENODEV);
+  // Frames that began before this call took the buffers queued before it.
+  Advance();
   switch (request) {
     case VIDIOC_QUERYCAP:
       return QueryCapability(*static_cast<v4l2_capability*>(argument));
@@ -385,6 +400,7 @@ int FakeCaptureDevice::RequestBuffers(v4l2_requestbuffers& request) {
   // Buffers still mapped are in use: they cannot be released.
   if (!buffers_.empty() && (streaming_ || Mappings() > 0)) return Fail(EBUSY);
   buffers_.clear();
+  filling_.reset();
   queued_.clear();
   done_.clear();
   if (request.count == 0) return 0;
@@ -427,9 +443,14 @@ bool FakeCaptureDevice::Unmap(void* address) {
 }
 
 int FakeCaptureDevice::QueueBuffer(const v4l2_buffer& buffer) {
+  if (faults_.Fatal) return Fail(EIO);
   if (buffer.type != kCapture || buffer.index >= buffers_.size()) return Fail(EINVAL);
   Buffer& ours = buffers_[buffer.index];
   if (ours.WithDevice) return Fail(EINVAL);
+  if (faults_.QueueErrors > 0) {
+    --faults_.QueueErrors;
+    return Fail(EINVAL);
+  }
   ours.WithDevice = true;
   queued_.push_back(buffer.index);
   return 0;
@@ -437,7 +458,7 @@ int FakeCaptureDevice::QueueBuffer(const v4l2_buffer& buffer) {
 
 int FakeCaptureDevice::DequeueBuffer(v4l2_buffer& buffer) {
   if (buffer.type != kCapture) return Fail(EINVAL);
-  Advance();
+  if (faults_.Fatal) return Fail(EIO);
   if (done_.empty()) return Fail(streaming_ ? EAGAIN : EINVAL);
   Buffer& ours = buffers_[done_.front()];
   done_.pop_front();
@@ -458,6 +479,8 @@ int FakeCaptureDevice::StartStreaming() {
 
 void FakeCaptureDevice::StopStreaming() {
   streaming_ = false;
+  faults_.Fatal = false;
+  filling_.reset();
   queued_.clear();
   done_.clear();
   for (Buffer& buffer : buffers_) buffer.WithDevice = false;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -16,9 +17,10 @@
 // One capture device answering V4L2 ioctls as its profile says, modelled on the kernel's
 // virtual video test driver and on what v4l2-compliance checks: inputs with status,
 // standards, formats with padded lines, controls, and memory-mapped streaming whose
-// frames begin on a fixed grid from the start of streaming, are stamped with the clock
-// when they end, and hold the frame pattern of the input that was current when they
-// began. Faults can be injected.
+// frames begin on a fixed grid from the start of streaming, are written into the buffer at
+// the head of the queue when they begin (a frame that begins with none queued is lost),
+// are stamped with the clock when they end, and hold the frame pattern of the input that
+// was current when they began. Faults can be injected.
 class FakeCaptureDevice {
  public:
   struct Faults {
@@ -28,8 +30,17 @@ class FakeCaptureDevice {
     int MapError = 0;
     // Every call then fails with ENODEV, as for a device unplugged.
     bool Vanished = false;
-    // Sequence numbers of frames delivered flagged as errors.
+    // Frames, counted from the start of streaming, delivered flagged as errors.
     std::set<uint32_t> ErrorFrames;
+    // How many of the next VIDIOC_QBUF calls fail with EINVAL.
+    int QueueErrors = 0;
+    // A fatal streaming error: VIDIOC_DQBUF and VIDIOC_QBUF fail with EIO until streaming
+    // stops.
+    bool Fatal = false;
+    // Added to every time stamp: a device clock far ahead of ours, or behind it.
+    int64_t StampOffsetMicros = 0;
+    // The sequence number of the first frame of a stream (near 2^32 to see it wrap).
+    uint32_t FirstSequence = 0;
   };
 
   FakeCaptureDevice(FakeDeviceProfile profile, std::function<int64_t()> clock);
@@ -67,8 +78,10 @@ class FakeCaptureDevice {
   std::pair<int64_t, int64_t> FrameTimes(uint64_t k) const;
   int InputAt(int64_t time) const;
   bool ShowsBars() const;
-  // Fills queued buffers with the frames that have ended by now.
+  // Starts the frames that have begun by now in the buffers queued, and completes those
+  // that have ended.
   void Advance();
+  void Complete(uint32_t index, uint64_t frame);
   void Fill(Buffer& buffer, int input) const;
 
   int QueryCapability(v4l2_capability& capability) const;
@@ -102,5 +115,7 @@ class FakeCaptureDevice {
   std::deque<uint32_t> done_;
   bool streaming_ = false;
   int64_t streamStart_ = 0;
+  // The next frame to begin, and the buffer and frame being written now.
   uint64_t nextFrame_ = 0;
+  std::optional<std::pair<uint32_t, uint64_t>> filling_;
 };

@@ -32,7 +32,7 @@ class GrabTimingTest : public FakeMachineTest {
     ASSERT_EQ(boards_->Set_Channel(1, channel), 0);
     ASSERT_EQ(SetImage(1, kTopField, kUnused, 0), 0);
     buffer_ = boards_->GetPictureBufferAddress(1, kWidth * kHeight);
-    ASSERT_EQ(Grab(1, kFieldReady), kFieldReady);
+    ASSERT_EQ(Grab(1, kFieldReady), kFieldReady) << errors_.str();
     boards_->Stop_Grabber(1);
   }
   // Which input the picture's top row comes from, if any.
@@ -96,6 +96,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"UsbGrabberRestartingTheStream", "usb", 1, 2, std::nullopt},
                       SwitchCase{"UsbGrabberWithoutSettleTime", "usb", 2, 1, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+struct DeviceCountCase {
+  const char* Name;
+  int64_t StampOffsetMicros;
+  uint32_t FirstSequence;
+  friend void PrintTo(const DeviceCountCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class DeviceCountTest : public GrabTimingTest,
+                        public ::testing::WithParamInterface<DeviceCountCase> {};
+
+// Whether a frame was taken after the switch is the library's own knowledge: when it
+// queued the buffer, and how many frames the device counted since. Time stamps from
+// another clock, far ahead of ours or behind it, change nothing, nor does a count that
+// wraps.
+TEST_P(DeviceCountTest, FramesAreJudgedWithoutTheDevicesTimeStamps) {
+  const DeviceCountCase& c = GetParam();
+  Load("analog4");
+  system_->Device(0).Injected().StampOffsetMicros = c.StampOffsetMicros;
+  system_->Device(0).Injected().FirstSequence = c.FirstSequence;
+  StreamChannel(1);
+  for (const int16_t channel : {3, 1, 3, 1}) {
+    Advance(300'000);
+    ASSERT_EQ(boards_->Set_Channel(1, channel), 0);
+    boards_->Start_Grabber(1);
+    EXPECT_LT(MicrosUntilReady(), 100'000) << "channel " << channel;
+    EXPECT_EQ(InputShown(), channel - 1) << "channel " << channel;
+    boards_->Stop_Grabber(1);
+  }
+  Advance(20'000'000);
+  EXPECT_EQ(Grab(1, kFieldReady), kFieldReady) << "twenty seconds on";
+  EXPECT_EQ(boards_->Get_Error(), 0);
+  EXPECT_EQ(errors_.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceCountTest,
+                         ::testing::Values(DeviceCountCase{"StampsOnOurClock", 0, 0},
+                                           DeviceCountCase{"StampsFarAhead", int64_t{1} << 50, 0},
+                                           DeviceCountCase{"StampsBehind", -40'000'000, 0},
+                                           DeviceCountCase{"CountWraps", 0, 0xFFFFFFF0u}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GrabTimingTest, FramesFlaggedAsErrorsAreDropped) {
   Load("analog4", Settle(0));

@@ -64,4 +64,28 @@ TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
   EXPECT_EQ(V4l2Config::ParseMillis("-1"), std::nullopt);
 }
 
+// A node listed twice would make the second grabber find it busy with the first.
+TEST(V4l2ConfigTest, ANodeListedTwiceIsSaidAtLoadAndLeftOutTheSecondTime) {
+  static std::map<std::string, std::string> environment;
+  environment = {{"MORVANE_V4L2_DEVICES", "/dev/video0,/dev/video1,/dev/./video0"}};
+  std::ostringstream errors;
+  const V4l2Config config = V4l2Config::Read(
+      [](const char* name) -> const char* {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+      },
+      errors);
+  EXPECT_EQ(config.Devices, (Nodes{"/dev/video0", "/dev/video1"}));
+  EXPECT_EQ(errors.str(),
+            "libmorvane-v4l2: MORVANE_V4L2_DEVICES lists /dev/./video0 more than once; it is "
+            "grabber 1 only, and the later mention is left out.\n");
+}
+
+TEST(V4l2ConfigTest, ShowsALongNodeNameCut) {
+  EXPECT_EQ(ShownNode("/dev/video0"), "/dev/video0");
+  const std::string shown = ShownNode(std::string(100'000, 'x'));
+  EXPECT_LT(shown.size(), 300u);
+  EXPECT_EQ(shown, std::string(256, 'x') + "... (100000 characters)");
+}
+
 }  // namespace
