@@ -157,20 +157,20 @@ TEST_F(VividFaultTest, AGrabThatFailedToStartAnswersItsError) {
 }
 
 // Time stamps 16 s short of the end of 64 bits: far ahead of the library's clock, then
-// wrapping back to nothing.
+// wrapping back.
 TEST_F(VividFaultTest, JudgesFramesWithoutTheDevicesTimeStamps) {
   SetUpGrabber(4);
   ASSERT_TRUE(SetMenuItemHolding("Wrap Timestamp", "64"));
   ASSERT_EQ(SetPicture(), 0) << "streaming starts anew with the stamps wrapping";
   ASSERT_TRUE(GrabsTheBars());
 
-  // Bars until the switch, white after it: any bar in the picture came from before.
-  ASSERT_EQ(Driver().Start_Grabber(grabber_), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
-  ASSERT_TRUE(SetMenuControl(*node_, "Test Pattern", "100% White"));
-  ASSERT_EQ(Driver().Set_Channel(grabber_, 3), 0);
+  // The device goes on streaming bars between grabs; the picture turns white before the
+  // next grab starts, so a bar in its picture is a frame that ended before it began.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(SetMenuItemHolding("Test Pattern", "100% White"));
   uint8_t* buffer = Driver().GetPictureBufferAddress(grabber_, 720 * 288);
   ASSERT_NE(buffer, nullptr);
+  ASSERT_EQ(Driver().Start_Grabber(grabber_), 0);
   ASSERT_EQ(WaitForFrame(grabber_), kFieldReady);
   for (int bar = 0; bar < 8; ++bar)
     EXPECT_GT(buffer[144 * 720 + 45 + 90 * bar], 0xe0) << "bar " << bar;
