@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "Usage: grabber-demo [--driver sim|v4l2|FILE]";
+constexpr const char* kUsage = "Usage: grabber-demo [--driver sim|v4l2|stream|FILE]";
 
 // Qt's own options, which QApplication takes out of the arguments wherever they are, with
 // one dash or two.
@@ -117,8 +117,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   const QCommandLineOption driver(
       "driver",
       "The driver library: sim (the simulated boards), v4l2 (real capture devices "
-      "through Video4Linux2) or the path of a driver library file.",
-      "sim|v4l2|FILE");
+      "through Video4Linux2), stream (network cameras and files, see MORVANE_STREAM_SOURCES) "
+      "or the path of a driver library file.",
+      "sim|v4l2|stream|FILE");
   parser.addOption(driver);
 
   const QStringList own = OwnArguments(arguments);
@@ -146,11 +147,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   const QString value = parser.value(driver);
   // An option right after --driver is the operator's next option, not a file name.
   if (value.isEmpty() || value.startsWith('-'))
-    return Error("--driver needs a value: sim, v4l2 or the path of a driver library file.");
+    return Error("--driver needs a value: sim, v4l2, stream or the path of a driver library file.");
   if (value == "sim") {
     line.Driver = DriverChoice::Sim;
   } else if (value == "v4l2") {
     line.Driver = DriverChoice::V4l2;
+  } else if (value == "stream") {
+    line.Driver = DriverChoice::Stream;
   } else {
     const std::filesystem::path file(Bytes(value));
     if (file.is_relative() && workingDirectory.empty())

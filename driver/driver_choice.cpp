@@ -3,7 +3,9 @@
 #include "driver/shipped_library.h"
 
 const char* ShippedDriverFileName(DriverChoice choice) {
-  return choice == DriverChoice::V4l2 ? "libmorvane-v4l2.so" : LibraryLoader::DriverFileName();
+  if (choice == DriverChoice::V4l2) return "libmorvane-v4l2.so";
+  if (choice == DriverChoice::Stream) return "libmorvane-stream.so";
+  return LibraryLoader::DriverFileName();
 }
 
 std::unique_ptr<LibraryDriver> LoadChosenDriver(DriverChoice choice, const std::string& file,
@@ -13,6 +15,7 @@ std::unique_ptr<LibraryDriver> LoadChosenDriver(DriverChoice choice, const std::
       return LibraryDriver::Load(error);
     case DriverChoice::Sim:
     case DriverChoice::V4l2:
+    case DriverChoice::Stream:
       return LibraryDriver::LoadFrom(ShippedLibraryPath(ShippedDriverFileName(choice)), error);
     case DriverChoice::File:
       return LibraryDriver::LoadFrom(file, error);

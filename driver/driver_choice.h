@@ -10,10 +10,11 @@ enum class DriverChoice {
   Lookup,  // none: an installed libmorvane.so, else the simulated boards shipped
   Sim,     // the simulated boards shipped with the program
   V4l2,    // the Video4Linux2 library shipped with the program
+  Stream,  // the network streams library shipped with the program
   File,    // a library file the operator named
 };
 
-// The shipped library's file name for Sim and V4l2.
+// The shipped library's file name for Sim, V4l2 and Stream.
 const char* ShippedDriverFileName(DriverChoice choice);
 
 // Binds the chosen driver; `file` is the absolute path for File. Returns null and fills

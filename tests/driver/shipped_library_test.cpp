@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, DriverChoiceTest,
     testing::Values(ChoiceCase{"sim", DriverChoice::Sim, "/tests/libmorvane.so"},
                     ChoiceCase{"v4l2", DriverChoice::V4l2, "/tests/libmorvane-v4l2.so"},
+                    ChoiceCase{"stream", DriverChoice::Stream, "/tests/libmorvane-stream.so"},
                     ChoiceCase{"file", DriverChoice::File, "/nonexistent/libcard.so"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.Name); });
 

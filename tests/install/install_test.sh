@@ -39,7 +39,7 @@ $(diff <(echo "$wanted") <(echo "$installed") || true)"
 version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --version)"
 [[ "$version" =~ ^grabber-demo\ [0-9]+\.[0-9]+ ]] || fail "--version printed '$version'"
 help="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --help)"
-for option in "--driver <sim|v4l2|FILE>" "--help" "--version"; do
+for option in "--driver <sim|v4l2|stream|FILE>" "--help" "--version"; do
   grep -qF -- "$option" <<<"$help" || fail "--help does not name $option:
 $help"
 done
