@@ -85,6 +85,13 @@ int StreamReader::Interrupt(void* opaque) {
   return reader->stopping_ || Clock::now().time_since_epoch().count() > reader->deadline_;
 }
 
+std::string StreamReader::Failure(int error) const {
+  // What FFmpeg answers when the interrupt ends a call varies with the protocol.
+  if (!stopping_ && Clock::now().time_since_epoch().count() > deadline_)
+    return "no answer within " + std::to_string(settings_.Timeout.count()) + " ms";
+  return ErrorText(error);
+}
+
 bool StreamReader::Pause(Clock::duration pause) {
   std::unique_lock lock(pauseMutex_);
   return !pauseWake_.wait_for(lock, pause, [this] { return stopping_.load(); });
@@ -125,14 +132,14 @@ bool StreamReader::Connect() {
   int error = avformat_open_input(&opened, url_.Address().c_str(), nullptr, &options);
   av_dict_free(&options);
   if (error < 0) {
-    Trace("cannot open: " + ErrorText(error));
+    Trace("cannot open: " + Failure(error));
     return false;
   }
   const std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
 
   Arm();
   if ((error = avformat_find_stream_info(format.get(), nullptr)) < 0) {
-    Trace("no stream found: " + ErrorText(error));
+    Trace("no stream found: " + Failure(error));
     return false;
   }
   const AVCodec* codec = nullptr;
@@ -183,9 +190,7 @@ bool StreamReader::Connect() {
       if ((error = avformat_seek_file(format.get(), -1, INT64_MIN, 0, 0, 0)) >= 0) continue;
     }
     if (error < 0) {
-      Trace(error == AVERROR_EXIT
-                ? "nothing received for " + std::to_string(settings_.Timeout.count()) + " ms"
-                : "read failed: " + ErrorText(error));
+      Trace("read failed: " + Failure(error));
       return delivered;
     }
     if (packet->stream_index == index) error = avcodec_send_packet(decoder.get(), packet.get());

@@ -48,6 +48,8 @@ class StreamReader {
   void Arm();
   static int Interrupt(void* opaque);
   void Trace(const std::string& line) const;
+  // Why a call failed: FFmpeg's reason, or the timeout when the call ran out of time.
+  std::string Failure(int error) const;
 
   const StreamUrl url_;
   const std::string name_;
