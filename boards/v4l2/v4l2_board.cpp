@@ -37,6 +37,9 @@ constexpr int kMaxDequeues = 16;
 // display going.
 constexpr int64_t kLockWaitMicros = 250'000;
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
+// What every call answers once the device is gone, Data_Present and Start_Grabber among
+// them: an error, never "not yet".
+constexpr int16_t kDeviceLost = kCantFindGrabber;
 
 constexpr AdjustmentRange kBrightnessRange{-128, 0, 127};
 constexpr AdjustmentRange kContrastRange{0, 216, 511};
@@ -84,12 +87,13 @@ int16_t V4l2Board::Report(int16_t code, const std::string& reason) {
 int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& consequence) {
   using Stage = DeviceFailure::Stage;
   const int error = failure.Error;
+  const bool lost = failure.FailedStage != Stage::Open && Vanished(error);
   int16_t code = kInitialisationFailed;
   if (failure.FailedStage == Stage::Open) {
     if (error == ENOENT || error == ENXIO || error == ENODEV || error == ENOTDIR)
       code = kCantFindDeviceNumber;
-  } else if (Vanished(error)) {
-    code = kCantFindGrabber;
+  } else if (lost) {
+    code = kDeviceLost;
   } else if ((failure.FailedStage == Stage::Format || failure.FailedStage == Stage::Standard) &&
              (error == EINVAL || error == 0)) {
     code = kUnknownParameter;
@@ -98,7 +102,7 @@ int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& conse
   if (error != 0) reason += std::string(": ") + std::strerror(error);
   if (error == EACCES || error == EPERM) reason += "; add the user to the video group";
   if (error == EBUSY) reason += "; another program may be using the device";
-  if (code == kCantFindGrabber) {
+  if (lost) {
     // Every later call would meet the same: say it once, and let go of the device so
     // that the system can remove it.
     if (vanished_) return code;
@@ -121,7 +125,7 @@ CaptureDevice::Result V4l2Board::Open() {
 }
 
 int16_t V4l2Board::EnsureOpen() {
-  if (vanished_) return kCantFindGrabber;
+  if (vanished_) return kDeviceLost;
   if (auto failure = Open()) return Report(*failure);
   return kNoError;
 }
