@@ -14,7 +14,7 @@ fi
 
 # The folders the rule covers: the program's floors, the driver libraries, the tests and
 # the benchmarks.
-FOLDERS='(acquisition|adjust|app|bench|boards|controls|core|display|driver|snapshots|tests)'
+FOLDERS='(acquisition|adjust|app|bench|boards|controls|core|display|driver|recording|snapshots|tests)'
 
 mapfile -t files < <(python3 - "$BUILD/compile_commands.json" "$ROOT" "$FOLDERS" <<'PY'
 import json, re, sys

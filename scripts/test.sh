@@ -22,6 +22,11 @@ LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --timeout 600
 
+echo "== ThreadSanitizer build (the recorder and its tests)"
+cmake -S "$ROOT" -B "$ROOT/build-tsan" -DGRABBER_TSAN=ON >/dev/null
+cmake --build "$ROOT/build-tsan" -j "$JOBS" --target recording_tests
+TSAN_OPTIONS="halt_on_error=1" "$ROOT/build-tsan/tests/recording_tests"
+
 echo "== Normal build"
 build_tree "$ROOT/build"
 

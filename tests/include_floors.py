@@ -15,13 +15,15 @@ ALLOWED = {
     "driver": {"core", "driver"},
     "controls": {"core", "controls"},
     "display": {"core", "display"},
-    "acquisition": {"core", "driver", "controls", "display", "acquisition"},
+    "recording": {"core", "recording"},
+    "acquisition": {"core", "driver", "controls", "display", "recording", "acquisition"},
     "adjust": {"core", "driver", "controls", "adjust"},
     "snapshots": {"core", "controls", "display", "snapshots"},
-    "app": {"core", "driver", "controls", "display", "acquisition", "adjust", "snapshots", "app"},
+    "app": {"core", "driver", "controls", "display", "recording", "acquisition", "adjust", "snapshots",
+            "app"},
     "boards": {"boards", ABI},
 }
-WITHOUT_QT = {"core", "driver", "boards"}
+WITHOUT_QT = {"core", "driver", "recording", "boards"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

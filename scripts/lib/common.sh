@@ -8,8 +8,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev li
                 libbenchmark-dev linux-libc-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core openbox dbus
                dbus-daemon at-spi2-core python3-pyatspi clang-tidy)
-# The network streams library reads and decodes through FFmpeg; its tests play files made
-# with the ffmpeg tool and serve them from GStreamer's RTSP server.
+# The network streams library reads and decodes through FFmpeg, and recording encodes
+# through it; the stream tests play files made with the ffmpeg tool and serve them from
+# GStreamer's RTSP server, the recording walk reads its files with ffprobe.
 BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
 TEST_PACKAGES+=(ffmpeg python3 python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
                 gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The layout of the frames a recorder takes: the picture buffer's own, rows bottom-up and
+// padded to 4 bytes, 8-bit grey or 24-bit blue-green-red.
+struct RecordedPicture {
+  int Width = 0;
+  int Height = 0;
+  bool Grey = false;
+
+  int BytesPerPixel() const { return Grey ? 1 : 3; }
+  int RowBytes() const { return (Width * BytesPerPixel() + 3) / 4 * 4; }
+  size_t FrameBytes() const {
+    return static_cast<size_t>(RowBytes()) * static_cast<size_t>(Height);
+  }
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+enum class RecordingCodec { H264, FFV1 };
+
+// What the recording options dialog chooses: where the files go and how they are encoded.
+struct RecordingOptions {
+  std::string Folder;
+  RecordingCodec Codec = RecordingCodec::H264;
+};
+
+// The libavcodec encoder that writes a codec.
+inline const char* EncoderName(RecordingCodec codec) {
+  return codec == RecordingCodec::FFV1 ? "ffv1" : "libx264";
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recording/frame_recorder.h"
+#include "recording/recorded_picture.h"
+#include "recording/recording_options.h"
+
+// One live window to record: its board and input, and its frames' layout.
+struct RecordingTarget {
+  int Grabber = 0;
+  int Channel = 0;
+  RecordedPicture Picture;
+};
+
+// The files of one recording, one per live window, started and stopped together.
+// Everything here runs on the main thread; each recorder's worker is its own.
+class RecordingSession {
+ public:
+  using Clock = FrameRecorder::Clock;
+
+  struct Figures {
+    Clock::duration Elapsed{};
+    int64_t Bytes = 0;
+    uint64_t Dropped = 0;
+  };
+
+  // Creates the folder and starts a recorder for every target, all stamping their frames
+  // from `start`. A folder that cannot be created or an encoder that is missing starts
+  // none. Returns the messages to show, one per file that could not be started; the
+  // recorders of the others run, at the same index as their targets (null for those).
+  std::vector<std::string> Start(const RecordingOptions& options,
+                                 const std::vector<RecordingTarget>& targets,
+                                 Clock::time_point start,
+                                 std::chrono::system_clock::time_point now);
+  // Completes every file. Returns the messages of those that failed.
+  std::vector<std::string> Stop();
+
+  bool Recording() const { return recording_; }
+  const std::vector<std::shared_ptr<FrameRecorder>>& Recorders() const { return recorders_; }
+  Figures Read(Clock::time_point now) const;
+  // The message of each file whose writing failed since the last call, once.
+  std::vector<std::string> TakeFailures();
+
+ private:
+  bool recording_ = false;
+  Clock::time_point start_{};
+  std::vector<std::shared_ptr<FrameRecorder>> recorders_;
+  std::vector<bool> reported_;
+};
+
+// "REC 00:01:23 · 41.7 MB · 0 dropped"
+std::string RecordingStatusText(const RecordingSession::Figures& figures);

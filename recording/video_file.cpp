@@ -1,0 +1,242 @@
+#include "recording/video_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr AVRational kMilliseconds{1, 1000};
+constexpr int kIoBufferBytes = 64 * 1024;
+// A cluster closes once it spans this long; a crash loses at most the open one.
+constexpr const char* kClusterMilliseconds = "500";
+// A key frame every two seconds or so keeps the file seekable.
+constexpr int kKeyFrameInterval = 50;
+
+// FFV1 keeps exactly the buffer's pixels. libx264 keeps grey as 4:2:0 with neutral
+// chroma, which every player shows, and colour at full chroma resolution: analogue
+// pictures' colour edges (captions, colour bars) lose too much in 4:2:0.
+AVPixelFormat EncodedFormat(const std::string& encoder, bool grey) {
+  if (encoder == "ffv1") return grey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR0;
+  return grey ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV444P;
+}
+
+std::string CreationTime(std::chrono::system_clock::time_point created) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(created);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+  return text;
+}
+
+std::string ErrorText(int error) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(error, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+VideoFile::~VideoFile() {
+  Close();
+}
+
+int VideoFile::WriteBytes(void* opaque, uint8_t* data, int size) {
+  auto& file = *static_cast<VideoFile*>(opaque);
+  int left = size;
+  while (left > 0) {
+    const ssize_t written =
+        pwrite(file.descriptor_, data, static_cast<size_t>(left), file.position_);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      file.writeErrno_ = errno;
+      return AVERROR(errno);
+    }
+    data += written;
+    left -= static_cast<int>(written);
+    file.position_ += written;
+    if (file.position_ > file.bytes_.load(std::memory_order_relaxed))
+      file.bytes_.store(file.position_, std::memory_order_relaxed);
+  }
+  return size;
+}
+
+int64_t VideoFile::SeekTo(void* opaque, int64_t offset, int whence) {
+  auto& file = *static_cast<VideoFile*>(opaque);
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return file.bytes_.load(std::memory_order_relaxed);
+    case SEEK_SET:
+      file.position_ = offset;
+      return offset;
+    case SEEK_CUR:
+      file.position_ += offset;
+      return file.position_;
+    case SEEK_END:
+      file.position_ = file.bytes_.load(std::memory_order_relaxed) + offset;
+      return file.position_;
+    default:
+      return AVERROR(EINVAL);
+  }
+}
+
+std::string VideoFile::Reason(int error) const {
+  if (writeErrno_ != 0) return std::strerror(writeErrno_);
+  return ErrorText(error);
+}
+
+std::string VideoFile::Open(const Description& description) {
+  // What fails reaches the user as a message; the libraries' chatter stays out of stderr.
+  av_log_set_level(AV_LOG_ERROR);
+  picture_ = description.Picture;
+  const AVCodec* codec = avcodec_find_encoder_by_name(description.Encoder.c_str());
+  if (!codec) return "the installed libavcodec has no " + description.Encoder + " encoder";
+
+  // Created here and only here, so an existing file is never replaced, not even one that
+  // appears between choosing the name and opening it.
+  descriptor_ = open(description.Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (descriptor_ < 0) return std::strerror(errno);
+
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+  io_ = avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, &VideoFile::WriteBytes,
+                           &VideoFile::SeekTo);
+  int error = avformat_alloc_output_context2(&format_, nullptr, "matroska", nullptr);
+  if (error < 0) return ErrorText(error);
+  format_->pb = io_;
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_FLUSH_PACKETS;
+  format_->flush_packets = 1;
+  av_dict_set(&format_->metadata, "title", description.Title.c_str(), 0);
+  av_dict_set(&format_->metadata, "creation_time", CreationTime(description.Created).c_str(), 0);
+
+  encoder_ = avcodec_alloc_context3(codec);
+  encoder_->width = picture_.Width;
+  encoder_->height = picture_.Height;
+  encoder_->pix_fmt = EncodedFormat(description.Encoder, picture_.Grey);
+  encoder_->time_base = kMilliseconds;
+  encoder_->gop_size = kKeyFrameInterval;
+  encoder_->thread_count = 1;
+  if (format_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* codecOptions = nullptr;
+  if (description.Encoder == "libx264") {
+    av_dict_set(&codecOptions, "preset", "veryfast", 0);
+    // No frames held back for reordering or look-ahead: each frame is in the file as soon
+    // as its cluster closes.
+    av_dict_set(&codecOptions, "tune", "zerolatency", 0);
+    av_dict_set(&codecOptions, "crf", "18", 0);
+  } else if (description.Encoder == "ffv1") {
+    av_dict_set(&codecOptions, "level", "3", 0);
+    av_dict_set(&codecOptions, "slicecrc", "1", 0);
+  }
+  error = avcodec_open2(encoder_, codec, &codecOptions);
+  av_dict_free(&codecOptions);
+  if (error < 0) return "the " + description.Encoder + " encoder: " + ErrorText(error);
+
+  stream_ = avformat_new_stream(format_, nullptr);
+  stream_->time_base = kMilliseconds;
+  avcodec_parameters_from_context(stream_->codecpar, encoder_);
+  av_dict_set(&stream_->metadata, "title", description.Title.c_str(), 0);
+
+  const AVPixelFormat source = picture_.Grey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR24;
+  scaler_ =
+      sws_getContext(picture_.Width, picture_.Height, source, picture_.Width, picture_.Height,
+                     encoder_->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (!scaler_ || !frame_ || !packet_) return "out of memory";
+  frame_->format = encoder_->pix_fmt;
+  frame_->width = picture_.Width;
+  frame_->height = picture_.Height;
+  if ((error = av_frame_get_buffer(frame_, 0)) < 0) return ErrorText(error);
+
+  AVDictionary* muxerOptions = nullptr;
+  av_dict_set(&muxerOptions, "cluster_time_limit", kClusterMilliseconds, 0);
+  error = avformat_write_header(format_, &muxerOptions);
+  av_dict_free(&muxerOptions);
+  if (error < 0) return Reason(error);
+  headerWritten_ = true;
+  return Sync();
+}
+
+std::string VideoFile::Write(const uint8_t* bits, int64_t milliseconds) {
+  int error = av_frame_make_writable(frame_);
+  if (error < 0) return ErrorText(error);
+  // The buffer's rows run bottom-up: start at its last row and step backwards.
+  const int rowBytes = picture_.RowBytes();
+  const uint8_t* const rows[1] = {bits + static_cast<ptrdiff_t>(picture_.Height - 1) * rowBytes};
+  const int strides[1] = {-rowBytes};
+  sws_scale(scaler_, rows, strides, 0, picture_.Height, frame_->data, frame_->linesize);
+  frame_->pts = milliseconds;
+  return SendToEncoder(frame_);
+}
+
+std::string VideoFile::SendToEncoder(const AVFrame* frame) {
+  int error = avcodec_send_frame(encoder_, frame);
+  if (error < 0) return ErrorText(error);
+  for (;;) {
+    error = avcodec_receive_packet(encoder_, packet_);
+    if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) break;
+    if (error < 0) return ErrorText(error);
+    av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+    packet_->stream_index = stream_->index;
+    error = av_write_frame(format_, packet_);
+    av_packet_unref(packet_);
+    if (error < 0) return Reason(error);
+  }
+  return Sync();
+}
+
+std::string VideoFile::Sync() {
+  if (bytes_.load(std::memory_order_relaxed) == synced_) return {};
+  if (fdatasync(descriptor_) != 0) return std::strerror(errno);
+  synced_ = bytes_.load(std::memory_order_relaxed);
+  struct stat status {};
+  if (fstat(descriptor_, &status) == 0 && status.st_nlink == 0)
+    return "the file or its folder was removed";
+  return {};
+}
+
+std::string VideoFile::Finish() {
+  std::string reason = SendToEncoder(nullptr);
+  if (reason.empty()) {
+    const int error = av_write_trailer(format_);
+    headerWritten_ = false;
+    if (error < 0) reason = Reason(error);
+  }
+  // The trailer rewrote the file's head without growing it.
+  if (reason.empty() && fdatasync(descriptor_) != 0) reason = std::strerror(errno);
+  if (reason.empty() && close(descriptor_) != 0) reason = std::strerror(errno);
+  descriptor_ = -1;
+  Close();
+  return reason;
+}
+
+void VideoFile::Close() {
+  av_packet_free(&packet_);
+  av_frame_free(&frame_);
+  sws_freeContext(scaler_);
+  scaler_ = nullptr;
+  avcodec_free_context(&encoder_);
+  if (format_) format_->pb = nullptr;
+  avformat_free_context(format_);
+  format_ = nullptr;
+  if (io_) av_freep(&io_->buffer);
+  avio_context_free(&io_);
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
+}
