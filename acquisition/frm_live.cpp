@@ -6,6 +6,7 @@
 
 #include "controls/application_icon.h"
 #include "core/menu_rules.h"
+#include "recording/frame_recorder.h"
 
 frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(rules) {
   setObjectName("frmLive");
@@ -32,6 +33,14 @@ int frmLive::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int w
   return lines;
 }
 
+void frmLive::AttachRecorder(std::shared_ptr<FrameRecorder> recorder) {
+  recorder_ = std::move(recorder);
+}
+
+void frmLive::RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) {
+  if (recorder_) recorder_->Offer(bits, grabbed);
+}
+
 void frmLive::SetPictureSize(QSize size) {
   pictureSize_ = size;
   setFixedSize(size);
@@ -53,5 +62,8 @@ void frmLive::closeEvent(QCloseEvent* event) {
   event->accept();
   if (closed_) return;
   closed_ = true;
+  // The file is complete before the window goes; a failure is the recording's to report.
+  if (recorder_) recorder_->Stop();
+  recorder_.reset();
   rules_.LiveWindowClosed();
 }

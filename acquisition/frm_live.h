@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
+#include <memory>
 
 #include "core/frame_rate_meter.h"
 #include "display/live_pictures.h"
 #include "display/picture_window.h"
 
+class FrameRecorder;
 class MenuRules;
 
 // A live window: shows the frames of one channel of one grabber and keeps the last one.
@@ -21,6 +24,11 @@ class frmLive : public QWidget, public PictureWindow {
   int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
   // Keeps a frame: the window then repaints from its kept picture when it is uncovered.
   int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
+  // Records the window's frames with `recorder` until the window closes, which completes
+  // the file; null detaches the window from its recording.
+  void AttachRecorder(std::shared_ptr<FrameRecorder> recorder);
+  // Offers a frame in the picture buffer's layout to the recording, if there is one.
+  void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed);
   // Whether the window shows its kept picture, as after KeepFrame.
   bool PersistentDrawing() const { return persistentDrawing_; }
 
@@ -49,4 +57,5 @@ class frmLive : public QWidget, public PictureWindow {
   bool closed_ = false;
   LivePictures pictures_;
   FrameRateMeter frameRate_;
+  std::shared_ptr<FrameRecorder> recorder_;
 };

@@ -42,7 +42,8 @@ void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDri
 bool ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live);
 
 // Switch the channel, wait for the board, wait the delay, grab, paint the frame on the
-// screen and into the window's kept picture, stop the grabber. A cycle cut short after
+// screen and into the window's kept picture, hand it to the window's recording, stop the
+// grabber. A cycle cut short after
 // the grab started still stops the grabber, unless the program is ending: then no driver
 // call follows the wait.
 bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,

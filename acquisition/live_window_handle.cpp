@@ -9,3 +9,8 @@ int LiveWindowHandle::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bi
                                 int height) {
   return IsOpen() ? window_->KeepFrame(info, bits, width, height) : 0;
 }
+
+void LiveWindowHandle::RecordFrame(const uint8_t* bits,
+                                   std::chrono::steady_clock::time_point grabbed) {
+  if (IsOpen()) window_->RecordFrame(bits, grabbed);
+}

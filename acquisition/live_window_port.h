@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,10 @@ class LiveWindowPort {
                          int height) = 0;
   virtual int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                         int height) = 0;
+  // Hands the frame just kept, in the picture buffer's layout, to the window's recording,
+  // if it has one; `grabbed` is when the board delivered it.
+  virtual void RecordFrame(const uint8_t* /*bits*/,
+                           std::chrono::steady_clock::time_point /*grabbed*/) {}
 };
 
 // Opens live windows for live start.

@@ -7,6 +7,7 @@
 #include "adjust/adjust_commands.h"
 #include "adjust/color_bars_command.h"
 #include "app/frm_main.h"
+#include "app/recording_command.h"
 #include "app/status_bar_binder.h"
 #include "controls/application_icon.h"
 #include "snapshots/mdi_picture_desk.h"
@@ -25,10 +26,13 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
                                           .SaveAs = [this] { pictureCommands_->SaveAs(); },
                                           .BasicSettings = [this] { adjust_->ShowBasicSettings(); },
                                           .ColorBars = [this] { colorBars_->Toggle(); },
+                                          .Recording = [this] { recording_->Toggle(); },
+                                          .RecordingOptions = [] {},
                                       })) {
   main_->setWindowIcon(ApplicationIcon());
   // Beside the main window rather than in it, so the live loop's own figures stay its own.
   new StatusBarBinder(*main_, state_);
+  recording_ = new RecordingCommand(*main_, state_, main_->RecordingAction());
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   colorBars_ = std::make_unique<ColorBarsCommand>(rules_, *driver_, platform_);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
@@ -37,7 +41,9 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
   multiOptions_ = std::make_unique<MultiOptionsCommand>(
       main_.get(), state_, *driver_, platform_, *liveWindows_, rules_,
       [this](const LiveSelection& selection) {
+        recording_->LiveStarted();
         RunLiveLoop(selection, state_, *driver_, platform_);
+        recording_->LiveEnded();
       },
       [this] { imageOptions_->OpenModeless(); });
   imageOptions_ = std::make_unique<ImageOptionsCommand>(main_.get(), state_, *driver_, platform_,

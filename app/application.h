@@ -9,6 +9,7 @@
 #include "snapshots/snapshot_book.h"
 
 class AdjustCommands;
+class RecordingCommand;
 class ColorBarsCommand;
 class ImageOptionsCommand;
 class LiveWindowFactory;
@@ -41,4 +42,5 @@ class Application {
   std::unique_ptr<LiveWindowFactory> liveWindows_;
   std::unique_ptr<MultiOptionsCommand> multiOptions_;
   std::unique_ptr<ImageOptionsCommand> imageOptions_;
+  RecordingCommand* recording_ = nullptr;
 };

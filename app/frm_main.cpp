@@ -41,6 +41,10 @@ void frmMain::CreateMenus() {
   mnuFileClose = NamedMenuItem(file, "mnuFileClose", "&Close", QKeySequence(Qt::Key_Delete));
   mnuFileSave = NamedMenuItem(file, "mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_V));
   mnuFileSaveas = NamedMenuItem(file, "mnuFileSaveas", "Save &as...");
+  mnuFileRecording = NamedMenuItem(file, "mnuFileRecording", "Start &Recording",
+                                   QKeySequence(Qt::CTRL | Qt::Key_R));
+  // Enabled while a live display runs.
+  mnuFileRecording->setEnabled(false);
   file->addSeparator()->setObjectName("mnuFileLine1");
   mnuFileExit = NamedMenuItem(file, "mnuFileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X));
 
@@ -59,6 +63,7 @@ void frmMain::CreateMenus() {
   options->addSeparator()->setObjectName("mnuOptionsLine1");
   mnuOptionsColorBars = NamedMenuItem(options, "mnuOptionsColorBars", "&Color Bars");
   mnuOptionsColorBars->setCheckable(true);
+  mnuOptionsRecording = NamedMenuItem(options, "mnuOptionsRecording", "&Recording...");
 
   new WindowMenu(menuBar()->addMenu("&Window"), mdi_, *fullScreen_, *this);
 
@@ -69,6 +74,8 @@ void frmMain::CreateMenus() {
   connect(mnuFileClose, &QAction::triggered, this, [this] { CloseActiveChild(); });
   connect(mnuFileSave, &QAction::triggered, this, [this] { commands_.Save(); });
   connect(mnuFileSaveas, &QAction::triggered, this, [this] { commands_.SaveAs(); });
+  connect(mnuFileRecording, &QAction::triggered, this, [this] { commands_.Recording(); });
+  connect(mnuOptionsRecording, &QAction::triggered, this, [this] { commands_.RecordingOptions(); });
   connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
   connect(mnuLiveImages, &QAction::triggered, this, [this] { commands_.LiveImages(); });
   connect(mnuImageControl, &QAction::triggered, this, [this] { commands_.ImageControl(); });

@@ -30,6 +30,8 @@ class frmMain : public QMainWindow, public MainWindowPort {
     std::function<void()> SaveAs;
     std::function<void()> BasicSettings;
     std::function<void()> ColorBars;
+    std::function<void()> Recording;
+    std::function<void()> RecordingOptions;
   };
 
   frmMain(ProgramState& state, MenuRules& rules, Commands commands);
@@ -38,6 +40,7 @@ class frmMain : public QMainWindow, public MainWindowPort {
   void ShowMenuFlags();
 
   QMdiArea* MdiArea() const { return mdi_; }
+  QAction& RecordingAction() const { return *mnuFileRecording; }
   QMdiSubWindow* ShowChild(QWidget* child) override;
   QWidget* ActiveChild() const override;
 
@@ -64,11 +67,13 @@ class frmMain : public QMainWindow, public MainWindowPort {
   QAction* mnuFileClose;
   QAction* mnuFileSave;
   QAction* mnuFileSaveas;
+  QAction* mnuFileRecording;
   QAction* mnuFileExit;
   QAction* mnuLiveImages;
   QAction* mnuImageControl;
   QAction* mnuImageSnapshot;
   QAction* mnuOptionsBasic;
   QAction* mnuOptionsColorBars;
+  QAction* mnuOptionsRecording;
   QAction* mnuInfoAboutGrabber;
 };

@@ -5,12 +5,13 @@
 #include <new>
 
 namespace {
-std::atomic<bool> counting{false};
+// Only the thread that started counting counts: the live loop's, not a recorder's worker.
+thread_local bool counting = false;
 std::atomic<long> allocations{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  if (counting) allocations.fetch_add(1);
   if (void* block = std::malloc(size ? size : 1)) return block;
   throw std::bad_alloc();
 }

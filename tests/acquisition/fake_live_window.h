@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "acquisition/live_window_port.h"
 #include "core/display_bitmap_info.h"
@@ -23,6 +25,19 @@ class FakeLiveWindow : public LiveWindowPort {
     persistent_ = true;
     return Paint("kept", bits, width, height);
   }
+
+  // A frame handed to the window's recording: the buffer's first byte, when it was grabbed,
+  // and the last call logged before it.
+  struct RecordedFrame {
+    int Buffer = 0;
+    std::chrono::steady_clock::time_point Grabbed;
+    std::string After;
+  };
+  void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override {
+    Recorded.push_back({bits ? bits[0] : -1, grabbed,
+                        log_.Entries().empty() ? std::string() : log_.Entries().back()});
+  }
+  std::vector<RecordedFrame> Recorded;
 
   // Whether the last frame was kept, as a live window then shows its kept picture.
   bool PersistentDrawing() const { return persistent_; }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "acquisition/live_loop.h"
@@ -8,6 +11,7 @@
 #include "core/program_state.h"
 #include "display/dib_frame.h"
 #include "display/drawing_surface.h"
+#include "recording/frame_recorder.h"
 #include "tests/acquisition/allocation_counter.h"
 #include "tests/acquisition/ready_driver.h"
 
@@ -39,6 +43,10 @@ class ConvertingWindow : public LiveWindowPort {
                 int height) override {
     return Convert(info, bits, width, height);
   }
+  void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override {
+    if (Recorder) Recorder->Offer(bits, grabbed);
+  }
+  std::unique_ptr<FrameRecorder> Recorder;
 
  private:
   int Convert(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
@@ -51,7 +59,10 @@ class ConvertingWindow : public LiveWindowPort {
   std::vector<uint32_t> picture_;
 };
 
-TEST(LiveAllocationTest, ManyPassesOverFourBoardsAllocateNothing) {
+// Passes over four boards with two live windows each, every window converting each frame
+// as a live window does and, when `recordings` is set, recording it to a file in that
+// folder. Returns the loop's own allocations.
+long LoopAllocations(const std::filesystem::path& recordings) {
   constexpr int kWidth = 720, kHeight = 576;
   ProgramState state;
   state.Settings.ImageWidth = kWidth;
@@ -63,20 +74,44 @@ TEST(LiveAllocationTest, ManyPassesOverFourBoardsAllocateNothing) {
   InstantPlatform platform;
   std::vector<uint8_t> buffer(static_cast<size_t>(kWidth * 3 * kHeight), 0x80);
   LiveSelection selection;
-  for (int16_t grabber = 1; grabber <= 4; ++grabber)
-    selection.ForGrabber(grabber) = {2,
-                                     buffer.data(),
-                                     1,
-                                     2,
-                                     std::make_shared<ConvertingWindow>(size_t{kWidth} * kHeight),
-                                     std::make_shared<ConvertingWindow>(size_t{kWidth} * kHeight)};
+  std::vector<std::shared_ptr<ConvertingWindow>> windows;
+  for (int16_t grabber = 1; grabber <= 4; ++grabber) {
+    for (int number = 1; number <= 2; ++number) {
+      windows.push_back(std::make_shared<ConvertingWindow>(size_t{kWidth} * kHeight));
+      if (recordings.empty()) continue;
+      const std::string name = std::to_string(grabber) + "-" + std::to_string(number) + ".mkv";
+      windows.back()->Recorder =
+          std::make_unique<FrameRecorder>(VideoFile::Description{(recordings / name).string(),
+                                                                 {kWidth, kHeight, false},
+                                                                 "libx264",
+                                                                 name,
+                                                                 std::chrono::system_clock::now()},
+                                          std::chrono::steady_clock::now());
+      EXPECT_EQ(windows.back()->Recorder->Start(), "");
+    }
+    selection.ForGrabber(grabber) = {
+        2, buffer.data(), 1, 2, windows[windows.size() - 2], windows.back()};
+  }
 
   allocation_counter::Start();
   RunLiveLoop(selection, state, driver, platform);
   const long allocations = allocation_counter::Stop();
-
   EXPECT_EQ(driver.Cycles, kPasses * 8);
-  EXPECT_EQ(allocations, 0);
+  return allocations;
+}
+
+TEST(LiveAllocationTest, ManyPassesOverFourBoardsAllocateNothing) {
+  EXPECT_EQ(LoopAllocations({}), 0);
+}
+
+// The loop copies each frame into a slot its recording allocated at its start, or drops it
+// when every slot is taken; the workers' encoding is theirs.
+TEST(LiveAllocationTest, RecordingEveryWindowAllocatesNothingInTheLoop) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("live-recording-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(LoopAllocations(folder), 0);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "acquisition/image_options_memory.h"
@@ -44,6 +47,30 @@ TEST_F(LiveLoopTest, AGrabCycleSwitchesWaitsGrabsPaintsTwiceAndStops) {
                    "Window 2.1: kept 16x8 of buffer 2", "Stop_Grabber(2)", "Get_Error()",
                    "PumpEvents()"}));
   EXPECT_TRUE(Window(2, 1)->PersistentDrawing()) << "the window is left drawing into its picture";
+}
+
+// Each frame goes to the window's recording once it is kept, from its board's buffer,
+// stamped with the moment the board delivered it.
+TEST_F(LiveLoopTest, EachKeptFrameGoesToTheWindowsRecordingWithItsGrabTime) {
+  Choose(1, 7);
+  Choose(4, 3, 3);
+  StopAfterPasses(2);
+  const auto before = std::chrono::steady_clock::now();
+  RunLive();
+  const auto after = std::chrono::steady_clock::now();
+  for (const auto& [grabber, window] : {std::pair{1, 1}, {4, 1}, {4, 2}}) {
+    SCOPED_TRACE("window " + std::to_string(grabber) + "." + std::to_string(window));
+    const auto& recorded = Window(grabber, window)->Recorded;
+    ASSERT_EQ(recorded.size(), 2u);
+    for (const auto& frame : recorded) {
+      EXPECT_EQ(frame.Buffer, grabber);
+      EXPECT_EQ(frame.After, "Window " + std::to_string(grabber) + "." + std::to_string(window) +
+                                 ": kept 16x8 of buffer " + std::to_string(grabber));
+      EXPECT_GE(frame.Grabbed, before);
+      EXPECT_LE(frame.Grabbed, after);
+    }
+    EXPECT_LT(recorded[0].Grabbed, recorded[1].Grabbed);
+  }
 }
 
 TEST_F(LiveLoopTest, APassServesTheChosenGrabbersFourToOneFromTheirOwnBuffers) {

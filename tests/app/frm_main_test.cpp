@@ -28,14 +28,17 @@ class FrmMainTest : public testing::Test {
   MenuRules rules_{state_, [this] { window_.ShowMenuFlags(); }};
   ColorBarsCommand colorBars_{rules_, driver_, platform_};
   Calls ran_;
-  frmMain window_{state_, rules_,
-                  frmMain::Commands{.LiveImages = [this] { ran_.push_back("LiveImages"); },
-                                    .ImageControl = [this] { ran_.push_back("ImageControl"); },
-                                    .Snapshot = [this] { ran_.push_back("Snapshot"); },
-                                    .Save = [this] { ran_.push_back("Save"); },
-                                    .SaveAs = [this] { ran_.push_back("SaveAs"); },
-                                    .BasicSettings = [this] { ran_.push_back("BasicSettings"); },
-                                    .ColorBars = [this] { colorBars_.Toggle(); }}};
+  frmMain window_{
+      state_, rules_,
+      frmMain::Commands{.LiveImages = [this] { ran_.push_back("LiveImages"); },
+                        .ImageControl = [this] { ran_.push_back("ImageControl"); },
+                        .Snapshot = [this] { ran_.push_back("Snapshot"); },
+                        .Save = [this] { ran_.push_back("Save"); },
+                        .SaveAs = [this] { ran_.push_back("SaveAs"); },
+                        .BasicSettings = [this] { ran_.push_back("BasicSettings"); },
+                        .ColorBars = [this] { colorBars_.Toggle(); },
+                        .Recording = [this] { ran_.push_back("Recording"); },
+                        .RecordingOptions = [this] { ran_.push_back("RecordingOptions"); }}};
 };
 
 struct MenuItemCase {
@@ -50,12 +53,14 @@ TEST_F(FrmMainTest, MenuItemsHaveTheirCaptionsShortcutsAndStartStates) {
       {"mnuFileClose", "&Close", "Del", false},
       {"mnuFileSave", "&Save", "Ctrl+V", false},
       {"mnuFileSaveas", "Save &as...", "", false},
+      {"mnuFileRecording", "Start &Recording", "Ctrl+R", false},
       {"mnuFileExit", "&Exit", "Ctrl+X", true},
       {"mnuLiveImages", "&Live Images...", "Ctrl+L", true},
       {"mnuImageControl", "&Image Control...", "", true},
       {"mnuImageSnapshot", "Sna&pshot", "Ctrl+H", false},
       {"mnuOptionsBasic", "&Basic Settings...", "", true},
       {"mnuOptionsColorBars", "&Color Bars", "", true},
+      {"mnuOptionsRecording", "&Recording...", "", true},
       {"mnuInfoAboutGrabber", "&About Grabber...", "", true},
   };
   for (const MenuItemCase& item : items) {
@@ -73,6 +78,10 @@ TEST_F(FrmMainTest, StartsTitledWithItsMenusAndColorSystemPal) {
   QStringList menus;
   for (QAction* menu : window_.menuBar()->actions()) menus << menu->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&Image", "&Options", "&Window", "&Info"}));
+  QStringList file;
+  for (QAction* item : window_.menuBar()->actions().front()->menu()->actions())
+    file << item->text();
+  EXPECT_EQ(file, (QStringList{"&Close", "&Save", "Save &as...", "Start &Recording", "", "&Exit"}));
   EXPECT_EQ(state_.Settings.ColorSystem, 1);
   EXPECT_TRUE(log_.Entries().empty()) << "no driver call at start";
 }
@@ -134,8 +143,11 @@ TEST_F(FrmMainTest, CommandsHandedInRunFromTheirMenuItems) {
   MenuItem(window_, "mnuFileSave")->trigger();
   MenuItem(window_, "mnuFileSaveas")->trigger();
   MenuItem(window_, "mnuOptionsBasic")->trigger();
-  EXPECT_EQ(ran_,
-            (Calls{"LiveImages", "ImageControl", "Snapshot", "Save", "SaveAs", "BasicSettings"}));
+  window_.RecordingAction().setEnabled(true);
+  MenuItem(window_, "mnuFileRecording")->trigger();
+  MenuItem(window_, "mnuOptionsRecording")->trigger();
+  EXPECT_EQ(ran_, (Calls{"LiveImages", "ImageControl", "Snapshot", "Save", "SaveAs",
+                         "BasicSettings", "Recording", "RecordingOptions"}));
 }
 
 }  // namespace

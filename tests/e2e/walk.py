@@ -698,6 +698,55 @@ def command_line():
 
 WALKS["command_line"] = command_line
 
+
+def probed_video(path):
+    """ffprobe's count of the frames it decodes in `path` and the stream's duration."""
+    result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                             "-show_entries", "stream=nb_read_frames:format=duration",
+                             "-of", "default=noprint_wrappers=1", path],
+                            capture_output=True, text=True, check=False)
+    fields = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+    try:
+        return int(fields["nb_read_frames"]), float(fields["duration"])
+    except (KeyError, ValueError):
+        return 0, 0.0
+
+
+def recording():
+    """Ctrl+R during live display from two boards with two windows each: "REC" in the
+    status bar, and after about three seconds and Ctrl+R again, one file per window in the
+    videos folder that ffprobe reads, each with about three seconds of frames."""
+    live = [f"Grabber {g}, channel {c}" for g in (2, 1) for c in (1, 2)]
+    home = os.path.join(WORKDIR, "home")
+    videos = os.path.join(home, "Videos", "Grabber-Demo")
+    program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,2;2:1,2",
+                       "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")})
+    try:
+        open_live_windows(program, live)
+        program.keys("ctrl+r")
+        program.expect("Ctrl+R", text("REC "), '"REC" in the status bar')
+        time.sleep(3.0)
+        program.screenshot("recording")
+        program.keys("ctrl+r")
+        program.expect("Ctrl+R again", lambda view: not view.has_text("REC "),
+                       '"REC" gone from the status bar')
+        files = sorted(os.listdir(videos)) if os.path.isdir(videos) else []
+        program.step = "files"
+        if len(files) != 4 or any(not f.endswith(".mkv") for f in files):
+            raise StepFailed(f"expected four .mkv files in {videos}, found {files}")
+        for name in files:
+            frames, seconds = probed_video(os.path.join(videos, name))
+            print(f"{name}: {frames} frames, {seconds:.2f} s")
+            if frames < 10 or not 2.0 <= seconds <= 5.0:
+                raise StepFailed(f"{name}: {frames} frames over {seconds:.2f} s, expected "
+                                 "about three seconds of frames")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["recording"] = recording
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()

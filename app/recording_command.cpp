@@ -1,0 +1,123 @@
+#include "app/recording_command.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <cstdio>
+
+#include "acquisition/frm_live.h"
+#include "app/frm_main.h"
+#include "core/program_state.h"
+
+namespace {
+
+// The board and input a live window shows, from its caption "Grabber 1, channel 3".
+bool SourceOf(const frmLive& window, int* grabber, int* channel) {
+  const std::string caption = window.windowTitle().toStdString();
+  return std::sscanf(caption.c_str(), "Grabber %d, channel %d", grabber, channel) == 2;
+}
+
+}  // namespace
+
+std::string DefaultRecordingFolder() {
+  return (QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/Grabber-Demo")
+      .toStdString();
+}
+
+RecordingCommand::RecordingCommand(frmMain& main, const ProgramState& state, QAction& action)
+    : QObject(&main),
+      main_(main),
+      state_(state),
+      action_(action),
+      label_(new QLabel(main.statusBar())),
+      options_{DefaultRecordingFolder(), RecordingCodec::H264} {
+  label_->setObjectName("labRecording");
+  label_->setStyleSheet("QLabel { color: red; font-weight: bold; }");
+  label_->hide();
+  main.statusBar()->addPermanentWidget(label_);
+  connect(&timer_, &QTimer::timeout, this, &RecordingCommand::Refresh);
+  ShowAction();
+}
+
+RecordingCommand::~RecordingCommand() {
+  session_.Stop();
+}
+
+void RecordingCommand::Toggle() {
+  if (session_.Recording())
+    Stop();
+  else if (liveDisplays_ > 0)
+    Start();
+}
+
+void RecordingCommand::Start() {
+  const BitmapInfoHeader& header = state_.DisplayBitmap.bmiHeader;
+  const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8};
+  std::vector<RecordingTarget> targets;
+  std::vector<frmLive*> windows;
+  for (QMdiSubWindow* frame : main_.MdiArea()->subWindowList()) {
+    auto* window = qobject_cast<frmLive*>(frame->widget());
+    int grabber = 0;
+    int channel = 0;
+    if (!window || window->Closed() || !SourceOf(*window, &grabber, &channel)) continue;
+    targets.push_back({grabber, channel, picture});
+    windows.push_back(window);
+  }
+  if (targets.empty()) return;
+  ShowMessages(session_.Start(options_, targets, RecordingSession::Clock::now(),
+                              std::chrono::system_clock::now()));
+  if (!session_.Recording()) return;
+  for (size_t index = 0; index < windows.size(); ++index)
+    windows[index]->AttachRecorder(session_.Recorders()[index]);
+  timer_.start(kRefreshMilliseconds);
+  Refresh();
+  ShowAction();
+}
+
+void RecordingCommand::Stop() {
+  for (QMdiSubWindow* frame : main_.MdiArea()->subWindowList())
+    if (auto* window = qobject_cast<frmLive*>(frame->widget())) window->AttachRecorder(nullptr);
+  const bool recording = session_.Recording();
+  ShowMessages(session_.Stop());
+  timer_.stop();
+  label_->hide();
+  if (recording) ShowAction();
+}
+
+void RecordingCommand::LiveStarted() {
+  ++liveDisplays_;
+  ShowAction();
+}
+
+void RecordingCommand::LiveEnded() {
+  if (--liveDisplays_ == 0) Stop();
+  ShowAction();
+}
+
+void RecordingCommand::Refresh() {
+  ShowMessages(session_.TakeFailures());
+  const QString text =
+      QString::fromStdString(RecordingStatusText(session_.Read(RecordingSession::Clock::now())));
+  if (text != label_->text()) label_->setText(text);
+  label_->show();
+}
+
+// Said beside the live display, which goes on meanwhile.
+void RecordingCommand::ShowMessages(const std::vector<std::string>& messages) {
+  for (const std::string& message : messages) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, "Grabber-Demo",
+                                QString::fromStdString(message), QMessageBox::Ok, &main_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+  }
+}
+
+void RecordingCommand::ShowAction() {
+  action_.setText(session_.Recording() ? "Stop &Recording" : "Start &Recording");
+  action_.setEnabled(liveDisplays_ > 0);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "recording/recording_options.h"
+#include "recording/recording_session.h"
+
+class QAction;
+class QLabel;
+class frmMain;
+struct ProgramState;
+
+// "Start &Recording" / "Stop &Recording": records every live window shown to a file of
+// its own while the live display runs, shows "REC" with the figures in the status bar, and
+// reports a file whose writing failed without stopping the live display. Lives on the
+// main thread; the recorders' workers only hand figures and failures back.
+class RecordingCommand : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRefreshMilliseconds = 250;
+
+  RecordingCommand(frmMain& main, const ProgramState& state, QAction& action);
+  ~RecordingCommand() override;
+
+  void Toggle();
+  // Completes every file.
+  void Stop();
+  // The live display's start and end: the command is enabled while one runs, and every
+  // file is completed when the last one ends.
+  void LiveStarted();
+  void LiveEnded();
+
+  RecordingOptions& Options() { return options_; }
+  bool Recording() const { return session_.Recording(); }
+
+ private:
+  void Start();
+  void Refresh();
+  void ShowMessages(const std::vector<std::string>& messages);
+  void ShowAction();
+
+  frmMain& main_;
+  const ProgramState& state_;
+  QAction& action_;
+  QLabel* label_;
+  QTimer timer_;
+  RecordingOptions options_;
+  RecordingSession session_;
+  int liveDisplays_ = 0;
+};
+
+// The user's videos folder with a subfolder of the program's own.
+std::string DefaultRecordingFolder();
