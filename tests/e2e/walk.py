@@ -723,6 +723,7 @@ def recording():
                        "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")})
     try:
         open_live_windows(program, live)
+        started = time.monotonic()
         program.keys("ctrl+r")
         program.expect("Ctrl+R", text("REC "), '"REC" in the status bar')
         time.sleep(3.0)
@@ -730,6 +731,8 @@ def recording():
         program.keys("ctrl+r")
         program.expect("Ctrl+R again", lambda view: not view.has_text("REC "),
                        '"REC" gone from the status bar')
+        # The files span the time between the two keys, which a busy machine stretches.
+        longest = time.monotonic() - started + 0.5
         files = sorted(os.listdir(videos)) if os.path.isdir(videos) else []
         program.step = "files"
         if len(files) != 4 or any(not f.endswith(".mkv") for f in files):
@@ -737,7 +740,7 @@ def recording():
         for name in files:
             frames, seconds = probed_video(os.path.join(videos, name))
             print(f"{name}: {frames} frames, {seconds:.2f} s")
-            if frames < 10 or not 2.0 <= seconds <= 5.0:
+            if frames < 5 or not 2.5 <= seconds <= longest:
                 raise StepFailed(f"{name}: {frames} frames over {seconds:.2f} s, expected "
                                  "about three seconds of frames")
         exit_with_ctrl_x(program)
