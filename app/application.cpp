@@ -27,7 +27,7 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
                                           .BasicSettings = [this] { adjust_->ShowBasicSettings(); },
                                           .ColorBars = [this] { colorBars_->Toggle(); },
                                           .Recording = [this] { recording_->Toggle(); },
-                                          .RecordingOptions = [] {},
+                                          .RecordingOptions = [this] { recording_->ShowOptions(); },
                                       })) {
   main_->setWindowIcon(ApplicationIcon());
   // Beside the main window rather than in it, so the live loop's own figures stay its own.

@@ -11,6 +11,7 @@
 
 #include "acquisition/frm_live.h"
 #include "app/frm_main.h"
+#include "app/frm_recording_options.h"
 #include "core/program_state.h"
 
 namespace {
@@ -52,6 +53,11 @@ void RecordingCommand::Toggle() {
     Stop();
   else if (liveDisplays_ > 0)
     Start();
+}
+
+void RecordingCommand::ShowOptions() {
+  frmRecordingOptions dialog(&main_, options_, DefaultRecordingFolder());
+  dialog.exec();
 }
 
 void RecordingCommand::Start() {

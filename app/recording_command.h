@@ -25,6 +25,8 @@ class RecordingCommand : public QObject {
   ~RecordingCommand() override;
 
   void Toggle();
+  // "Options → &Recording...": the folder and the codec of the next recording.
+  void ShowOptions();
   // Completes every file.
   void Stop();
   // The live display's start and end: the command is enabled while one runs, and every

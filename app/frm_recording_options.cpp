@@ -1,0 +1,80 @@
+#include "app/frm_recording_options.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "controls/control_bindings.h"
+#include "controls/named_widget.h"
+
+frmRecordingOptions::frmRecordingOptions(QWidget* owner, RecordingOptions& options,
+                                         const std::string& defaultFolder)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      model_(options, defaultFolder,
+             {.Close = [this] { done(QDialog::Accepted); },
+              .ChooseFolder =
+                  [this](const std::string& start) {
+                    return QFileDialog::getExistingDirectory(this, "Recording Folder",
+                                                             QString::fromStdString(start))
+                        .toStdString();
+                  }}) {
+  setObjectName("frmRecordingOptions");
+  setWindowTitle("Recording Options");
+  model_.Form_Load();
+  CreateControls();
+  BindControls();
+}
+
+void frmRecordingOptions::CreateControls() {
+  auto* folderLabel = new QLabel("&Folder:", this);
+  txtFolder = new QLineEdit(this);
+  txtFolder->setObjectName("txtFolder");
+  txtFolder->setAccessibleName("Folder");
+  txtFolder->setMinimumWidth(360);
+  folderLabel->setBuddy(txtFolder);
+  cmdBrowse = CommandButton(this, "cmdBrowse", "&Browse...");
+  auto* folder = new QHBoxLayout;
+  folder->addWidget(folderLabel);
+  folder->addWidget(txtFolder, 1);
+  folder->addWidget(cmdBrowse);
+
+  auto* codec = new QGroupBox("Codec", this);
+  codec->setObjectName("fraCodec");
+  optH264 = Named<QRadioButton>(codec, "optH264", "&H.264 (small files)");
+  optFFV1 = Named<QRadioButton>(codec, "optFFV1", "FF&V1 (lossless)");
+  auto* codecs = new QVBoxLayout(codec);
+  codecs->addWidget(optH264);
+  codecs->addWidget(optFFV1);
+
+  cmdOK = CommandButton(this, "cmdOK", "&OK");
+  cmdOK->setDefault(true);
+  cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdOK);
+  buttons->addStretch();
+  buttons->addWidget(cmdCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(folder);
+  layout->addWidget(codec);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmRecordingOptions::BindControls() {
+  BindTextBox(txtFolder, model_.txtFolder);
+  BindOptionButton(optH264, model_.optH264);
+  BindOptionButton(optFFV1, model_.optFFV1);
+  BindButton(cmdBrowse, [this] { model_.cmdBrowse_Click(); });
+  BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
+  BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });
+}
+
+void frmRecordingOptions::reject() {
+  model_.cmdCancel_Click();
+}

@@ -1,0 +1,43 @@
+#include "app/frm_recording_options.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The window shows the options, and what the operator does in its widgets reaches them on
+// OK; every control has a name a screen reader can say.
+TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
+  RecordingOptions options{"/srv/rec", RecordingCodec::H264};
+  frmRecordingOptions dialog(nullptr, options, "/default");
+  EXPECT_EQ(dialog.windowTitle(), "Recording Options");
+  EXPECT_EQ(dialog.txtFolder->text(), "/srv/rec");
+  EXPECT_EQ(dialog.txtFolder->accessibleName(), "Folder");
+  EXPECT_TRUE(dialog.optH264->isChecked());
+  EXPECT_EQ(dialog.optH264->text(), "&H.264 (small files)");
+  EXPECT_EQ(dialog.optFFV1->text(), "FF&V1 (lossless)");
+
+  dialog.show();
+  dialog.txtFolder->selectAll();
+  dialog.txtFolder->insert("/tmp/clips");  // as typed
+  dialog.optFFV1->click();
+  dialog.cmdOK->click();
+  EXPECT_EQ(options.Folder, "/tmp/clips");
+  EXPECT_EQ(options.Codec, RecordingCodec::FFV1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(FrmRecordingOptionsTest, EscapeIsCancel) {
+  RecordingOptions options{"/srv/rec", RecordingCodec::FFV1};
+  frmRecordingOptions dialog(nullptr, options, "/default");
+  dialog.show();
+  dialog.optH264->click();
+  dialog.reject();
+  EXPECT_EQ(options.Codec, RecordingCodec::FFV1);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
