@@ -1,0 +1,228 @@
+// Run: build/bench/record_bench  (offscreen unless QT_QPA_PLATFORM says otherwise)
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acquisition/frm_live.h"
+#include "acquisition/live_loop.h"
+#include "acquisition/live_window_handle.h"
+#include "acquisition/mdi_live_window_factory.h"
+#include "app/qt_platform.h"
+#include "core/menu_rules.h"
+#include "display/frame_display.h"
+#include "driver/library_driver.h"
+#include "driver/morvane_abi.h"
+#include "recording/frame_recorder.h"
+#include "tests/acquisition/ready_driver.h"
+#include "tests/support/main_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 720;
+constexpr int kHeight = 576;
+
+std::chrono::nanoseconds ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+double Seconds(std::chrono::nanoseconds d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// A folder of its own for the files a benchmark writes, removed afterwards.
+struct ScratchFolder {
+  ScratchFolder()
+      : Path(std::filesystem::temp_directory_path() /
+             ("record-bench-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(Path);
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(Path); }
+  std::string File(const std::string& name) const { return (Path / name).string(); }
+  std::filesystem::path Path;
+};
+
+// A second of full frames from a simulated board: what a live window records.
+std::vector<std::vector<uint8_t>> SimulatedFrames(bool grey) {
+  std::string error;
+  auto driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
+  std::vector<std::vector<uint8_t>> frames;
+  if (!driver) return frames;
+  const int16_t format = grey ? morvane::kGrey8 : morvane::kRgb24;
+  driver->Set_Image(1, 0, 0, kWidth, kHeight / 2, kWidth, kHeight / 2, format, 0, 0, kWidth,
+                    kHeight / 2, kWidth, kHeight / 2, format, morvane::kPAL_BDGHI, 1, 1);
+  const RecordedPicture picture{kWidth, kHeight, grey};
+  uint8_t* buffer = driver->GetPictureBufferAddress(1, static_cast<int32_t>(picture.FrameBytes()));
+  for (int frame = 0; frame < 25; ++frame) {
+    driver->Start_Grabber(1);
+    const auto limit = Clock::now() + std::chrono::seconds(1);
+    while (driver->Data_Present(1) != morvane::kFrameReady && Clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    frames.emplace_back(buffer, buffer + picture.FrameBytes());
+    driver->Stop_Grabber(1);
+  }
+  return frames;
+}
+
+// One frame converted and encoded (what a recorder's worker does per frame) against a
+// memcpy of the frame, in turn in the same run; and the frames one core encodes a second.
+void BM_Encode(benchmark::State& bench, const char* encoder, bool grey) {
+  const std::vector<std::vector<uint8_t>> frames = SimulatedFrames(grey);
+  if (frames.empty()) return bench.SkipWithError("the simulated boards did not load");
+  ScratchFolder folder;
+  VideoFile file;
+  const std::string reason = file.Open({folder.File("bench.mkv"),
+                                        {kWidth, kHeight, grey},
+                                        encoder,
+                                        "bench",
+                                        std::chrono::system_clock::now()});
+  if (!reason.empty()) return bench.SkipWithError(reason.c_str());
+  std::vector<uint8_t> copy(frames.front().size());
+  std::chrono::nanoseconds copying{}, encoding{};
+  int64_t milliseconds = 0;
+  size_t index = 0;
+  for (auto _ : bench) {
+    const std::vector<uint8_t>& frame = frames[index++ % frames.size()];
+    const auto t0 = ThreadTime();
+    std::memcpy(copy.data(), frame.data(), frame.size());
+    benchmark::DoNotOptimize(copy.data());
+    const auto t1 = ThreadTime();
+    if (!file.Write(frame.data(), milliseconds += 40).empty())
+      return bench.SkipWithError("writing failed");
+    const auto t2 = ThreadTime();
+    copying += t1 - t0;
+    encoding += t2 - t1;
+  }
+  file.Finish();
+  bench.counters["encode_vs_memcpy"] = Seconds(encoding) / Seconds(copying);
+  bench.counters["fps_one_core"] = static_cast<double>(bench.iterations()) / Seconds(encoding);
+  bench.counters["bytes_per_frame"] =
+      static_cast<double>(std::filesystem::file_size(folder.File("bench.mkv"))) /
+      static_cast<double>(bench.iterations());
+}
+BENCHMARK_CAPTURE(BM_Encode, h264_grey, "libx264", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, h264_colour, "libx264", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, ffv1_grey, "ffv1", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, ffv1_colour, "ffv1", false)->Unit(benchmark::kMillisecond);
+
+// The program's main window with four boards of two live windows each at 720 x 576 in
+// colour, every frame ready at the first poll: the live loop as fast as its own sleeps go.
+struct RecordingDesk {
+  RecordingDesk() {
+    State.Settings.ImageWidth = kWidth;
+    State.Settings.ImageHeight = kHeight;
+    State.Settings.BitsPerPixel = 24;
+    State.Settings.Field1.PixelFormat = morvane::kRgb24;
+    State.Settings.ReadyStatus1 = 13;
+    Main.show();
+    Frames = SimulatedFrames(false);
+    for (const int16_t grabber : LiveSelection::kServeOrder) {
+      const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
+      Selection.ForGrabber(grabber) = {2,
+                                       Frames.empty() ? nullptr : Frames[grabber].data(),
+                                       1,
+                                       2,
+                                       Factory.OpenLiveWindow(prefix + "1", kWidth, kHeight),
+                                       Factory.OpenLiveWindow(prefix + "2", kWidth, kHeight)};
+    }
+    QApplication::processEvents();
+  }
+
+  // Frames per window and second over `passes` passes of the loop; adds the loop's own
+  // working time per frame to `work`.
+  double FramesPerWindow(long passes, double* work = nullptr) {
+    Driver.CyclesLeft = passes * 8;
+    Driver.Cycles = 0;
+    const auto start = Clock::now();
+    const auto startWorking = ThreadTime();
+    RunLiveLoop(Selection, State, Driver, Platform);
+    if (work) *work += Seconds(ThreadTime() - startWorking) / static_cast<double>(Driver.Cycles);
+    return Driver.Cycles / 8.0 / std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  std::vector<frmLive*> Windows() const {
+    std::vector<frmLive*> windows;
+    for (const int16_t grabber : LiveSelection::kServeOrder)
+      for (const auto& port :
+           {Selection.ForGrabber(grabber).LiveWindow1, Selection.ForGrabber(grabber).LiveWindow2})
+        windows.push_back(static_cast<LiveWindowHandle&>(*port).Window());
+    return windows;
+  }
+
+  ProgramState State;
+  MenuRules Rules{State, [this] { Main.ShowMenuFlags(); }};
+  ReadyDriver Driver{State, 0};
+  QtPlatform Platform;
+  frmMain Main{State, Rules, NoCommands()};
+  MdiLiveWindowFactory Factory{Main, Rules};
+  std::vector<std::vector<uint8_t>> Frames;
+  LiveSelection Selection;
+};
+
+// The live loop recording all eight windows (H.264, a worker each) against the same loop
+// not recording, passes in turn in the same run: frames per window, their ratio, and the
+// frames the recordings dropped.
+void BM_LiveLoopRecording(benchmark::State& bench) {
+  RecordingDesk desk;
+  if (desk.Frames.empty()) return bench.SkipWithError("the simulated boards did not load");
+  PrepareBitmapInfo(desk.State);
+  desk.FramesPerWindow(1);  // the windows' pictures are made once, before the steady state
+  ScratchFolder folder;
+  constexpr long kPasses = 20;
+  double plain = 0, recording = 0, plainWork = 0, recordingWork = 0;
+  uint64_t dropped = 0, recorded = 0;
+  int round = 0;
+  for (auto _ : bench) {
+    plain += desk.FramesPerWindow(kPasses, &plainWork);
+    std::vector<std::shared_ptr<FrameRecorder>> recorders;
+    const auto start = Clock::now();
+    for (frmLive* window : desk.Windows()) {
+      const std::string name =
+          std::to_string(round) + "-" + std::to_string(recorders.size()) + ".mkv";
+      recorders.push_back(
+          std::make_shared<FrameRecorder>(VideoFile::Description{folder.File(name),
+                                                                 {kWidth, kHeight, false},
+                                                                 "libx264",
+                                                                 name,
+                                                                 std::chrono::system_clock::now()},
+                                          start));
+      if (!recorders.back()->Start().empty()) return bench.SkipWithError("cannot record");
+      window->AttachRecorder(recorders.back());
+    }
+    recording += desk.FramesPerWindow(kPasses, &recordingWork);
+    for (frmLive* window : desk.Windows()) window->AttachRecorder(nullptr);
+    for (const auto& recorder : recorders) {
+      recorder->Stop();
+      dropped += recorder->Read().Dropped;
+      recorded += recorder->Read().Frames;
+    }
+    ++round;
+  }
+  bench.counters["fps_per_window"] = plain / round;
+  bench.counters["fps_per_window_recording"] = recording / round;
+  bench.counters["recording_vs_not"] = recording / plain;
+  // The loop's own work per frame, which other programs on a busy machine cannot stretch
+  // the way they stretch its sleeps, and the rate it alone would allow beside the floor
+  // the loop's sleeps set (10 ms ready wait and a 5 ms poll per grab cycle).
+  constexpr double kFloorSecondsPerFrame = 0.015;
+  bench.counters["work_ms_per_frame"] = plainWork / round * 1e3;
+  bench.counters["work_ms_per_frame_recording"] = recordingWork / round * 1e3;
+  bench.counters["recording_vs_not_by_work"] =
+      (kFloorSecondsPerFrame + plainWork / round) / (kFloorSecondsPerFrame + recordingWork / round);
+  bench.counters["dropped"] = static_cast<double>(dropped);
+  bench.counters["recorded"] = static_cast<double>(recorded);
+}
+BENCHMARK(BM_LiveLoopRecording)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
