@@ -33,6 +33,7 @@
 #include "app/qt_platform.h"
 #include "core/menu_rules.h"
 #include "driver/library_driver.h"
+#include "tests/support/main_window.h"
 
 namespace {
 
@@ -162,9 +163,7 @@ struct Desk {
     std::string error;
     Driver = LibraryDriver::LoadFrom(MORVANE_LIBRARY_PATH, &error);
     if (!Driver) std::abort();
-    const auto none = [] {};
-    Main = std::make_unique<frmMain>(State, Rules,
-                                     frmMain::Commands{none, none, none, none, none, none, none});
+    Main = std::make_unique<frmMain>(State, Rules, NoCommands());
     Main->show();
     Mdi = std::make_unique<MdiLiveWindowFactory>(*Main, Rules);
     Counting = std::make_unique<CountingFactory>(*Mdi);
