@@ -12,6 +12,7 @@ TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-cor
 # through it; the stream tests play files made with the ffmpeg tool and serve them from
 # GStreamer's RTSP server, the recording walk reads its files with ffprobe.
 BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
+BUILD_PACKAGES+=(libturbojpeg0-dev)
 TEST_PACKAGES+=(ffmpeg python3 python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
                 gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly)
 # Installing and packaging: the desktop entry check and the package's dependencies.
