@@ -45,37 +45,33 @@ void ImageOptionsCommand::Commit(frmImageOptions& dialog) {
 }
 
 void ImageOptionsCommand::OpenModal() {
-  if (BringForward()) return;
-  frmImageOptions* dialog = Create();
-  QObject::connect(dialog, &frmImageOptions::OkChosen, dialog, [this, dialog] {
-    Commit(*dialog);
-    dialog->done(QDialog::Accepted);
-  });
-  QObject::connect(dialog, &frmImageOptions::CancelChosen, dialog,
-                   [dialog] { dialog->done(QDialog::Rejected); });
-  const int result = dialog->exec();
-  // The dialog's event loop has ended and its click handler has returned: the Multi
-  // options dialog, whose OK runs the live loop, must not run inside either.
-  delete dialog;
-  if (result == QDialog::Accepted) openMultiOptions_();
+  Open(Qt::WindowModal);
 }
 
 void ImageOptionsCommand::OpenModeless() {
+  Open(Qt::NonModal);
+}
+
+// The dialog is shown and this returns at once: no event loop of the dialog's own runs
+// inside a live display's wait, so the live windows go on behind it.
+void ImageOptionsCommand::Open(Qt::WindowModality modality) {
   if (BringForward()) return;
   frmImageOptions* dialog = Create();
   QObject::connect(dialog, &frmImageOptions::OkChosen, dialog, [this, dialog] {
     Commit(*dialog);
-    CloseModeless(dialog);
+    Close(dialog);
+    // Not inside the dialog's click handler: the Multi options dialog's OK runs the live
+    // loop.
     QMetaObject::invokeMethod(&queue_, openMultiOptions_, Qt::QueuedConnection);
   });
   QObject::connect(dialog, &frmImageOptions::CancelChosen, dialog,
-                   [this, dialog] { CloseModeless(dialog); });
-  dialog->setModal(false);
+                   [this, dialog] { Close(dialog); });
+  dialog->setWindowModality(modality);
   dialog->show();
 }
 
 // Called from the dialog's own click handler, so the dialog goes once that has returned.
-void ImageOptionsCommand::CloseModeless(frmImageOptions* dialog) {
+void ImageOptionsCommand::Close(frmImageOptions* dialog) {
   dialog->hide();
   dialog->deleteLater();
 }

@@ -24,10 +24,10 @@ class ImageOptionsCommand {
   ImageOptionsCommand(const ImageOptionsCommand&) = delete;
   ImageOptionsCommand& operator=(const ImageOptionsCommand&) = delete;
 
-  // From "&Live Images...": returns when the dialog is closed. After an OK the Multi
-  // options dialog opens once this dialog's own event loop has ended.
+  // From "&Live Images...": shows the dialog modal to the main window and returns at
+  // once. After an OK the Multi options dialog opens once the click has been handled.
   void OpenModal();
-  // From the Multi options dialog's Cancel: shows the dialog and returns at once.
+  // From the Multi options dialog's Cancel: shows the dialog, not modal, and returns.
   void OpenModeless();
 
   const ImageOptionsMemory& Memory() const { return memory_; }
@@ -38,7 +38,8 @@ class ImageOptionsCommand {
   bool BringForward() const;
   frmImageOptions* Create();
   void Commit(frmImageOptions& dialog);
-  void CloseModeless(frmImageOptions* dialog);
+  void Open(Qt::WindowModality modality);
+  void Close(frmImageOptions* dialog);
 
   QWidget* owner_;
   ProgramState& state_;

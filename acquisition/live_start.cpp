@@ -37,8 +37,12 @@ bool AnyGrabberChosen(const MultiOptionsModel& dialog) {
   return false;
 }
 
-std::string Caption(int16_t grabber, const std::string& channel) {
-  return "Grabber " + std::to_string(grabber) + ", channel " + channel;
+// The windows of a later live start are numbered after their start, so that no two open
+// windows, and no two entries of the Window menu, read the same.
+std::string Caption(int16_t grabber, const std::string& channel, int start) {
+  std::string caption = "Grabber " + std::to_string(grabber) + ", channel " + channel;
+  if (start > 1) caption += " (" + std::to_string(start) + ")";
+  return caption;
 }
 
 }  // namespace
@@ -58,6 +62,7 @@ bool LiveStart::Run(const MultiOptionsModel& dialog, const std::function<void()>
     return false;
   }
 
+  ++starts_;
   LiveSelection selection;
   for (const int16_t grabber : LiveSelection::kServeOrder)
     if (dialog.PanelOf(grabber).Chosen())
@@ -82,13 +87,13 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
   const std::string channel1 = panel.comboChannel1.Text();
   board.WindowCount = 1;
   board.Channel1 = ChannelFrom(channel1);
-  board.LiveWindow1 = windows_.OpenLiveWindow(Caption(grabber, channel1), width, height);
+  board.LiveWindow1 = windows_.OpenLiveWindow(Caption(grabber, channel1, starts_), width, height);
 
   if (panel.optWindow2.Selected()) {
     const std::string channel2 = panel.comboChannel2.Text();
     board.WindowCount = 2;
     board.Channel2 = ChannelFrom(channel2);
-    board.LiveWindow2 = windows_.OpenLiveWindow(Caption(grabber, channel2), width, height);
+    board.LiveWindow2 = windows_.OpenLiveWindow(Caption(grabber, channel2, starts_), width, height);
   } else {
     board.Channel2 = 0;
   }

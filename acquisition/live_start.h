@@ -16,7 +16,8 @@ struct ProgramState;
 // picture buffer, opens its live windows and sends it the settings; then it closes the
 // dialog, enables the file commands and runs the live loop until the loop ends. With no
 // grabber chosen it tells the operator so and starts nothing: a display without windows
-// would have nothing the operator could close to stop it.
+// would have nothing the operator could close to stop it. The windows of the second and
+// later starts carry the start's number in their captions, "Grabber 1, channel 2 (2)".
 class LiveStart {
  public:
   using LiveLoopRunner = std::function<void(const LiveSelection&)>;
@@ -39,4 +40,6 @@ class LiveStart {
   LiveWindowFactory& windows_;
   MenuRules& rules_;
   LiveLoopRunner runLiveLoop_;
+  // Live starts so far that opened windows.
+  int starts_ = 0;
 };

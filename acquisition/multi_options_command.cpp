@@ -37,33 +37,42 @@ frmMultiOptions* MultiOptionsCommand::Dialog() const {
 }
 
 void MultiOptionsCommand::Open() {
+  // The opening's probes serve events while they wait; an opening reached from there
+  // would scan inside the scan and make a second dialog.
+  if (opening_) return;
   if (!dialog_) {
     auto model = std::make_unique<MultiOptionsModel>(driver_, platform_, &progress_);
     model->WhileProbing = [this](const std::function<void()>& probes) {
       WithBusyCursor([&] { progress_.Run(probes); });
     };
-    if (!model->Load()) return;
-    dialog_ = new frmMultiOptions(std::move(model), owner_);
-    QObject::connect(dialog_, &frmMultiOptions::OkChosen, dialog_, [this] { StartLive(); });
-    QObject::connect(dialog_, &frmMultiOptions::CancelChosen, dialog_, [this] { Cancel(); });
+    opening_ = true;
+    const bool found = model->Load();
+    opening_ = false;
+    if (!found) return;
+    auto* dialog = new frmMultiOptions(std::move(model), owner_);
+    QObject::connect(dialog, &frmMultiOptions::OkChosen, dialog,
+                     [this, dialog] { StartLive(dialog); });
+    QObject::connect(dialog, &frmMultiOptions::CancelChosen, dialog,
+                     [this, dialog] { Cancel(dialog); });
+    dialog_ = dialog;
   }
   dialog_->show();
   dialog_->raise();
   dialog_->activateWindow();
 }
 
-void MultiOptionsCommand::StartLive() {
+void MultiOptionsCommand::StartLive(frmMultiOptions* clicked) {
   // The live loop runs inside this click. The dialog, hidden, stays alive until the loop
   // ends, since the model and the clicked button are still in use; a live start reached
   // from the loop's yield opens a dialog of its own. With nothing chosen no loop starts,
   // and the dialog stays open for another choice.
-  const QPointer<frmMultiOptions> dialog = dialog_;
+  const QPointer<frmMultiOptions> dialog = clicked;
   const bool started = liveStart_.Run(dialog->Model(), [this, dialog] { Close(dialog); });
   if (started && dialog) dialog->deleteLater();
 }
 
-void MultiOptionsCommand::Cancel() {
-  const QPointer<frmMultiOptions> dialog = dialog_;
+void MultiOptionsCommand::Cancel(frmMultiOptions* clicked) {
+  const QPointer<frmMultiOptions> dialog = clicked;
   Close(dialog);
   if (dialog) dialog->deleteLater();
   showImageOptionsModeless_();

@@ -23,15 +23,19 @@ class MultiOptionsCommand {
   MultiOptionsCommand& operator=(const MultiOptionsCommand&) = delete;
 
   // Opens the dialog, or brings the open one to the front. With no grabber installed the
-  // operator is told so and no dialog opens.
+  // operator is told so and no dialog opens. While an opening's probes run, a second
+  // opening does nothing.
   void Open();
 
   // The open dialog, or null.
   frmMultiOptions* Dialog() const;
+  // The window that shows the opening's probes.
+  const ProbeProgressWindow& Progress() const { return progress_; }
 
  private:
-  void StartLive();
-  void Cancel();
+  // Both act on the dialog whose button was clicked.
+  void StartLive(frmMultiOptions* clicked);
+  void Cancel(frmMultiOptions* clicked);
   // Hides the dialog and lets go of it, so a later opening makes a new one.
   void Close(frmMultiOptions* dialog);
 
@@ -43,4 +47,5 @@ class MultiOptionsCommand {
   ProbeProgressWindow progress_;
   LiveStart liveStart_;
   QPointer<frmMultiOptions> dialog_;
+  bool opening_ = false;
 };

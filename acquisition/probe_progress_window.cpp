@@ -1,10 +1,15 @@
 #include "acquisition/probe_progress_window.h"
 
-#include <QProgressDialog>
 #include <QWidget>
+
+#include "acquisition/probe_progress_dialog.h"
 
 ProbeProgressWindow::~ProbeProgressWindow() {
   delete window_;
+}
+
+ProbeProgressDialog* ProbeProgressWindow::Window() const {
+  return window_;
 }
 
 QString ProbeProgressWindow::Caption(int16_t grabber, int16_t channel) {
@@ -18,27 +23,18 @@ void ProbeProgressWindow::Run(const std::function<void()>& probes) {
     ~Close() {
       if (Window) Window->hide();
     }
-    QPointer<QProgressDialog> Window;
+    QPointer<ProbeProgressDialog> Window;
   };
   if (!window_) {
-    window_ = new QProgressDialog(owner_);
-    window_->setObjectName("ProbeProgress");
-    window_->setWindowTitle("Grabber-Demo");
-    window_->setAccessibleName("Probing");
-    // No Cancel: a scan cut short would leave panels half set up.
-    window_->setCancelButton(nullptr);
-    window_->setRange(0, 0);
-    window_->setMinimumDuration(0);
-    window_->setAutoClose(false);
-    window_->setAutoReset(false);
+    window_ = new ProbeProgressDialog(owner_);
     window_->setWindowModality(Qt::ApplicationModal);
   }
-  window_->setLabelText("Looking for a video signal...");
+  window_->SetText("Looking for a video signal...");
   window_->show();
   const Close close{window_};
   probes();
 }
 
 void ProbeProgressWindow::Probing(int16_t grabber, int16_t channel) {
-  if (window_) window_->setLabelText(Caption(grabber, channel));
+  if (window_) window_->SetText(Caption(grabber, channel));
 }

@@ -5,12 +5,13 @@
 
 #include "acquisition/probe_progress.h"
 
-class QProgressDialog;
+class ProbeProgressDialog;
 class QWidget;
 
 // A small window that names the grabber and channel being probed. It is modal while the
-// probes run: the other windows keep repainting, as every probe's wait serves events,
-// but take no input, so nothing can start another scan or a live display meanwhile.
+// probes run and cannot be dismissed: the other windows keep repainting, as every
+// probe's wait serves events, but take no input, so nothing can start another scan or a
+// live display meanwhile.
 class ProbeProgressWindow final : public ProbeProgress {
  public:
   explicit ProbeProgressWindow(QWidget* owner) : owner_(owner) {}
@@ -20,9 +21,12 @@ class ProbeProgressWindow final : public ProbeProgress {
   void Run(const std::function<void()>& probes);
   void Probing(int16_t grabber, int16_t channel) override;
 
+  // The window, while it exists.
+  ProbeProgressDialog* Window() const;
+
   static QString Caption(int16_t grabber, int16_t channel);
 
  private:
   QPointer<QWidget> owner_;
-  QPointer<QProgressDialog> window_;
+  QPointer<ProbeProgressDialog> window_;
 };

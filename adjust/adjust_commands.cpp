@@ -21,7 +21,15 @@ frmImageControl* AdjustCommands::ImageControl() const {
   return imageControl_;
 }
 
+// Modal to the main window without an event loop of its own, so the live display goes on
+// behind it.
 void AdjustCommands::ShowBasicSettings() {
-  frmBasicSettings dialog(owner_, settings_);
-  dialog.exec();
+  if (!basicSettings_) {
+    basicSettings_ = new frmBasicSettings(owner_, settings_);
+    frmBasicSettings* dialog = basicSettings_;
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->open();
+  }
+  basicSettings_->raise();
+  basicSettings_->activateWindow();
 }

@@ -5,6 +5,7 @@
 class GrabberDriver;
 class Platform;
 class QWidget;
+class frmBasicSettings;
 class frmImageControl;
 struct AcquisitionSettings;
 
@@ -18,7 +19,8 @@ class AdjustCommands {
   // Modeless: opens the dialog, or brings the open one to the front without running its
   // opening steps again.
   void ShowImageControl();
-  // Modal: returns when the dialog has closed.
+  // Modal to the main window: opens the dialog, or brings the open one to the front, and
+  // returns at once; the dialog goes when it closes.
   void ShowBasicSettings();
 
   // The open Image control dialog, or null.
@@ -30,4 +32,5 @@ class AdjustCommands {
   Platform& platform_;
   AcquisitionSettings& settings_;
   QPointer<frmImageControl> imageControl_;
+  QPointer<frmBasicSettings> basicSettings_;
 };

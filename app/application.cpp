@@ -50,7 +50,12 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
                                                         [this] { multiOptions_->Open(); });
   pictureDesk_ = std::make_unique<MdiPictureDesk>(
       *main_, snapshots_,
-      [this](const std::string& start) { return ChooseSaveImageFile(main_.get(), start); });
+      [this](const std::string& start, PictureDesk::ChoiceHandler chosen) {
+        OpenSaveImageDialog(main_.get(), start, std::move(chosen));
+      },
+      [this](const std::string& fileName, PictureDesk::AnswerHandler answer) {
+        AskToReplaceFile(main_.get(), fileName, std::move(answer));
+      });
   pictureCommands_ = std::make_unique<PictureCommands>(snapshots_, *pictureDesk_, platform_,
                                                        main_->CommonDialog1FileName);
 }

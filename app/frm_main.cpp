@@ -25,8 +25,17 @@ frmMain::frmMain(ProgramState& state, MenuRules& rules, Commands commands)
   setWindowTitle("Grabber-Demo");
   mdi_->setObjectName("MdiArea");
   mdi_->setBackground(palette().brush(QPalette::Dark));
+  // Live and snapshot windows keep their picture's size. Without scroll bars Qt makes
+  // room for tiled windows by growing the main window, past the screen's edge.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   CreateMenus();
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    if (!window) return;
+    activations_.removeAll(window);
+    activations_.append(window);
+  });
 
   ShowMenuFlags();
   // Maximised; the size also holds where no window manager maximises.
@@ -116,7 +125,21 @@ QWidget* frmMain::ActiveChild() const {
 
 void frmMain::CloseActiveChild() {
   // With no child window open there is nothing to close.
-  if (QMdiSubWindow* active = ActiveFrame()) active->close();
+  QMdiSubWindow* active = ActiveFrame();
+  if (!active) return;
+  active->close();
+  ActivatePrevious();
+}
+
+// Qt activates the next window in the order they were made; the operator expects the one
+// that was active before, as a second Del must not close a window they have not seen
+// active, such as the last live window, which stops the live display.
+void frmMain::ActivatePrevious() {
+  for (auto window = activations_.crbegin(); window != activations_.crend(); ++window)
+    if (*window && (*window)->isVisible()) {
+      mdi_->setActiveSubWindow(*window);
+      return;
+    }
 }
 
 void frmMain::ShowAboutBox() {

@@ -56,6 +56,7 @@ class frmMain : public QMainWindow, public MainWindowPort {
   void CreateMenus();
   QMdiSubWindow* ActiveFrame() const;
   void CloseActiveChild();
+  void ActivatePrevious();
   void ShowAboutBox();
 
   ProgramState& state_;
@@ -63,6 +64,8 @@ class frmMain : public QMainWindow, public MainWindowPort {
   const Commands commands_;
   QMdiArea* mdi_;
   QPointer<frmAboutGrabber> about_;
+  // The child windows in the order they were last active, the active one last.
+  QList<QPointer<QMdiSubWindow>> activations_;
   FullScreenSwitch* fullScreen_;
   QAction* mnuFileClose;
   QAction* mnuFileSave;

@@ -4,14 +4,37 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+// Modal to the window that was active, and shown without an event loop of its own: the
+// caller goes on, and a live display goes on behind the box.
 void QtPlatform::ShowMessage(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::NoIcon,
-                  QString::fromStdString(title.empty() ? kApplicationTitle : title),
-                  QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
-  box.exec();
+  auto* box = new QMessageBox(
+      QMessageBox::NoIcon, QString::fromStdString(title.empty() ? kApplicationTitle : title),
+      QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  std::erase_if(messages_, [](const QPointer<QMessageBox>& shown) { return shown.isNull(); });
+  messages_.emplace_back(box);
+  box->open();
+}
+
+bool QtPlatform::MessageOpen() const {
+  return std::any_of(messages_.begin(), messages_.end(), [](const QPointer<QMessageBox>& shown) {
+    return shown && shown->isVisible();
+  });
+}
+
+// The program ends once every message still open has been read: the last one usually
+// says why it ends.
+void QtPlatform::WaitForMessages() {
+  for (const QPointer<QMessageBox>& shown : messages_) {
+    if (!shown || !shown->isVisible()) continue;
+    QEventLoop read;
+    QObject::connect(shown.data(), &QDialog::finished, &read, &QEventLoop::quit);
+    read.exec();
+  }
 }
 
 void QtPlatform::PumpEvents() {
@@ -49,6 +72,7 @@ Platform::Clock::time_point QtPlatform::Now() {
 }
 
 void QtPlatform::EndProgram(int status) {
+  WaitForMessages();
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -8,8 +10,9 @@
 class QEventLoop;
 class QTimer;
 
-// The platform as the running program has it: Qt message boxes and event pump, waits that
-// serve events until their deadline, and a monotonic clock.
+// The platform as the running program has it: Qt message boxes that leave the caller
+// going, an event pump, waits that serve events until their deadline, and a monotonic
+// clock. Ending the program waits until the messages still open have been read.
 class QtPlatform final : public Platform {
  public:
   static constexpr const char* kApplicationTitle = "Grabber-Demo";
@@ -23,6 +26,11 @@ class QtPlatform final : public Platform {
   QtPlatform();
   ~QtPlatform() override;
 
+  // Whether a message shown is still open.
+  bool MessageOpen() const;
+  // Serves events until every message still open has been closed.
+  void WaitForMessages();
+
  private:
   // One event loop and its deadline for each wait under way: a wait can serve an event
   // that starts another (a nested live display), and each ends at its own deadline. They
@@ -30,4 +38,5 @@ class QtPlatform final : public Platform {
   struct Wait;
   std::vector<std::unique_ptr<Wait>> waits_;
   size_t waiting_ = 0;
+  std::vector<QPointer<QMessageBox>> messages_;
 };

@@ -44,7 +44,7 @@ WindowMenu::WindowMenu(QMenu* menu, QMdiArea* mdi, FullScreenSwitch& fullScreen,
   connect(next_, &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
   connect(previous_, &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
   connect(fullScreen_, &QAction::triggered, this,
-          [&fullScreen, &main] { fullScreen.Show(main.ActiveChild()); });
+          [&fullScreen, &main] { fullScreen.Toggle(main.ActiveChild()); });
   connect(mdi_, &QMdiArea::subWindowActivated, this, &WindowMenu::ShowCommandFlags);
   connect(menu_, &QMenu::aboutToShow, this, &WindowMenu::ShowWindowList);
   ShowCommandFlags();

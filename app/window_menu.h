@@ -9,9 +9,9 @@ class QMdiArea;
 class QMenu;
 
 // The "&Window" menu, as Qt's MDI example has it: "&Tile", "&Cascade", "Ne&xt" (Ctrl+F6),
-// "Pre&vious" (Ctrl+Shift+F6), "&Full Screen" (F11) and the list of open child windows
-// with the active one checked; choosing an entry activates its window. WindowList holds
-// the entries' rules.
+// "Pre&vious" (Ctrl+Shift+F6), "&Full Screen" (F11, again to leave it) and the list of open child
+// windows with the active one checked; choosing an entry activates its window. WindowList holds the
+// entries' rules.
 class WindowMenu : public QObject {
   Q_OBJECT
 

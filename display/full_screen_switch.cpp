@@ -1,5 +1,6 @@
 #include "display/full_screen_switch.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,10 +22,20 @@ void FullScreenSwitch::Show(QWidget* child) {
   const auto* picture = dynamic_cast<const PictureWindow*>(child);
   if (!picture || view_) return;
   view_ = new FullScreenView(child, *picture, main_);
+  // The main window's shortcuts work in the view too, F11 among them, which closes it.
+  for (QAction* command : main_->findChildren<QAction*>())
+    if (!command->shortcut().isEmpty()) view_->addAction(command);
   connect(view_, &QObject::destroyed, main_, [main = main_] { main->activateWindow(); });
   view_->showFullScreen();
   view_->activateWindow();
   view_->setFocus();
+}
+
+void FullScreenSwitch::Toggle(QWidget* child) {
+  if (view_)
+    view_->close();
+  else
+    Show(child);
 }
 
 bool FullScreenSwitch::eventFilter(QObject* watched, QEvent* event) {

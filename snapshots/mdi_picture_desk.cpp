@@ -30,8 +30,12 @@ void MdiPictureDesk::ShowSnapshotWindow(SnapshotWindow* window) {
   frame->mdiArea()->setActiveSubWindow(frame);
 }
 
-std::optional<std::string> MdiPictureDesk::ChooseFileName(const std::string& startName) {
-  return chooser_(startName);
+void MdiPictureDesk::ChooseFileName(const std::string& startName, ChoiceHandler chosen) {
+  chooser_(startName, std::move(chosen));
+}
+
+void MdiPictureDesk::AskToReplace(const std::string& fileName, AnswerHandler answer) {
+  question_(fileName, std::move(answer));
 }
 
 bool MdiPictureDesk::FileExists(const std::string& fileName) {

@@ -1,5 +1,7 @@
 #include "snapshots/picture_commands.h"
 
+#include <filesystem>
+
 void PictureCommands::Snapshot() {
   if (!desk_.HasActivePicture()) return;
   const int number = book_.TakeNumber();
@@ -11,18 +13,34 @@ void PictureCommands::Snapshot() {
 void PictureCommands::Save() {
   if (!desk_.HasActivePicture()) return;
   // A file of that name was left by an earlier run or by someone else.
+  int number = saveCount_;
   do {
-    ++saveCount_;
-  } while (desk_.FileExists(SaveFileName(saveCount_)));
-  Write(SaveFileName(saveCount_), ExistingFile::Keep);
+    ++number;
+  } while (desk_.FileExists(SaveFileName(number)));
+  if (Write(SaveFileName(number), ExistingFile::Keep)) saveCount_ = number;
 }
 
 void PictureCommands::SaveAs() {
   if (!desk_.HasActivePicture()) return;
-  const std::optional<std::string> chosen = desk_.ChooseFileName(rememberedName_);
-  if (!chosen || chosen->empty()) return;
-  rememberedName_ = *chosen;
-  Write(*chosen, ExistingFile::Replace);
+  ChooseSaveAsName(rememberedName_);
+}
+
+void PictureCommands::ChooseSaveAsName(const std::string& startName) {
+  desk_.ChooseFileName(startName, [this](const std::optional<PictureDesk::SaveChoice>& choice) {
+    if (!choice || choice->FileName.empty()) return;
+    const std::string fileName = NameInFormat(choice->FileName, choice->Format);
+    rememberedName_ = fileName;
+    if (!desk_.FileExists(fileName)) {
+      Write(fileName, ExistingFile::Keep);
+      return;
+    }
+    desk_.AskToReplace(fileName, [this, fileName](bool replace) {
+      if (replace)
+        Write(fileName, ExistingFile::Replace);
+      else
+        ChooseSaveAsName(fileName);
+    });
+  });
 }
 
 std::string PictureCommands::SaveFileName(int k) {
@@ -34,7 +52,13 @@ std::string PictureCommands::SaveFailureMessage(const std::string& fileName,
   return "The picture could not be saved as " + fileName + ": " + reason;
 }
 
-void PictureCommands::Write(const std::string& fileName, ExistingFile existing) {
-  if (const std::optional<std::string> failure = desk_.WriteActivePicture(fileName, existing))
-    platform_.ShowMessage(SaveFailureMessage(fileName, *failure));
+// The message names the folder too: a name without one goes to the working folder, which
+// the operator may not know.
+bool PictureCommands::Write(const std::string& fileName, ExistingFile existing) {
+  const std::optional<std::string> failure = desk_.WriteActivePicture(fileName, existing);
+  if (!failure) return true;
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(fileName, error);
+  platform_.ShowMessage(SaveFailureMessage(error ? fileName : full.string(), *failure));
+  return false;
 }

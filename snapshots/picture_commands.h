@@ -16,11 +16,14 @@ class PictureCommands {
       : book_(book), desk_(desk), platform_(platform), rememberedName_(rememberedName) {}
 
   void Snapshot();
-  // Raises SaveCount before writing, so a failed write still uses its number up. A number
-  // whose file is already there is passed over: Save never replaces a file.
+  // Writes the next free number's file; SaveCount takes that number once the file is
+  // written, so a failed write leaves it for the next Save. A number whose file is
+  // already there is passed over: Save never replaces a file.
   void Save();
-  // Replaces a file of the chosen name, which the dialog has asked about. A cancelled
-  // dialog writes nothing and says nothing.
+  // Opens the Save dialog and returns; the choice is written once the dialog is closed,
+  // under a name with the suffix of the format written. A file of that name is replaced
+  // only after the operator agrees; otherwise the dialog opens again at that name. A
+  // cancelled dialog writes nothing and says nothing.
   void SaveAs();
 
   int SaveCount() const { return saveCount_; }
@@ -29,7 +32,9 @@ class PictureCommands {
   static std::string SaveFailureMessage(const std::string& fileName, const std::string& reason);
 
  private:
-  void Write(const std::string& fileName, ExistingFile existing);
+  void ChooseSaveAsName(const std::string& startName);
+  // Returns whether the file was written; a failure is reported with the file's full name.
+  bool Write(const std::string& fileName, ExistingFile existing);
 
   SnapshotBook& book_;
   PictureDesk& desk_;

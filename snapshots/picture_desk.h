@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "snapshots/complete_file.h"
+#include "snapshots/picture_file_format.h"
 
 class SnapshotWindow;
 
@@ -11,6 +13,16 @@ class SnapshotWindow;
 // snapshot windows, the Save dialog and the bitmap writer.
 class PictureDesk {
  public:
+  // What the operator chose in the Save dialog: the file name and the format of the filter.
+  struct SaveChoice {
+    std::string FileName;
+    PictureFileFormat Format = PictureFileFormat::Bitmap;
+  };
+  // Told the choice once the dialog is closed: nothing when the operator cancelled.
+  using ChoiceHandler = std::function<void(const std::optional<SaveChoice>& choice)>;
+  // Told whether the operator agrees to replace the file.
+  using AnswerHandler = std::function<void(bool replace)>;
+
   virtual ~PictureDesk() = default;
 
   // Whether the active child window keeps a picture (a live or a snapshot window is active).
@@ -20,8 +32,13 @@ class PictureDesk {
   virtual SnapshotWindow* CreateSnapshotWindow(int number, const std::string& caption) = 0;
   // Shows the window as a child of the main window; it becomes the active child.
   virtual void ShowSnapshotWindow(SnapshotWindow* window) = 0;
-  // The Save dialog, starting at `startName`; nothing when the operator cancels.
-  virtual std::optional<std::string> ChooseFileName(const std::string& startName) = 0;
+  // Opens the Save dialog, starting at `startName`, and returns at once: the dialog runs
+  // no event loop of its own, so a live display goes on behind it. `chosen` is told the
+  // operator's choice.
+  virtual void ChooseFileName(const std::string& startName, ChoiceHandler chosen) = 0;
+  // Asks whether the existing file `fileName` is to be replaced, and returns at once like
+  // the Save dialog; `answer` is told the operator's answer.
+  virtual void AskToReplace(const std::string& fileName, AnswerHandler answer) = 0;
   // Whether anything has that name: a file, a folder or a symbolic link, even a broken one.
   virtual bool FileExists(const std::string& fileName) = 0;
   // Writes the active child window's picture as a PNG file when the name ends in ".png",

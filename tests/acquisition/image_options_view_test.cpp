@@ -150,32 +150,48 @@ TEST_F(ImageOptionsViewTest, ASecondOpeningBringsTheOpenDialogForward) {
   EXPECT_EQ(owner_.findChildren<frmImageOptions*>().size(), 1);
 }
 
-TEST_F(ImageOptionsViewTest, ModalOKOpensMultiOptionsAfterTheDialogHasEnded) {
+// From the menu the dialog is modal to the main window but runs no event loop of its own:
+// the opening returns at once, and the live display's waits go on serving the windows.
+TEST_F(ImageOptionsViewTest, FromTheMenuTheDialogOpensModalWithoutALoopOfItsOwn) {
+  bool opened = false;
+  bool servedDuringOpening = false;
+  QTimer::singleShot(0, [&] {
+    servedDuringOpening = !opened;
+    if (frmImageOptions* d = command_.Dialog()) d->cmdCancel->click();
+  });
+  command_.OpenModal();
+  opened = true;
+  frmImageOptions* d = command_.Dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->windowModality(), Qt::WindowModal);
+  QApplication::processEvents();
+  EXPECT_FALSE(servedDuringOpening);
+}
+
+TEST_F(ImageOptionsViewTest, ModalOKOpensMultiOptionsAfterTheClickAndTheNextOpeningRestores) {
   bool dialogOpenWhenMultiOptionsOpened = true;
   openMultiOptions_ = [&] {
     dialogOpenWhenMultiOptionsOpened = command_.Dialog() != nullptr;
     log_.Add("OpenMultiOptions()");
   };
-  QTimer::singleShot(0, [&] {
-    frmImageOptions* d = command_.Dialog();
-    ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(d->isModal());
-    d->optField1->click();
-    d->cmdOK->click();
-  });
   command_.OpenModal();
-  EXPECT_EQ(log_.Entries(),
-            (Calls{"Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()", "OpenMultiOptions()"}));
+  frmImageOptions* d = command_.Dialog();
+  ASSERT_NE(d, nullptr);
+  d->optField1->click();
+  d->cmdOK->click();
+  EXPECT_EQ(log_.Entries(), (Calls{"Set_Composite(1)", "Set_LDec(1, 1, 0)", "Get_Error()"}));
+  QApplication::processEvents();
+  EXPECT_EQ(log_.Entries().back(), "OpenMultiOptions()");
   EXPECT_FALSE(dialogOpenWhenMultiOptionsOpened);
   EXPECT_EQ(state_.Settings.Field1.ResX, 256);
 
-  QTimer::singleShot(0, [&] {
-    frmImageOptions* d = command_.Dialog();
-    ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(d->optField1->isChecked()) << "the second opening restores the first OK";
-    d->cmdCancel->click();
-  });
   command_.OpenModal();
+  d = command_.Dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->optField1->isChecked()) << "the second opening restores the first OK";
+  d->cmdCancel->click();
+  QApplication::processEvents();
+  EXPECT_EQ(command_.Dialog(), nullptr);
   EXPECT_EQ(command_.Memory().LoadCount, 2);
   EXPECT_EQ(log_.Count("OpenMultiOptions"), 1);
 }

@@ -167,6 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The windows of the first start may still be open: the next starts' captions differ.
+// A start with nothing chosen opens no window and takes no number.
+TEST_F(LiveStartTest, LaterStartsNumberTheirWindowsCaptions) {
+  Found(3, "2", "5");
+  PressOK();
+  dialog_.PanelOf(3).chkGrabber.SetValue(0);
+  PressOK();
+  dialog_.PanelOf(3).chkGrabber.SetValue(1);
+  PressOK();
+  PressOK();
+  EXPECT_EQ(log_.Only({"OpenLiveWindow"}),
+            (Calls{"OpenLiveWindow(Grabber 3, channel 2, 640x480)",
+                   "OpenLiveWindow(Grabber 3, channel 5, 640x480)",
+                   "OpenLiveWindow(Grabber 3, channel 2 (2), 640x480)",
+                   "OpenLiveWindow(Grabber 3, channel 5 (2), 640x480)",
+                   "OpenLiveWindow(Grabber 3, channel 2 (3), 640x480)",
+                   "OpenLiveWindow(Grabber 3, channel 5 (3), 640x480)"}));
+}
+
 TEST_F(LiveStartTest, TwoWindowsOnChannelsTwoAndFiveShareTheGrabbersOneBuffer) {
   Found(3, "2", "5");
   PressOK();

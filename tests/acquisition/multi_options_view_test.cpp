@@ -14,6 +14,7 @@
 #include "acquisition/frm_multi_options.h"
 #include "acquisition/multi_options_command.h"
 #include "acquisition/multi_options_model.h"
+#include "acquisition/probe_progress_dialog.h"
 #include "core/menu_rules.h"
 #include "core/program_state.h"
 #include "tests/acquisition/live_start_fakes.h"
@@ -233,6 +234,56 @@ TEST_F(MultiOptionsViewTest, ALiveStartFromTheLoopsYieldOpensADialogOfItsOwn) {
   outer->cmdOK->click();
   EXPECT_EQ(depth, 2);
   EXPECT_EQ(log_.Count("Max_Device_Number"), 2);
+}
+
+// While the opening's probes run, the operator tries to get rid of the probe window and to
+// open the dialog a second time; neither works, and the one dialog's OK starts live display.
+TEST_F(MultiOptionsViewTest, TheProbeWindowStaysAndASecondOpeningDuringTheProbesDoesNothing) {
+  driver_.DeviceCount = 2;
+  driver_.SetSignal(1, 1, 2, 0);
+  owner_.show();
+  bool tried = false;
+  bool closeButton = true;
+  bool stayed = false;
+  driver_.OnCall = [&](const std::string& call) {
+    if (tried || call.rfind("Set_Channel", 0) != 0) return;
+    tried = true;
+    ProbeProgressDialog* probe = command_.Progress().Window();
+    ASSERT_NE(probe, nullptr);
+    closeButton = probe->windowFlags() & Qt::WindowCloseButtonHint;
+    QTest::keyClick(probe, Qt::Key_Escape);
+    probe->close();
+    stayed = probe->isVisible();
+    command_.Open();
+  };
+  command_.Open();
+  ASSERT_TRUE(tried);
+  EXPECT_FALSE(closeButton);
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(command_.Progress().Window()->isVisible());
+  EXPECT_EQ(log_.Count("Max_Device_Number"), 1) << "one scan only";
+  EXPECT_EQ(owner_.findChildren<frmMultiOptions*>().size(), 1);
+
+  driver_.OnCall = nullptr;
+  command_.Dialog()->cmdOK->click();
+  EXPECT_EQ(log_.Count("RunLiveLoop"), 1);
+}
+
+TEST_F(MultiOptionsViewTest, TheProbeWindowShowsTheWholeOfItsLongestText) {
+  driver_.DeviceCount = 4;
+  std::vector<std::pair<QSize, QSize>> sizes;
+  driver_.OnCall = [&](const std::string& call) {
+    if (call.rfind("Set_Channel", 0) != 0) return;
+    QCoreApplication::processEvents();
+    const ProbeProgressDialog* probe = command_.Progress().Window();
+    sizes.emplace_back(probe->size(), probe->sizeHint());
+  };
+  command_.Open();
+  ASSERT_FALSE(sizes.empty());
+  for (const auto& [size, wanted] : sizes) {
+    EXPECT_GE(size.width(), wanted.width());
+    EXPECT_GE(size.height(), wanted.height());
+  }
 }
 
 struct LeaveCase {

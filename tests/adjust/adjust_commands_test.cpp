@@ -68,20 +68,29 @@ TEST_F(AdjustCommandsTest, ImageControlOpensAfreshAfterOk) {
   EXPECT_TRUE(commands_.ImageControl()->chkLuma->isChecked()) << "controls start afresh";
 }
 
-TEST_F(AdjustCommandsTest, BasicSettingsIsModalAndReturnsWhenClosed) {
+// Modal to the main window, but the opening returns at once: the live display's waits go
+// on serving the windows behind it.
+TEST_F(AdjustCommandsTest, BasicSettingsOpensModalWithoutALoopOfItsOwnAndOnlyOnce) {
   settings_.ColorSystem = kPAL_BDGHI;
-  bool wasModal = false;
+  bool opened = false;
+  bool servedDuringOpening = false;
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<frmBasicSettings*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    wasModal = dialog->isModal() && dialog->parentWidget() == &owner_;
-    dialog->optNTSC_M->click();
-    dialog->cmdCancel->click();
+    servedDuringOpening = !opened;
+    if (auto* dialog = owner_.findChild<frmBasicSettings*>()) dialog->cmdCancel->click();
   });
   commands_.ShowBasicSettings();
-  EXPECT_TRUE(wasModal);
-  EXPECT_EQ(settings_.ColorSystem, kPAL_BDGHI);
+  opened = true;
+  commands_.ShowBasicSettings();
+  ASSERT_EQ(owner_.findChildren<frmBasicSettings*>().size(), 1);
+  auto* dialog = owner_.findChild<frmBasicSettings*>();
+  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->optNTSC_M->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(servedDuringOpening);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(owner_.findChildren<frmBasicSettings*>().isEmpty());
+  EXPECT_EQ(settings_.ColorSystem, kPAL_BDGHI);
   EXPECT_EQ(log_.Entries(), Calls{}) << "the dialog sends nothing to a grabber";
 }
 

@@ -120,6 +120,22 @@ TEST_F(FrmMainTest, CloseClosesTheActiveChildAndDoesNothingWithoutOne) {
   EXPECT_EQ(static_cast<QLabel*>(remaining.front()->widget())->text(), "first");
 }
 
+// Del after Del walks back through the windows in the order they were active, not in the
+// order they were made.
+TEST_F(FrmMainTest, CloseActivatesTheWindowActiveBeforeTheClosedOne) {
+  window_.show();
+  rules_.LiveStarted();
+  QMdiSubWindow* first = window_.ShowChild(new QLabel("first"));
+  QMdiSubWindow* second = window_.ShowChild(new QLabel("second"));
+  QMdiSubWindow* third = window_.ShowChild(new QLabel("third"));
+  window_.MdiArea()->setActiveSubWindow(second);
+  window_.MdiArea()->setActiveSubWindow(first);
+  MenuItem(window_, "mnuFileClose")->trigger();
+  EXPECT_EQ(window_.MdiArea()->activeSubWindow(), second);
+  MenuItem(window_, "mnuFileClose")->trigger();
+  EXPECT_EQ(window_.MdiArea()->activeSubWindow(), third);
+}
+
 TEST_F(FrmMainTest, AboutBoxOpensOnceAndComesToTheFront) {
   MenuItem(window_, "mnuInfoAboutGrabber")->trigger();
   MenuItem(window_, "mnuInfoAboutGrabber")->trigger();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -40,8 +42,8 @@ TEST(QtPlatformTest, AWaitInsideAServedEventEndsFirstAndWaitsGoOnWorking) {
     QTimer::singleShot(0, [&] { seen.push_back("served again"); });
     platform.Sleep(5);
   }
-  EXPECT_EQ(seen, (Seen{"outer serves", "inner over", "outer over", "served again",
-                        "served again", "served again"}));
+  EXPECT_EQ(seen, (Seen{"outer serves", "inner over", "outer over", "served again", "served again",
+                        "served again"}));
 }
 
 TEST(QtPlatformTest, NoWaitForZeroOrLessServesNothing) {
@@ -52,6 +54,48 @@ TEST(QtPlatformTest, NoWaitForZeroOrLessServesNothing) {
   platform.Sleep(-5);
   EXPECT_TRUE(seen.empty());
   QCoreApplication::processEvents();
+}
+
+QMessageBox* OpenMessage() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// A message box runs no event loop of its own: the caller goes on at once, with the box
+// open and modal to the active window, and a live display's waits go on serving events.
+// Ending the program waits until it has been read.
+TEST(QtPlatformTest, AMessageLeavesTheCallerGoingAndEndingWaitsUntilItIsRead) {
+  QtPlatform platform;
+  QWidget main;
+  main.show();
+  QApplication::setActiveWindow(&main);
+  bool returned = false;
+  bool returnedBeforeTheBoxWasClosed = false;
+  QTimer::singleShot(50, [&] {
+    returnedBeforeTheBoxWasClosed = returned;
+    if (QMessageBox* box = OpenMessage()) box->button(QMessageBox::Ok)->click();
+  });
+  platform.ShowMessage("no grabber chosen!", "Error Multi Options");
+  returned = true;
+  QMessageBox* box = OpenMessage();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "no grabber chosen!");
+  EXPECT_EQ(box->windowTitle(), "Error Multi Options");
+  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(box->parentWidget(), &main);
+  EXPECT_TRUE(platform.MessageOpen());
+
+  platform.WaitForMessages();
+  EXPECT_TRUE(returnedBeforeTheBoxWasClosed);
+  EXPECT_FALSE(platform.MessageOpen());
+  EXPECT_EQ(OpenMessage(), nullptr);
+
+  platform.ShowMessage("can't find grabber", "");
+  EXPECT_EQ(OpenMessage()->windowTitle(), "Grabber-Demo");
+  OpenMessage()->button(QMessageBox::Ok)->click();
+  platform.WaitForMessages();
+  EXPECT_FALSE(platform.MessageOpen());
 }
 
 }  // namespace

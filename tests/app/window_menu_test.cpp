@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
 
 #include "app/frm_main.h"
 #include "core/menu_rules.h"
@@ -117,6 +120,28 @@ TEST_F(WindowMenuTest, TileAndCascadeMoveTheWindows) {
   EXPECT_LT(a->pos().y(), b->pos().y());
 }
 
+// Live and snapshot windows have a fixed size: four that do not fit side by side in the
+// main window leave it at its size, and the area scrolls to reach them.
+TEST_F(WindowMenuTest, TileAndCascadeOfFixedWindowsTooBigToFitLeaveTheMainWindowsSize) {
+  window_.setWindowState(Qt::WindowNoState);
+  window_.resize(800, 600);
+  window_.show();
+  std::vector<QMdiSubWindow*> frames;
+  for (const char* caption : {"#1", "#2", "#3", "#4"}) {
+    frames.push_back(Open(caption));
+    frames.back()->setFixedSize(780, 600);
+  }
+  const QSize before = window_.size();
+  for (const char* command : {"mnuWindowTile", "mnuWindowCascade", "mnuWindowTile"}) {
+    Item(command)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(window_.size(), before) << command;
+  }
+  EXPECT_TRUE(window_.MdiArea()->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(window_.MdiArea()->verticalScrollBar()->isVisible());
+  for (QMdiSubWindow* frame : frames) EXPECT_EQ(frame->size(), QSize(780, 600));
+}
+
 // F11 shows the picture of the active child window, not of the last one opened.
 TEST_F(WindowMenuTest, FullScreenShowsTheActiveWindowsPicture) {
   window_.show();
@@ -129,6 +154,29 @@ TEST_F(WindowMenuTest, FullScreenShowsTheActiveWindowsPicture) {
   ASSERT_NE(view, nullptr);
   view->resize(40, 30);
   EXPECT_EQ(view->grab().toImage().pixelColor(20, 15), QColor(Qt::red));
+}
+
+// The full-screen view takes the main window's shortcuts: F11 leaves it, and Del closes
+// the active window, whose view goes with it.
+TEST_F(WindowMenuTest, InFullScreenF11LeavesItAndTheMenuShortcutsWork) {
+  window_.show();
+  rules_.LiveStarted();
+  window_.ShowChild(new PictureChild(Qt::red));
+  window_.ShowChild(new PictureChild(Qt::green));
+  const auto pressInView = [this](Qt::Key key) {
+    Item("mnuWindowFullScreen")->trigger();
+    auto* view = window_.findChild<FullScreenView*>();
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(view);
+    QTest::keyClick(view, key);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  pressInView(Qt::Key_F11);
+  EXPECT_EQ(window_.findChild<FullScreenView*>(), nullptr) << "F11";
+  EXPECT_EQ(window_.MdiArea()->subWindowList().size(), 2);
+  pressInView(Qt::Key_Delete);
+  EXPECT_EQ(window_.findChild<FullScreenView*>(), nullptr) << "Del";
+  EXPECT_EQ(window_.MdiArea()->subWindowList().size(), 1);
 }
 
 }  // namespace

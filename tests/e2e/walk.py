@@ -750,6 +750,162 @@ def recording():
 
 WALKS["recording"] = recording
 
+def dialogs_named(view, caption):
+    return sum(1 for role, name in view.pairs
+               if name == caption and role in ("dialog", "frame", "window"))
+
+
+# Four boards with signals only on the last inputs: the opening's probes take some seconds.
+SLOW_PROBES = {"MORVANE_SIM_BOARDS": "4", "MORVANE_SIM_SIGNALS": "1:8,9;2:8,9;3:8,9;4:8,9"}
+SLOW_PROBES_LIVE = [f"Grabber {g}, channel {c}" for g in (4, 3, 2, 1) for c in (8, 9)]
+
+
+def visible_windows(title):
+    """How many windows titled `title` the window system shows, asked of the X server, as
+    the program's own accessibility answers wait for its next turn of the event loop."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True, check=False)
+    return len(found.stdout.split())
+
+
+def probe_stays():
+    """While the probes run, Esc and a second Ctrl+L, Alt+O neither dismiss the probe
+    window nor open a second Multi Options dialog; the one dialog's OK starts live display
+    and the program ends normally."""
+    program = Program(SLOW_PROBES)
+    try:
+        open_image_options(program)
+        program.keys("alt+o")
+        time.sleep(1.0)
+        program.keys("Escape")
+        activate("Grabber-Demo")
+        program.keys("ctrl+l", "alt+o")
+        program.step = "Esc and a second opening during the probes"
+        if visible_windows("Image Options") or visible_windows("Multi Options"):
+            shot = program.screenshot("probe-dismissed")
+            raise StepFailed(f"step '{program.step}': a dialog opened while the probes ran; "
+                             f"screenshot {shot}")
+        program.screenshot("probe-stays")
+        program.expect("probes over", window("Multi Options"), 'the dialog "Multi Options"',
+                       timeout=60)
+        time.sleep(1.0)
+        program.expect("one dialog", lambda view: dialogs_named(view, "Multi Options") == 1
+                       and visible_windows("Multi Options") == 1,
+                       'one dialog "Multi Options"', timeout=2)
+        activate("Multi Options")
+        start_live(program, SLOW_PROBES_LIVE)
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["probe_stays"] = probe_stays
+
+
+def main_window_extents(program):
+    """Where the main window is on the screen: x, y, width, height."""
+    for node, role in accessible_objects(program._application(), max_depth=1):
+        try:
+            if role == "frame" and node.name == "Grabber-Demo":
+                e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return (e.x, e.y, e.width, e.height)
+        except Exception:
+            pass
+    return None
+
+
+def tile_stays_on_screen():
+    """Tile and Cascade of eight live windows and snapshots that cannot fit side by side
+    leave the main window on the 1280 x 1024 screen at its size."""
+    live = [f"Grabber {g}, channel {c}" for g in (4, 3, 2, 1) for c in (1, 2)]
+    program = Program({"MORVANE_SIM_BOARDS": "4",
+                       "MORVANE_SIM_SIGNALS": "1:1,2;2:1,2;3:1,2;4:1,2"})
+    try:
+        open_image_options(program)
+        ok_in_image_options(program)
+        activate("Multi Options")
+        start_live(program, live)
+        for number in range(1, 4):
+            program.keys("ctrl+h")
+            program.expect(f"snapshot {number}", window(f"#{number}"), f'the window "#{number}"')
+        before = main_window_extents(program)
+        for command, key in (("Tile", "t"), ("Cascade", "c"), ("Tile again", "t")):
+            program.keys("alt+w", key)
+            time.sleep(1.0)
+            program.expect(command, lambda view: main_window_extents(program) == before,
+                           f"the main window still at {before}, not "
+                           f"{main_window_extents(program)}", timeout=3)
+        program.screenshot("tiled")
+        x, y, width, height = before
+        if x < 0 or y < 0 or x + width > 1280 or y + height > 1024:
+            raise StepFailed(f"step 'on screen': the main window at {before} is off the screen")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["tile_stays_on_screen"] = tile_stays_on_screen
+
+
+def keeps_moving(program, step):
+    """The live windows go on behind what is open: two screenshots apart in time differ."""
+    time.sleep(0.5)
+    first = program.screenshot(step.replace(" ", "_"))
+    time.sleep(0.6)
+    second = program.screenshot(step.replace(" ", "_") + "-later")
+    program.expect(step, lambda view: differ(first, second),
+                   "the live windows to go on moving behind it", timeout=1)
+
+
+def live_behind_dialogs():
+    """Image Options from the menu, Save as, the replace question and a message box each
+    leave the live display running behind them."""
+    live = ["Grabber 1, channel 1"]
+    program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1"})
+    try:
+        open_live_windows(program, live)
+        activate("Grabber-Demo")
+        program.keys("ctrl+l")
+        program.expect("Ctrl+L during live display", window("Image Options"),
+                       'the dialog "Image Options"')
+        keeps_moving(program, "behind Image Options")
+        program.keys("Escape")
+        program.expect("Image Options closed", lambda view: not view.has_window("Image Options"),
+                       'the dialog "Image Options" to close')
+
+        save_as(program, "pic.bmp")
+        program.keys("alt+f", "a")
+        program.expect("Save as again", window("Save Image"), 'the dialog "Save Image"')
+        keeps_moving(program, "behind Save as")
+        program.keys("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(WORKDIR, "pic.bmp")],
+                       check=True)
+        program.keys("Return")
+        program.expect("replace question", text("already exists"),
+                       "the question whether to replace pic.bmp")
+        keeps_moving(program, "behind the replace question")
+        program.keys("alt+y")
+        program.expect("replaced", lambda view: not view.has_text("already exists"),
+                       "the question to go")
+
+        program.keys("alt+f", "a")
+        program.expect("Save as into /proc", window("Save Image"), 'the dialog "Save Image"')
+        program.keys("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "20", "/proc/pic.bmp"], check=True)
+        program.keys("Return")
+        program.expect("failure message", text("could not be saved"),
+                       "the message that the picture could not be saved")
+        keeps_moving(program, "behind the message")
+        program.keys("Return")
+        program.expect("message read", lambda view: not view.has_text("could not be saved"),
+                       "the message to go")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["live_behind_dialogs"] = live_behind_dialogs
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()

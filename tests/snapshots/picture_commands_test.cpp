@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -17,7 +19,12 @@ class RecordingDesk : public PictureDesk {
   explicit RecordingDesk(CallLog& log) : log_(log) {}
 
   bool ActivePicture = true;
-  std::optional<std::string> ChosenName;
+  // The Save dialog's answers, one for each opening in turn; with none left the operator
+  // cancels. Every name comes with the filter's format ChosenFormat.
+  std::deque<std::optional<std::string>> ChosenNames;
+  PictureFileFormat ChosenFormat = PictureFileFormat::Bitmap;
+  // The answers to the replace question in turn; with none left, "No".
+  std::deque<bool> ReplaceAnswers;
   // File name -> why writing it fails.
   std::map<std::string, std::string> Failures;
   // Names already taken in the folder.
@@ -31,9 +38,23 @@ class RecordingDesk : public PictureDesk {
   void ShowSnapshotWindow(SnapshotWindow* window) override {
     log_.Add("ShowSnapshotWindow(" + std::to_string(window->Number()) + ")");
   }
-  std::optional<std::string> ChooseFileName(const std::string& startName) override {
+  void ChooseFileName(const std::string& startName, ChoiceHandler chosen) override {
     log_.Add("ChooseFileName(" + startName + ")");
-    return ChosenName;
+    std::optional<std::string> name;
+    if (!ChosenNames.empty()) {
+      name = ChosenNames.front();
+      ChosenNames.pop_front();
+    }
+    if (name)
+      chosen(SaveChoice{*name, ChosenFormat});
+    else
+      chosen(std::nullopt);
+  }
+  void AskToReplace(const std::string& fileName, AnswerHandler answer) override {
+    log_.Add("AskToReplace(" + fileName + ")");
+    const bool replace = !ReplaceAnswers.empty() && ReplaceAnswers.front();
+    if (!ReplaceAnswers.empty()) ReplaceAnswers.pop_front();
+    answer(replace);
   }
   bool FileExists(const std::string& fileName) override { return Existing.contains(fileName); }
   std::optional<std::string> WriteActivePicture(const std::string& fileName,
@@ -83,35 +104,40 @@ TEST_F(PictureCommandsTest, SnapshotsAreNumberedAndKeptAtTheirNumber) {
 }
 
 TEST_F(PictureCommandsTest, ThreeSavesWriteGrabOneToThreeAndSaveAsLeavesTheCounter) {
-  desk_.ChosenName = "picture.bmp";
+  desk_.ChosenNames = {"picture.bmp"};
   commands_.Save();
   commands_.SaveAs();
   commands_.Save();
   commands_.Save();
   EXPECT_EQ(log_.Entries(),
             (Calls{"WriteActivePicture(Grab1.BMP, keep)", "ChooseFileName()",
-                   "WriteActivePicture(picture.bmp, replace)",
-                   "WriteActivePicture(Grab2.BMP, keep)", "WriteActivePicture(Grab3.BMP, keep)"}));
+                   "WriteActivePicture(picture.bmp, keep)", "WriteActivePicture(Grab2.BMP, keep)",
+                   "WriteActivePicture(Grab3.BMP, keep)"}));
   EXPECT_EQ(commands_.SaveCount(), 3);
 }
 
-TEST_F(PictureCommandsTest, AFailedSaveIsReportedWithFileAndReasonAndUsesItsNumberUp) {
+// The message names the working folder the file was to go to, and the number is still
+// free for the next Save.
+TEST_F(PictureCommandsTest, AFailedSaveIsReportedWithFolderFileAndReasonAndKeepsItsNumber) {
   desk_.Failures["Grab1.BMP"] = "Permission denied";
   commands_.Save();
+  EXPECT_EQ(commands_.SaveCount(), 0);
+  desk_.Failures.clear();
   commands_.Save();
+  const std::string full = (std::filesystem::current_path() / "Grab1.BMP").string();
   EXPECT_EQ(log_.Entries(),
             (Calls{"WriteActivePicture(Grab1.BMP, keep)",
-                   "Message(The picture could not be saved as Grab1.BMP: Permission denied)",
-                   "WriteActivePicture(Grab2.BMP, keep)"}));
-  EXPECT_EQ(commands_.SaveCount(), 2);
+                   "Message(The picture could not be saved as " + full + ": Permission denied)",
+                   "WriteActivePicture(Grab1.BMP, keep)"}));
+  EXPECT_EQ(commands_.SaveCount(), 1);
 }
 
 TEST_F(PictureCommandsTest, AFailedSaveAsIsReportedAndTheNameIsStillRemembered) {
-  desk_.ChosenName = "/full/disk.bmp";
+  desk_.ChosenNames = {"/full/disk.bmp"};
   desk_.Failures["/full/disk.bmp"] = "No space left on device";
   commands_.SaveAs();
   EXPECT_EQ(log_.Entries(),
-            (Calls{"ChooseFileName()", "WriteActivePicture(/full/disk.bmp, replace)",
+            (Calls{"ChooseFileName()", "WriteActivePicture(/full/disk.bmp, keep)",
                    "Message(The picture could not be saved as /full/disk.bmp: No space left "
                    "on device)"}));
   EXPECT_EQ(rememberedName_, "/full/disk.bmp");
@@ -119,15 +145,83 @@ TEST_F(PictureCommandsTest, AFailedSaveAsIsReportedAndTheNameIsStillRemembered) 
 }
 
 TEST_F(PictureCommandsTest, SaveAsOpensTheDialogAtTheLastNameChosen) {
-  desk_.ChosenName = "first.bmp";
+  desk_.ChosenNames = {"first.bmp", "second.bmp"};
   commands_.SaveAs();
-  desk_.ChosenName = "second.bmp";
   commands_.SaveAs();
   EXPECT_EQ(log_.Entries(),
-            (Calls{"ChooseFileName()", "WriteActivePicture(first.bmp, replace)",
-                   "ChooseFileName(first.bmp)", "WriteActivePicture(second.bmp, replace)"}));
+            (Calls{"ChooseFileName()", "WriteActivePicture(first.bmp, keep)",
+                   "ChooseFileName(first.bmp)", "WriteActivePicture(second.bmp, keep)"}));
   EXPECT_EQ(rememberedName_, "second.bmp");
 }
+
+struct SaveAsCase {
+  const char* Name;
+  std::deque<std::optional<std::string>> Chosen;
+  PictureFileFormat Format;
+  std::set<std::string> Existing;
+  std::deque<bool> Answers;
+  Calls Expected;
+  std::string Remembered;
+  friend void PrintTo(const SaveAsCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class SaveAsChoice : public PictureCommandsTest, public testing::WithParamInterface<SaveAsCase> {};
+
+// The file is written under a name that says its format, and an existing file of that name
+// is replaced only once the operator has said yes; "No" opens the dialog again at that name.
+TEST_P(SaveAsChoice, WritesUnderTheNameOfItsFormatAndReplacesOnlyWhenTheOperatorAgrees) {
+  const SaveAsCase& c = GetParam();
+  desk_.ChosenNames = c.Chosen;
+  desk_.ChosenFormat = c.Format;
+  desk_.Existing = c.Existing;
+  desk_.ReplaceAnswers = c.Answers;
+  commands_.SaveAs();
+  EXPECT_EQ(log_.Entries(), c.Expected);
+  EXPECT_EQ(rememberedName_, c.Remembered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SaveAsChoice,
+    testing::Values(SaveAsCase{"ForeignSuffixTakesTheBitmaps",
+                               {"/tmp/pic.jpg"},
+                               PictureFileFormat::Bitmap,
+                               {},
+                               {},
+                               {"ChooseFileName()", "WriteActivePicture(/tmp/pic.jpg.bmp, keep)"},
+                               "/tmp/pic.jpg.bmp"},
+                    SaveAsCase{"BareNameTakesThePngFiltersSuffix",
+                               {"/tmp/pic"},
+                               PictureFileFormat::Png,
+                               {},
+                               {},
+                               {"ChooseFileName()", "WriteActivePicture(/tmp/pic.png, keep)"},
+                               "/tmp/pic.png"},
+                    SaveAsCase{"ExistingFileReplacedOnYes",
+                               {"/tmp/pic.jpg"},
+                               PictureFileFormat::Bitmap,
+                               {"/tmp/pic.jpg.bmp"},
+                               {true},
+                               {"ChooseFileName()", "AskToReplace(/tmp/pic.jpg.bmp)",
+                                "WriteActivePicture(/tmp/pic.jpg.bmp, replace)"},
+                               "/tmp/pic.jpg.bmp"},
+                    SaveAsCase{
+                        "NoOpensTheDialogAgainAtThatName",
+                        {"/tmp/old.png", "/tmp/new.png"},
+                        PictureFileFormat::Bitmap,
+                        {"/tmp/old.png"},
+                        {false},
+                        {"ChooseFileName()", "AskToReplace(/tmp/old.png)",
+                         "ChooseFileName(/tmp/old.png)", "WriteActivePicture(/tmp/new.png, keep)"},
+                        "/tmp/new.png"},
+                    SaveAsCase{"NoThenCancelWritesNothing",
+                               {"/tmp/old.png"},
+                               PictureFileFormat::Png,
+                               {"/tmp/old.png"},
+                               {false},
+                               {"ChooseFileName()", "AskToReplace(/tmp/old.png)",
+                                "ChooseFileName(/tmp/old.png)"},
+                               "/tmp/old.png"}),
+    [](const testing::TestParamInfo<SaveAsCase>& info) { return info.param.Name; });
 
 struct NumberingCase {
   const char* Name;
@@ -177,7 +271,7 @@ class CancelledSaveAs : public PictureCommandsTest,
 
 TEST_P(CancelledSaveAs, WritesNothingSaysNothingAndKeepsTheLastName) {
   rememberedName_ = "earlier.bmp";
-  desk_.ChosenName = GetParam();
+  desk_.ChosenNames = {GetParam()};
   commands_.SaveAs();
   EXPECT_EQ(log_.Entries(), (Calls{"ChooseFileName(earlier.bmp)"}));
   EXPECT_EQ(rememberedName_, "earlier.bmp");
@@ -197,7 +291,7 @@ class CommandWithNoPictureWindow : public PictureCommandsTest,
 
 TEST_P(CommandWithNoPictureWindow, DoesNothing) {
   desk_.ActivePicture = false;
-  desk_.ChosenName = "picture.bmp";
+  desk_.ChosenNames = {"picture.bmp"};
   (commands_.*GetParam().Command)();
   EXPECT_TRUE(log_.Entries().empty());
   EXPECT_EQ(state_.SnapshotCount, 0);

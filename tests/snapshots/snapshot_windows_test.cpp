@@ -72,9 +72,18 @@ class SnapshotWindowsTest : public testing::Test {
   frmMain main_{state_, rules_, PictureCommandsWired()};
   std::vector<std::string> dialogStarts_;
   std::optional<std::string> chosenName_;
-  MdiPictureDesk desk_{main_, book_, [this](const std::string& start) {
+  std::vector<std::string> replaceQuestions_;
+  MdiPictureDesk desk_{main_, book_,
+                       [this](const std::string& start, PictureDesk::ChoiceHandler chosen) {
                          dialogStarts_.push_back(start);
-                         return chosenName_;
+                         if (chosenName_)
+                           chosen(PictureDesk::SaveChoice{*chosenName_});
+                         else
+                           chosen(std::nullopt);
+                       },
+                       [this](const std::string& fileName, PictureDesk::AnswerHandler answer) {
+                         replaceQuestions_.push_back(fileName);
+                         answer(true);
                        }};
   PictureCommands commands_{book_, desk_, platform_, main_.CommonDialog1FileName};
 };
@@ -286,20 +295,26 @@ class SaveWhereItCannotWrite
   const KeptPicture& Picture() const { return std::get<1>(GetParam()).Picture; }
 };
 
-TEST_P(SaveWhereItCannotWrite, SaveReportsFileAndReasonLeavesNoFileAndUsesItsNumberUp) {
+// The message names the folder with the file, but for a folder removed under the program,
+// which no longer has a name; the number is still free for the next Save.
+TEST_P(SaveWhereItCannotWrite, SaveReportsFolderFileAndReasonLeavesNoFileAndKeepsItsNumber) {
   OpenLiveWindow(Picture());
   const QString folder = Folder().Enter(*this);
   if (folder.isEmpty()) GTEST_SKIP() << "this user cannot set the folder up";
   const std::vector<std::string> before = Entries(folder);
   MenuItem(main_, "mnuFileSave")->trigger();
 
-  EXPECT_EQ(log_.Entries(), (Calls{"Message(The picture could not be saved as Grab1.BMP: " +
+  const std::string named = std::string(Folder().Name) == "RemovedFolder"
+                                ? "Grab1.BMP"
+                                : QDir(folder).canonicalPath().toStdString() + "/Grab1.BMP";
+  EXPECT_EQ(log_.Entries(), (Calls{"Message(The picture could not be saved as " + named + ": " +
                                    std::string(Folder().Reason) + ")"}));
   EXPECT_EQ(Entries(folder), before);
+  EXPECT_EQ(commands_.SaveCount(), 0);
   Leave();
   MenuItem(main_, "mnuFileSave")->trigger();
-  EXPECT_EQ(ReadWithImageMagick(workDir_.filePath("Grab2.BMP")).Rgb, RgbBytes(Picture().Image));
-  EXPECT_EQ(commands_.SaveCount(), 2);
+  EXPECT_EQ(ReadWithImageMagick(workDir_.filePath("Grab1.BMP")).Rgb, RgbBytes(Picture().Image));
+  EXPECT_EQ(commands_.SaveCount(), 1);
 }
 
 TEST_P(SaveWhereItCannotWrite, SaveAsReportsFileAndReasonAndLeavesNoFile) {
@@ -396,6 +411,7 @@ TEST_F(SavingTest, SaveAsWritesTheChosenFileAndOffersItsNameNextTime) {
   MenuItem(main_, "mnuFileSaveas")->trigger();
 
   EXPECT_EQ(dialogStarts_, (std::vector<std::string>{"", *chosenName_}));
+  EXPECT_EQ(replaceQuestions_, std::vector<std::string>{*chosenName_}) << "the second time";
   EXPECT_EQ(ReadWithImageMagick(workDir_.filePath("chosen.bmp")).Rgb,
             RgbBytes(ColourPicture(5, 3).Image));
   EXPECT_EQ(commands_.SaveCount(), 0);
