@@ -127,19 +127,24 @@ void frmMain::CloseActiveChild() {
   // With no child window open there is nothing to close.
   QMdiSubWindow* active = ActiveFrame();
   if (!active) return;
+  const QPointer<QMdiSubWindow> previous = PreviouslyActive(active);
+  // Qt activates the next window in the order they were made once the closed one is gone;
+  // the operator expects the one that was active before, as a second Del must not close a
+  // window they have not seen active, such as the last live window, which stops the live
+  // display.
+  connect(
+      active, &QObject::destroyed, this,
+      [this, previous] {
+        if (previous) mdi_->setActiveSubWindow(previous);
+      },
+      Qt::QueuedConnection);
   active->close();
-  ActivatePrevious();
 }
 
-// Qt activates the next window in the order they were made; the operator expects the one
-// that was active before, as a second Del must not close a window they have not seen
-// active, such as the last live window, which stops the live display.
-void frmMain::ActivatePrevious() {
+QMdiSubWindow* frmMain::PreviouslyActive(const QMdiSubWindow* closing) const {
   for (auto window = activations_.crbegin(); window != activations_.crend(); ++window)
-    if (*window && (*window)->isVisible()) {
-      mdi_->setActiveSubWindow(*window);
-      return;
-    }
+    if (*window && *window != closing && (*window)->isVisible()) return *window;
+  return nullptr;
 }
 
 void frmMain::ShowAboutBox() {

@@ -56,7 +56,8 @@ class frmMain : public QMainWindow, public MainWindowPort {
   void CreateMenus();
   QMdiSubWindow* ActiveFrame() const;
   void CloseActiveChild();
-  void ActivatePrevious();
+  // The window that was active before `closing`, still open, or null.
+  QMdiSubWindow* PreviouslyActive(const QMdiSubWindow* closing) const;
   void ShowAboutBox();
 
   ProgramState& state_;

@@ -125,14 +125,19 @@ TEST_F(FrmMainTest, CloseClosesTheActiveChildAndDoesNothingWithoutOne) {
 TEST_F(FrmMainTest, CloseActivatesTheWindowActiveBeforeTheClosedOne) {
   window_.show();
   rules_.LiveStarted();
-  QMdiSubWindow* first = window_.ShowChild(new QLabel("first"));
+  window_.ShowChild(new QLabel("first"));
   QMdiSubWindow* second = window_.ShowChild(new QLabel("second"));
   QMdiSubWindow* third = window_.ShowChild(new QLabel("third"));
+  QMdiSubWindow* fourth = window_.ShowChild(new QLabel("fourth"));
   window_.MdiArea()->setActiveSubWindow(second);
-  window_.MdiArea()->setActiveSubWindow(first);
-  MenuItem(window_, "mnuFileClose")->trigger();
-  EXPECT_EQ(window_.MdiArea()->activeSubWindow(), second);
-  MenuItem(window_, "mnuFileClose")->trigger();
+  const auto close = [this] {
+    MenuItem(window_, "mnuFileClose")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  };
+  close();
+  EXPECT_EQ(window_.MdiArea()->activeSubWindow(), fourth);
+  close();
   EXPECT_EQ(window_.MdiArea()->activeSubWindow(), third);
 }
 

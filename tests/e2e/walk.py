@@ -777,9 +777,9 @@ def probe_stays():
         open_image_options(program)
         program.keys("alt+o")
         time.sleep(1.0)
-        program.keys("Escape")
-        activate("Grabber-Demo")
-        program.keys("ctrl+l", "alt+o")
+        # The keys go to the window that has the keyboard: the probe window while it
+        # stands, the main window once it is gone.
+        program.keys("Escape", "ctrl+l", "alt+o")
         program.step = "Esc and a second opening during the probes"
         if visible_windows("Image Options") or visible_windows("Multi Options"):
             shot = program.screenshot("probe-dismissed")
