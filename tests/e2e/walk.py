@@ -888,11 +888,12 @@ def live_behind_dialogs():
         program.expect("replaced", lambda view: not view.has_text("already exists"),
                        "the question to go")
 
-        program.keys("alt+f", "a")
-        program.expect("Save as into /proc", window("Save Image"), 'the dialog "Save Image"')
-        program.keys("ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "20", "/proc/pic.bmp"], check=True)
-        program.keys("Return")
+        # A working folder removed under the program: Ctrl+V fails and says so.
+        for name in os.listdir(WORKDIR):
+            os.remove(os.path.join(WORKDIR, name))
+        os.rmdir(WORKDIR)
+        activate("Grabber-Demo")
+        program.keys("ctrl+v")
         program.expect("failure message", text("could not be saved"),
                        "the message that the picture could not be saved")
         keeps_moving(program, "behind the message")
