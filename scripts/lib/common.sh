@@ -15,8 +15,9 @@ BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
 BUILD_PACKAGES+=(libturbojpeg0-dev)
 TEST_PACKAGES+=(ffmpeg python3 python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
                 gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly)
-# Installing and packaging: the desktop entry check and the package's dependencies.
-PACKAGE_PACKAGES=(desktop-file-utils dpkg-dev file gzip)
+# Installing and packaging: the desktop entry check, the package's dependencies and its
+# check by lintian.
+PACKAGE_PACKAGES=(desktop-file-utils dpkg-dev file gzip lintian)
 # The kernel video tests boot Debian's kernel under QEMU from a busybox initramfs.
 VIVID_PACKAGES=(qemu-system-x86 busybox-static gzip xz-utils)
 

@@ -27,7 +27,9 @@ private="$(cd "$root/usr" && find . -type d -path '*/lib*/grabber-demo' | sed 's
 expected=("bin/grabber-demo"
           "share/applications/grabber-demo.desktop"
           "share/icons/hicolor/scalable/apps/grabber-demo.svg"
-          "share/man/man1/grabber-demo.1.gz")
+          "share/man/man1/grabber-demo.1.gz"
+          "share/doc/grabber-demo/copyright"
+          "share/doc/grabber-demo/changelog.gz")
 for driver in "${drivers[@]}"; do expected+=("$private/$driver"); done
 installed="$(cd "$root/usr" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 wanted="$(printf '%s\n' "${expected[@]}" | sort)"

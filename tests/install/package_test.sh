@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree and reads it back: its control fields,
-# dependencies worked out from the libraries the program links, and its files.
+# dependencies worked out from the libraries the program links, its files, and what
+# lintian finds in it.
 #   package_test.sh <build directory>
 set -euo pipefail
 build="$1"
@@ -33,4 +34,10 @@ for file in ./usr/bin/grabber-demo ./usr/share/applications/grabber-demo.desktop
 done
 grep -q '^\./usr/lib/.*grabber-demo/libmorvane\.so$' <<<"$files" ||
   fail "the package lacks the simulated boards in its private folder"
-echo "passed: $(basename "$deb"), Depends: $depends"
+# Debian's own checker, every tag shown, informational and pedantic ones too.
+status=0
+lintian -I -E --pedantic "$deb" >"$scratch/lintian.log" 2>"$scratch/lintian.err" || status=$?
+[ ! -s "$scratch/lintian.log" ] || fail "lintian finds:
+$(cat "$scratch/lintian.log")"
+[ "$status" -eq 0 ] || fail "lintian ended with status $status: $(cat "$scratch/lintian.err")"
+echo "passed: $(basename "$deb"), lintian-clean, Depends: $depends"
