@@ -27,6 +27,16 @@ cmake -S "$ROOT" -B "$ROOT/build-tsan" -DGRABBER_TSAN=ON >/dev/null
 cmake --build "$ROOT/build-tsan" -j "$JOBS" --target recording_tests
 TSAN_OPTIONS="halt_on_error=1" "$ROOT/build-tsan/tests/recording_tests"
 
+# --- The network streams library under ThreadSanitizer: a small build of just the library
+# and its suites (its reader threads against local files and servers on 127.0.0.1).
+echo "== Network streams under ThreadSanitizer"
+cmake -S "$ROOT" -B "$ROOT/build-tsan-stream" -DGRABBER_TSAN=ON >/dev/null
+cmake --build "$ROOT/build-tsan-stream" -j "$JOBS" --target boards_stream_tests stream_server_tests \
+  driver_contract_tests morvane_stream
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir "$ROOT/build-tsan-stream" -R '^stream' --timeout 600
+# --- end of the network streams under ThreadSanitizer
+
 echo "== Normal build"
 build_tree "$ROOT/build"
 
