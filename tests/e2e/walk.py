@@ -907,6 +907,113 @@ def live_behind_dialogs():
 
 WALKS["live_behind_dialogs"] = live_behind_dialogs
 
+
+
+STREAM_SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "boards",
+                              "stream")
+
+
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_server(script, port):
+    """A test server of the stream library's suites, accepting connections."""
+    import socket
+    server = subprocess.Popen([os.path.join(STREAM_SCRIPTS, script), str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return server
+        except OSError:
+            time.sleep(0.1)
+    server.kill()
+    raise StepFailed(f"step 'servers': {script} did not start")
+
+
+def saturation(name):
+    """The mean colour saturation of the picture saved as `name`: colour bars have much,
+    snow none."""
+    result = subprocess.run(["convert", os.path.join(WORKDIR, name), "-colorspace", "HSL",
+                             "-channel", "G", "-separate", "-format", "%[fx:mean]", "info:"],
+                            capture_output=True, text=True, check=False)
+    try:
+        return float(result.stdout)
+    except ValueError:
+        return 0.0
+
+
+def network_cameras():
+    """--driver stream with two RTSP sources on grabber 1 and an HTTP MJPEG source on
+    grabber 2: the live windows show the colour bars; the RTSP server is killed and the
+    window shows snow, started again and the bars come back; Exit is clean, and the
+    password in the addresses shows nowhere."""
+    rtsp_port, http_port = free_port(), free_port()
+    rtsp = start_server("rtsp_server.py", rtsp_port)
+    http = start_server("mjpeg_server.py", http_port)
+    servers = [rtsp, http]
+    os.makedirs(WORKDIR, exist_ok=True)
+    sources = os.path.join(WORKDIR, "streams.conf")
+    with open(sources, "w") as f:
+        f.write(f"# Two cameras on grabber 1, one on grabber 2\n"
+                f"1 1 rtsp://viewer:hunter2@127.0.0.1:{rtsp_port}/bars\n"
+                f"1 2 rtsp://127.0.0.1:{rtsp_port}/bars?transport=tcp\n"
+                f"2 1 http://127.0.0.1:{http_port}/bars.mjpg\n")
+    live = ["Grabber 2, channel 1", "Grabber 1, channel 1", "Grabber 1, channel 2"]
+    program = Program({"MORVANE_STREAM_SOURCES": sources}, ["--driver", "stream"])
+    try:
+        open_live_windows(program, live)
+        time.sleep(1.0)
+        program.screenshot("live")
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V", saved("Grab1.BMP"), "Grab1.BMP in the working folder")
+        program.expect("colour bars", lambda view: saturation("Grab1.BMP") > 0.3,
+                       "Grab1.BMP to show the colour bars", timeout=2)
+        rtsp.kill()
+        rtsp.wait()
+        time.sleep(4.0)
+        program.screenshot("server-killed")
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V without the server", saved("Grab2.BMP"), "Grab2.BMP")
+        program.expect("snow", lambda view: saturation("Grab2.BMP") < 0.05,
+                       "Grab2.BMP to show snow", timeout=2)
+        rtsp = start_server("rtsp_server.py", rtsp_port)
+        servers.append(rtsp)
+        deadline = time.monotonic() + 25
+        number = 3
+        while True:
+            time.sleep(2.0)
+            program.keys("ctrl+v")
+            name = f"Grab{number}.BMP"
+            program.expect("Ctrl+V with the server back", saved(name), name)
+            time.sleep(0.3)
+            if saturation(name) > 0.3:
+                break
+            if time.monotonic() > deadline:
+                program.screenshot("not-back")
+                raise StepFailed("step 'pictures back': the colour bars did not come back "
+                                 "within 25 s of the server's restart")
+            number += 1
+        program.screenshot("back")
+        exit_with_ctrl_x(program)
+        errors = program.process.stderr.read().decode(errors="replace")
+        if "hunter2" in errors:
+            raise StepFailed("step 'password': the program's output shows the password")
+    finally:
+        program.close()
+        for server in servers:
+            server.kill()
+            server.wait()
+
+
+WALKS["network_cameras"] = network_cameras
+
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()
@@ -914,3 +1021,4 @@ if __name__ == "__main__":
         print(f"FAILED {WALK}: {failure}", file=sys.stderr)
         sys.exit(1)
     print(f"passed {WALK}")
+
