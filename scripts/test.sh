@@ -33,8 +33,11 @@ echo "== Network streams under ThreadSanitizer"
 cmake -S "$ROOT" -B "$ROOT/build-tsan-stream" -DGRABBER_TSAN=ON >/dev/null
 cmake --build "$ROOT/build-tsan-stream" -j "$JOBS" --target boards_stream_tests stream_server_tests \
   driver_contract_tests morvane_stream
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir "$ROOT/build-tsan-stream" -R '^stream' --timeout 600
+# The suites keep their own standard error to look through it: the reports go to files.
+rm -f "$ROOT"/build-tsan-stream/tsan-report.*
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$ROOT/build-tsan-stream/tsan-report" \
+  ctest --test-dir "$ROOT/build-tsan-stream" -R '^stream' --timeout 600 ||
+  { cat "$ROOT"/build-tsan-stream/tsan-report.* 2>/dev/null; exit 1; }
 # --- end of the network streams under ThreadSanitizer
 
 echo "== Normal build"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +53,29 @@ constexpr std::array<int, 7> kBarGreys{191, 169, 134, 112, 79, 57, 22};
 // H.264 at its fastest setting bleeds colour a little into the neighbouring bar.
 constexpr int kTolerance = 32;
 
+// What the library writes, from its reader threads and the test's own: each write whole,
+// under a lock that a write taking more room takes again.
+class LockedText : public std::stringbuf {
+ public:
+  std::string Text() {
+    const std::lock_guard lock(mutex_);
+    return str();
+  }
+
+ protected:
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    const std::lock_guard lock(mutex_);
+    return std::stringbuf::xsputn(text, count);
+  }
+  int_type overflow(int_type c) override {
+    const std::lock_guard lock(mutex_);
+    return std::stringbuf::overflow(c);
+  }
+
+ private:
+  std::recursive_mutex mutex_;
+};
+
 struct Picture {
   int BytesPerPixel = 1;
   std::vector<uint8_t> Bytes;
@@ -81,7 +105,7 @@ class StreamServerTest : public ::testing::Test {
     std::rewind(captured_);
     output.resize(std::fread(output.data(), 1, output.size(), captured_));
     std::fclose(captured_);
-    output += trace_.str();
+    output += traceText_.Text();
     EXPECT_EQ(output.find(kPassword), std::string::npos) << output;
     std::fputs(output.c_str(), stderr);
   }
@@ -162,7 +186,7 @@ class StreamServerTest : public ::testing::Test {
     return true;
   }
 
-  std::ostringstream& Trace() { return trace_; }
+  std::string Trace() { return traceText_.Text(); }
   // No signal now, and the grab shows snow rather than an old picture.
   void ExpectSnow(int16_t grabber, int16_t channel) {
     EXPECT_EQ(Signal(grabber, channel), 0);
@@ -175,7 +199,8 @@ class StreamServerTest : public ::testing::Test {
   }
 
  protected:
-  std::ostringstream trace_;
+  LockedText traceText_;
+  std::ostream trace_{&traceText_};
   std::unique_ptr<StreamBoards> boards_;
   Clock::duration longest_{};
 
@@ -214,10 +239,10 @@ TEST_P(StreamPixelTest, ShowsTheServersColourBars) {
   const std::string source =
       GetParam().Rtsp ? RtspSource(server) : HttpSource(server, "/bars.mjpg");
   Boards("2 4 " + source + "\n");
-  ASSERT_TRUE(WaitForSignal(2, 4, true, seconds(20))) << trace_.str();
+  ASSERT_TRUE(WaitForSignal(2, 4, true, seconds(20))) << traceText_.Text();
   std::string why;
   EXPECT_TRUE(ShowsBars(Grab(2, 4, GetParam().Format), &why)) << why;
-  EXPECT_NE(trace_.str().find(GetParam().Rtsp ? "h264" : "mjpeg"), std::string::npos)
+  EXPECT_NE(traceText_.Text().find(GetParam().Rtsp ? "h264" : "mjpeg"), std::string::npos)
       << "the trace names the stream's format";
   EXPECT_LT(longest_, kTimeout / 2) << "a driver call waited on the network";
 }
@@ -257,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::this_thread::sleep_for(seconds(3));
                     t.ExpectSnow(1, 1);
                     ASSERT_TRUE(server.Start());
-                    EXPECT_TRUE(t.WaitForSignal(1, 1, true, kBackAgain)) << t.Trace().str();
+                    EXPECT_TRUE(t.WaitForSignal(1, 1, true, kBackAgain)) << t.Trace();
                     t.ExpectBars(1, 1);
                   }},
         FaultCase{"KilledMidStreamAndStartedAgain",
@@ -265,21 +290,21 @@ INSTANTIATE_TEST_SUITE_P(
                     LocalServer server = RtspServer();
                     ASSERT_TRUE(server.Start());
                     t.Boards("1 1 " + RtspSource(server) + "\n");
-                    ASSERT_TRUE(t.WaitForSignal(1, 1, true, seconds(20))) << t.Trace().str();
+                    ASSERT_TRUE(t.WaitForSignal(1, 1, true, seconds(20))) << t.Trace();
                     server.Kill();
                     EXPECT_TRUE(t.WaitForSignal(1, 1, false, seconds(5)));
                     t.ExpectSnow(1, 1);
                     ASSERT_TRUE(server.Start());
-                    EXPECT_TRUE(t.WaitForSignal(1, 1, true, kBackAgain)) << t.Trace().str();
+                    EXPECT_TRUE(t.WaitForSignal(1, 1, true, kBackAgain)) << t.Trace();
                     t.ExpectBars(1, 1);
-                    EXPECT_NE(t.Trace().str().find("reconnecting"), std::string::npos);
+                    EXPECT_NE(t.Trace().find("reconnecting"), std::string::npos);
                   }},
         FaultCase{"StallsWithoutClosing",
                   [](auto& t) {
                     LocalServer server = HttpServer();
                     ASSERT_TRUE(server.Start());
                     t.Boards("1 1 " + HttpSource(server, "/stall.mjpg") + "\n");
-                    ASSERT_TRUE(t.WaitForSignal(1, 1, true, seconds(20))) << t.Trace().str();
+                    ASSERT_TRUE(t.WaitForSignal(1, 1, true, seconds(20))) << t.Trace();
                     EXPECT_TRUE(t.WaitForSignal(1, 1, false, seconds(5)));
                     t.ExpectSnow(1, 1);
                   }},
@@ -290,8 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.Boards("1 1 " + HttpSource(server, "/private.mjpg") + "\n");
                     std::this_thread::sleep_for(seconds(3));
                     t.ExpectSnow(1, 1);
-                    EXPECT_NE(t.Trace().str().find("viewer:***@"), std::string::npos)
-                        << t.Trace().str();
+                    EXPECT_NE(t.Trace().find("viewer:***@"), std::string::npos) << t.Trace();
                   }},
         FaultCase{"NotAStream",
                   [](auto& t) {
@@ -307,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_TRUE(server.Start());
                     // The server takes seconds to prepare a 4K stream before it answers.
                     t.Boards("1 1 " + RtspSource(server) + "\n", seconds(15));
-                    ASSERT_TRUE(t.WaitForSignal(1, 1, true, seconds(60))) << t.Trace().str();
-                    EXPECT_NE(t.Trace().str().find("3840x2160"), std::string::npos);
+                    ASSERT_TRUE(t.WaitForSignal(1, 1, true, seconds(60))) << t.Trace();
+                    EXPECT_NE(t.Trace().find("3840x2160"), std::string::npos);
                     t.ExpectBars(1, 1);
                   }},
         FaultCase{"MalformedSourcesFile",
@@ -317,9 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_TRUE(server.Start());
                     t.Boards("1 1\n1 one " + HttpSource(server, "/bars.mjpg") + "\n2 1 " +
                              HttpSource(server, "/bars.mjpg") + "\n");
-                    EXPECT_NE(t.Trace().str().find("streams.conf line 1: "), std::string::npos);
-                    EXPECT_NE(t.Trace().str().find("streams.conf line 2: "), std::string::npos);
-                    ASSERT_TRUE(t.WaitForSignal(2, 1, true, seconds(20))) << t.Trace().str();
+                    EXPECT_NE(t.Trace().find("streams.conf line 1: "), std::string::npos);
+                    EXPECT_NE(t.Trace().find("streams.conf line 2: "), std::string::npos);
+                    ASSERT_TRUE(t.WaitForSignal(2, 1, true, seconds(20))) << t.Trace();
                     t.ExpectBars(2, 1);
                     t.ExpectSnow(1, 1);
                   }}),
