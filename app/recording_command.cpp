@@ -106,6 +106,8 @@ void RecordingCommand::LiveEnded() {
 
 void RecordingCommand::Refresh() {
   ShowMessages(session_.TakeFailures());
+  // With no file left recording, the recording is over.
+  if (session_.AllFailed()) return Stop();
   const QString text =
       QString::fromStdString(RecordingStatusText(session_.Read(RecordingSession::Clock::now())));
   if (text != label_->text()) label_->setText(text);

@@ -1,14 +1,10 @@
 #include "recording/frame_recorder.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace {
 
 enum OpenState : int { kOpening, kOpened, kNotOpened };
-constexpr int kWorkerNiceness = 10;
 
 }  // namespace
 
@@ -61,9 +57,6 @@ FrameRecorder::Figures FrameRecorder::Read() const {
 }
 
 void FrameRecorder::Work(std::atomic<int>& opened) {
-  // The live loop comes first: on a busy machine the queue takes up the slack, while an
-  // encoder that took the loop's turn would slow every window.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNiceness);
   openFailure_ = file_.Open(description_);
   const bool ok = openFailure_.empty();
   opened.store(ok ? kOpened : kNotOpened, std::memory_order_release);

@@ -1,5 +1,6 @@
 #include "recording/recording_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -57,6 +58,12 @@ std::vector<std::string> RecordingSession::Stop() {
   reported_.clear();
   recording_ = false;
   return messages;
+}
+
+bool RecordingSession::AllFailed() const {
+  return recording_ && std::all_of(recorders_.begin(), recorders_.end(), [](const auto& recorder) {
+           return !recorder || recorder->Failed();
+         });
 }
 
 RecordingSession::Figures RecordingSession::Read(Clock::time_point now) const {

@@ -41,6 +41,8 @@ class RecordingSession {
   std::vector<std::string> Stop();
 
   bool Recording() const { return recording_; }
+  // True once every file of the recording has ended because writing failed.
+  bool AllFailed() const;
   const std::vector<std::shared_ptr<FrameRecorder>>& Recorders() const { return recorders_; }
   Figures Read(Clock::time_point now) const;
   // The message of each file whose writing failed since the last call, once.

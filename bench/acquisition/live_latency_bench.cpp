@@ -6,8 +6,10 @@
 // handling. The same run measures the display twice, alternating: with the program's
 // waits, which serve events until their deadline, and with waits that only sleep, so
 // events are served once per pass. Frames per second per window are compared between the
-// two.
+// two. A third display serves events while every window records to a file, as with
+// Ctrl+R: its figures are set against the serving display's.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -16,16 +18,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "acquisition/frm_live.h"
 #include "acquisition/image_options_memory.h"
 #include "acquisition/image_options_model.h"
 #include "acquisition/live_loop.h"
 #include "acquisition/live_start.h"
+#include "acquisition/live_window_handle.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "acquisition/multi_options_model.h"
 #include "acquisition/settings_commit.h"
@@ -33,6 +38,7 @@
 #include "app/qt_platform.h"
 #include "core/menu_rules.h"
 #include "driver/library_driver.h"
+#include "recording/frame_recorder.h"
 #include "tests/support/main_window.h"
 
 namespace {
@@ -72,6 +78,10 @@ class CountingWindow final : public LiveWindowPort {
     ++Frames;
     return window_->KeepFrame(info, bits, width, height);
   }
+  void RecordFrame(const uint8_t* bits, Clock::time_point grabbed) override {
+    window_->RecordFrame(bits, grabbed);
+  }
+  frmLive* Window() const { return static_cast<LiveWindowHandle&>(*window_).Window(); }
   long Frames = 0;
 
  private:
@@ -147,6 +157,7 @@ class EventPoster {
 struct Figures {
   std::vector<double> Latencies;
   double FramesPerSecond = 0;  // per window, the slowest window's
+  uint64_t Dropped = 0;        // by the recordings, when recording
 };
 
 double Median(std::vector<double> values) {
@@ -169,9 +180,27 @@ struct Desk {
     Counting = std::make_unique<CountingFactory>(*Mdi);
   }
 
-  // One live display of kRunTime with the given platform, events posted meanwhile.
-  Figures Measure(const LiveSelection& selection, Platform& waits) {
+  // One live display of kRunTime with the given platform, events posted meanwhile; every
+  // window records to a file in `recordings` when it is not empty.
+  Figures Measure(const LiveSelection& selection, Platform& waits,
+                  const std::filesystem::path& recordings = {}) {
     for (const auto& window : Counting->Windows) window->Frames = 0;
+    std::vector<std::shared_ptr<FrameRecorder>> files;
+    if (!recordings.empty()) {
+      const BitmapInfoHeader& header = State.DisplayBitmap.bmiHeader;
+      for (const auto& window : Counting->Windows) {
+        const std::string name = std::to_string(++fileCount_) + ".mkv";
+        files.push_back(std::make_shared<FrameRecorder>(
+            VideoFile::Description{(recordings / name).string(),
+                                   {header.biWidth, header.biHeight, header.biBitCount == 8},
+                                   "libx264",
+                                   name,
+                                   std::chrono::system_clock::now()},
+            Clock::now()));
+        if (!files.back()->Start().empty()) std::abort();
+        window->Window()->AttachRecorder(files.back());
+      }
+    }
     LatencyRecorder recorder;
     QTimer::singleShot(kRunTime, [this] { State.StopLive = -1; });
     const auto start = Clock::now();
@@ -186,6 +215,11 @@ struct Desk {
     for (const auto& window : Counting->Windows)
       if (slowest < 0 || window->Frames < slowest) slowest = window->Frames;
     figures.FramesPerSecond = static_cast<double>(slowest) / seconds;
+    for (const auto& window : Counting->Windows) window->Window()->AttachRecorder(nullptr);
+    for (const auto& file : files) {
+      file->Stop();
+      figures.Dropped += file->Read().Dropped;
+    }
     return figures;
   }
 
@@ -199,6 +233,9 @@ struct Desk {
   std::unique_ptr<frmMain> Main;
   std::unique_ptr<MdiLiveWindowFactory> Mdi;
   std::unique_ptr<CountingFactory> Counting;
+
+ private:
+  int fileCount_ = 0;
 };
 
 void BM_LiveLatency(benchmark::State& bench) {
@@ -210,12 +247,20 @@ void BM_LiveLatency(benchmark::State& bench) {
   CommitImageOptions(imageOptions, desk.State.Settings, memory, *desk.Driver, desk.Platform);
   MultiOptionsModel dialog(*desk.Driver, desk.Platform);
   if (!dialog.Load()) std::abort();
-  Figures serving, sleeping;
+  Figures serving, sleeping, recording;
+  const std::filesystem::path recordings =
+      std::filesystem::temp_directory_path() / ("latency-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(recordings);
   LiveStart start(desk.State, *desk.Driver, desk.Platform, *desk.Counting, desk.Rules,
                   [&](const LiveSelection& selection) {
                     for (auto _ : bench) {
                       Figures s = desk.Measure(selection, desk.Sleeping);
                       Figures w = desk.Measure(selection, desk.Platform);
+                      Figures r = desk.Measure(selection, desk.Platform, recordings);
+                      recording.Latencies.insert(recording.Latencies.end(), r.Latencies.begin(),
+                                                 r.Latencies.end());
+                      recording.FramesPerSecond += r.FramesPerSecond;
+                      recording.Dropped += r.Dropped;
                       sleeping.Latencies.insert(sleeping.Latencies.end(), s.Latencies.begin(),
                                                 s.Latencies.end());
                       serving.Latencies.insert(serving.Latencies.end(), w.Latencies.begin(),
@@ -225,6 +270,7 @@ void BM_LiveLatency(benchmark::State& bench) {
                     }
                   });
   if (!start.Run(dialog, {})) std::abort();
+  std::filesystem::remove_all(recordings);
   const auto worst = [](const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
   };
@@ -239,6 +285,10 @@ void BM_LiveLatency(benchmark::State& bench) {
   bench.counters["sleeping_fps_per_window"] =
       sleeping.FramesPerSecond / static_cast<double>(bench.iterations());
   bench.counters["fps_ratio"] = serving.FramesPerSecond / sleeping.FramesPerSecond;
+  bench.counters["recording_median_ms"] = Median(recording.Latencies);
+  bench.counters["recording_worst_ms"] = worst(recording.Latencies);
+  bench.counters["recording_fps_ratio"] = recording.FramesPerSecond / serving.FramesPerSecond;
+  bench.counters["recording_dropped"] = static_cast<double>(recording.Dropped);
 }
 BENCHMARK(BM_LiveLatency)->Unit(benchmark::kSecond)->Iterations(3);
 

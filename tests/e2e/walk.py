@@ -743,6 +743,22 @@ def recording():
             if frames < 5 or not 2.5 <= seconds <= longest:
                 raise StepFailed(f"{name}: {frames} frames over {seconds:.2f} s, expected "
                                  "about three seconds of frames")
+
+        # The folder removed under a recording: each file's end is said, and the live
+        # display goes on.
+        program.keys("ctrl+r")
+        program.expect("Ctrl+R a second time", text("REC "), '"REC" in the status bar')
+        time.sleep(1.0)
+        shutil.rmtree(videos)
+        program.expect("folder removed", text("the file or its folder was removed"),
+                       "a message that the recording ended", timeout=20)
+        program.screenshot("folder-removed")
+        activate("Grabber-Demo")
+        program.expect("live display goes on",
+                       lambda view: frame_rate(view) is not None
+                       and not view.has_text("live display stopped")
+                       and not view.has_text("REC "),
+                       "the live display running, and no \"REC\" once every file has ended")
         exit_with_ctrl_x(program)
     finally:
         program.close()

@@ -218,11 +218,46 @@ TEST_F(RecordingFailureTest, SessionSaysWhatKeepsEveryFileFromStarting) {
   EXPECT_TRUE(session.Recorders().empty());
 }
 
+// Each file's failure is reported once, and the recording is over when every file failed.
+TEST_F(RecordingFailureTest, SessionReportsEachFailedFileOnce) {
+  RecordingSession session;
+  const std::vector<RecordingTarget> targets{{1, 1, kColourField}, {2, 3, kColourField}};
+  const Clock::time_point start = Clock::now();
+  const RecordingOptions options{(Folder() / "videos").string(), RecordingCodec::H264};
+  ASSERT_TRUE(session.Start(options, targets, start, std::chrono::system_clock::now()).empty());
+  ASSERT_TRUE(session.Recording());
+  fs::remove_all(Folder() / "videos");
+  MovingPicture picture(kColourField);
+  std::vector<std::string> messages;
+  for (int frame = 0; frame < 500 && !session.AllFailed(); ++frame) {
+    const uint8_t* bits = picture.Next();
+    for (const auto& recorder : session.Recorders()) {
+      recorder->Offer(bits, start + std::chrono::milliseconds(40 * frame));
+      // The worker keeps up, so the frames reach the file rather than being dropped.
+      for (int wait = 0;
+           wait < 200 && !recorder->Failed() &&
+           recorder->Read().Frames + recorder->Read().Dropped < static_cast<uint64_t>(frame + 1);
+           ++wait)
+        std::this_thread::sleep_for(1ms);
+    }
+    for (std::string& message : session.TakeFailures()) messages.push_back(std::move(message));
+  }
+  ASSERT_TRUE(session.AllFailed());
+  for (std::string& message : session.TakeFailures()) messages.push_back(std::move(message));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("Grabber1-Channel1-"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("Grabber2-Channel3-"), std::string::npos) << messages[1];
+  EXPECT_TRUE(session.TakeFailures().empty());
+  EXPECT_TRUE(session.Stop().empty()) << "already said";
+  EXPECT_FALSE(session.Recording());
+}
+
 // A recording program killed outright leaves a file that decodes, with every frame but
 // those of at most the last second.
 TEST_F(RecordingFailureTest, AKilledRecordingKeepsAllButTheLastSecond) {
   struct Progress {
     std::atomic<int> Offered;
+    std::atomic<int> Dropped;
     std::atomic<int64_t> LastMilliseconds;
   };
   void* shared =
@@ -242,6 +277,7 @@ TEST_F(RecordingFailureTest, AKilledRecordingKeepsAllButTheLastSecond) {
       recorder.Offer(frame, grabbed);
       progress->LastMilliseconds =
           std::chrono::duration_cast<std::chrono::milliseconds>(grabbed - start).count();
+      progress->Dropped = static_cast<int>(recorder.Read().Dropped);
       ++progress->Offered;
       std::this_thread::sleep_until(grabbed + 40ms);
     }
@@ -253,6 +289,7 @@ TEST_F(RecordingFailureTest, AKilledRecordingKeepsAllButTheLastSecond) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   const int offered = progress->Offered;
+  const int dropped = progress->Dropped;
   const int64_t last = progress->LastMilliseconds;
   munmap(shared, sizeof(Progress));
 
@@ -260,7 +297,9 @@ TEST_F(RecordingFailureTest, AKilledRecordingKeepsAllButTheLastSecond) {
   ASSERT_TRUE(file.Read(FilePath(), false)) << file.Why;
   ASSERT_FALSE(file.Frames.empty());
   EXPECT_GE(file.Frames.back().Milliseconds, last - 1000);
-  EXPECT_GE(static_cast<int>(file.Frames.size()), offered - 1 - 25);
+  // Frames the queue dropped were never to be in the file; of the others, at most the last
+  // second's are missing.
+  EXPECT_GE(static_cast<int>(file.Frames.size()), offered - dropped - 1 - 25);
   for (size_t i = 1; i < file.Frames.size(); ++i)
     EXPECT_GT(file.Frames[i].Milliseconds, file.Frames[i - 1].Milliseconds);
 }
