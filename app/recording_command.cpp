@@ -55,9 +55,16 @@ void RecordingCommand::Toggle() {
     Start();
 }
 
+// Modal to the main window without an event loop of its own, so the live display goes on
+// behind it.
 void RecordingCommand::ShowOptions() {
-  frmRecordingOptions dialog(&main_, options_, DefaultRecordingFolder());
-  dialog.exec();
+  if (!optionsDialog_) {
+    optionsDialog_ = new frmRecordingOptions(&main_, options_, DefaultRecordingFolder());
+    connect(optionsDialog_, &QDialog::finished, optionsDialog_, &QObject::deleteLater);
+    optionsDialog_->open();
+  }
+  optionsDialog_->raise();
+  optionsDialog_->activateWindow();
 }
 
 void RecordingCommand::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include "recording/recording_options.h"
@@ -8,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class frmRecordingOptions;
 class frmMain;
 struct ProgramState;
 
@@ -50,6 +52,7 @@ class RecordingCommand : public QObject {
   QTimer timer_;
   RecordingOptions options_;
   RecordingSession session_;
+  QPointer<frmRecordingOptions> optionsDialog_;
   int liveDisplays_ = 0;
 };
 
