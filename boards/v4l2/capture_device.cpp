@@ -146,6 +146,29 @@ std::vector<std::pair<int, int>> CaptureDevice::DiscreteSizes(uint32_t pixelForm
   return sizes;
 }
 
+std::optional<int64_t> CaptureDevice::FastestPeriod(uint32_t pixelFormat, int width, int height) {
+  std::optional<int64_t> fastest;
+  const auto take = [&](const v4l2_fract& period) {
+    if (period.numerator == 0 || period.denominator == 0) return;
+    const int64_t micros = int64_t{period.numerator} * 1'000'000 / period.denominator;
+    if (!fastest || micros < *fastest) fastest = micros;
+  };
+  for (uint32_t index = 0;; ++index) {
+    v4l2_frmivalenum interval{};
+    interval.index = index;
+    interval.pixel_format = pixelFormat;
+    interval.width = static_cast<uint32_t>(width);
+    interval.height = static_cast<uint32_t>(height);
+    if (Ioctl(VIDIOC_ENUM_FRAMEINTERVALS, &interval) < 0) break;
+    if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE) {
+      take(interval.stepwise.min);
+      break;
+    }
+    take(interval.discrete);
+  }
+  return fastest;
+}
+
 CaptureDevice::Result CaptureDevice::SetFormat(const CaptureFormat& wanted, CaptureFormat& set) {
   v4l2_format format{};
   format.type = kCapture;

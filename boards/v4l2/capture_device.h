@@ -77,6 +77,9 @@ class CaptureDevice {
   std::vector<uint32_t> PixelFormats();
   // The discrete frame sizes of `pixelFormat`; empty when the sizes are not discrete.
   std::vector<std::pair<int, int>> DiscreteSizes(uint32_t pixelFormat);
+  // Microseconds per frame at the fastest rate the device lists for `pixelFormat` at
+  // `width` x `height`; nothing when it lists no rates.
+  std::optional<int64_t> FastestPeriod(uint32_t pixelFormat, int width, int height);
   // Sets the format closest to `wanted` the driver offers and answers that in `set`.
   Result SetFormat(const CaptureFormat& wanted, CaptureFormat& set);
   Result GetFormat(CaptureFormat& format);

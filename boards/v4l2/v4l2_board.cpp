@@ -8,6 +8,7 @@
 
 #include "boards/common/color_bar_source.h"
 #include "boards/common/video_standard.h"
+#include "boards/v4l2/format_choice.h"
 #include "driver/morvane_abi.h"
 
 namespace {
@@ -36,6 +37,9 @@ constexpr int kMaxDequeues = 16;
 // enough for a decoder to lock, short enough that an input without lock keeps the live
 // display going.
 constexpr int64_t kLockWaitMicros = 250'000;
+// How long a device may deliver only frames that do not decode before its input counts
+// as without signal.
+constexpr int64_t kUndecodableMicros = 1'000'000;
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
 // What every call answers once the device is gone, Data_Present and Start_Grabber among
 // them: an error, never "not yet".
@@ -250,19 +254,6 @@ int16_t V4l2Board::ApplyColorSystem(bool& changed) {
 int16_t V4l2Board::NegotiateFormat() {
   const ImageGeometry& geometry = *geometry_;
   const bool grey = geometry.BytesPerPixel() == 1;
-  const std::vector<uint32_t> offered = device_.PixelFormats();
-  auto usable = [&](const auto& sources) -> uint32_t {
-    for (uint32_t source : sources)
-      if (std::find(offered.begin(), offered.end(), source) != offered.end()) return source;
-    return 0;
-  };
-  const uint32_t pixelFormat =
-      grey ? usable(pixel_rows::GreySources()) : usable(pixel_rows::ColourSources());
-  if (pixelFormat == 0)
-    return Report(kUnknownParameter, std::string("offers none of the pixel formats the library "
-                                                 "converts into ") +
-                                         (grey ? "grey" : "colour") + " pictures");
-
   int resX = 0, resY = 0, firstField = -1;
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
@@ -271,6 +262,24 @@ int16_t V4l2Board::NegotiateFormat() {
     resY = std::max(resY, field.ResY);
     if (firstField < 0) firstField = f;
   }
+
+  const std::vector<uint32_t> offered = device_.PixelFormats();
+  uint32_t pixelFormat = 0;
+  if (config_.Format) {
+    if (std::find(offered.begin(), offered.end(), *config_.Format) == offered.end())
+      return Report(kUnknownParameter,
+                    "does not offer the pixel format MORVANE_V4L2_FORMAT asks for");
+    pixelFormat = *config_.Format;
+  } else {
+    pixelFormat = format_choice::Choose(offered, grey, [&](uint32_t format) {
+      const auto [width, height] = NearestSize(format, resX, 2 * resY);
+      return device_.FastestPeriod(format, width, height);
+    });
+  }
+  if (pixelFormat == 0)
+    return Report(kUnknownParameter, std::string("offers none of the pixel formats the library "
+                                                 "converts into ") +
+                                         (grey ? "grey" : "colour") + " pictures");
   CaptureFormat wanted{pixelFormat,
                        resX,
                        geometry.FullFrame() ? 2 * resY : resY,
@@ -287,25 +296,31 @@ int16_t V4l2Board::NegotiateFormat() {
     // A device without fields: a frame holding both fields' lines, of the nearest size
     // the device offers; a field is then every other line.
     wanted.Field = V4L2_FIELD_NONE;
-    wanted.Height = 2 * resY;
-    const auto sizes = device_.DiscreteSizes(pixelFormat);
-    const auto distance = [&](const std::pair<int, int>& size) {
-      return std::abs(size.first - wanted.Width) + std::abs(size.second - wanted.Height);
-    };
-    const auto nearest = std::min_element(sizes.begin(), sizes.end(), [&](auto& a, auto& b) {
-      return distance(a) < distance(b) ||
-             (distance(a) == distance(b) && a.first * a.second > b.first * b.second);
-    });
-    if (nearest != sizes.end()) std::tie(wanted.Width, wanted.Height) = *nearest;
+    std::tie(wanted.Width, wanted.Height) = NearestSize(pixelFormat, resX, 2 * resY);
     if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
   }
   if (auto failure = device_.GetFormat(set)) return Report(*failure);
-  if (!converter_.Configure(set, geometry))
+  const bool configured = set.PixelFormat == V4L2_PIX_FMT_MJPEG
+                              ? mjpeg_.Configure(set, geometry)
+                              : converter_.Configure(set, geometry);
+  if (!configured)
     return Report(kUnknownParameter, "answered a picture format the library does not convert");
   format_ = set;
   formatSet_ = true;
   UpdateFieldTime();
   return kNoError;
+}
+
+std::pair<int, int> V4l2Board::NearestSize(uint32_t pixelFormat, int width, int height) {
+  const auto sizes = device_.DiscreteSizes(pixelFormat);
+  const auto distance = [&](const std::pair<int, int>& size) {
+    return std::abs(size.first - width) + std::abs(size.second - height);
+  };
+  const auto nearest = std::min_element(sizes.begin(), sizes.end(), [&](auto& a, auto& b) {
+    return distance(a) < distance(b) ||
+           (distance(a) == distance(b) && a.first * a.second > b.first * b.second);
+  });
+  return nearest != sizes.end() ? *nearest : std::pair{width, height};
 }
 
 int16_t V4l2Board::Set_LDec(int16_t on) {
@@ -373,7 +388,7 @@ int16_t V4l2Board::Get_Signal_Status(int16_t& code) {
     code = Report(*failure);
     return kFailed;
   }
-  if (input.Status & (V4L2_IN_ST_NO_POWER | V4L2_IN_ST_NO_SIGNAL)) return 0;
+  if (Undecodable() || input.Status & (V4L2_IN_ST_NO_POWER | V4L2_IN_ST_NO_SIGNAL)) return 0;
   if (input.Status & (V4L2_IN_ST_NO_H_LOCK | V4L2_IN_ST_NO_V_LOCK | V4L2_IN_ST_NO_STD_LOCK))
     return 2;
   return 3;
@@ -413,6 +428,8 @@ int16_t V4l2Board::EnsureStreaming() {
     return Report(*failure);
   }
   streamStartedAt_ = system_.NowMicros();
+  decodedAt_ = streamStartedAt_;
+  refusedSinceDecoded_ = false;
   freshness_.StreamStarted();
   freshness_.RequireBeginAfter(streamStartedAt_ + Settle());
   return kNoError;
@@ -506,13 +523,36 @@ int16_t V4l2Board::TakeFrames(bool deliver) {
     const auto [frame, failure] = device_.Dequeue();
     if (failure) return StreamFailed(*failure);
     if (!frame) return kNoError;
-    if (Usable(*frame) && deliver) {
-      converter_.Convert(frame->Data, frame->Bytes, buffers_.Current(), buffers_.Size());
-      delivered_ = true;
-    }
+    if (Usable(*frame) && deliver) Deliver(*frame);
     if (auto requeued = device_.Requeue(frame->Index)) return StreamFailed(*requeued);
   }
   return kNoError;
+}
+
+void V4l2Board::Deliver(const CaptureDevice::Frame& frame) {
+  if (format_.PixelFormat != V4L2_PIX_FMT_MJPEG) {
+    converter_.Convert(frame.Data, frame.Bytes, buffers_.Current(), buffers_.Size());
+    delivered_ = true;
+    return;
+  }
+  if (mjpeg_.Decode(frame.Data, frame.Bytes, buffers_.Current(), buffers_.Size())) {
+    decodedAt_ = system_.NowMicros();
+    refusedSinceDecoded_ = false;
+    delivered_ = true;
+    return;
+  }
+  // The grab waits for the next frame; the picture of the last good one stays.
+  ++refusedFrames_;
+  refusedSinceDecoded_ = true;
+  if (config_.Trace)
+    errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
+            << "): frame " << frame.Sequence << " is no whole JPEG image and is skipped ("
+            << refusedFrames_ << " skipped so far)\n";
+}
+
+bool V4l2Board::Undecodable() const {
+  return formatSet_ && format_.PixelFormat == V4L2_PIX_FMT_MJPEG && device_.Streaming() &&
+         refusedSinceDecoded_ && system_.NowMicros() - decodedAt_ >= kUndecodableMicros;
 }
 
 int16_t V4l2Board::Data_Present(int16_t& code) {
@@ -542,6 +582,11 @@ int16_t V4l2Board::Data_Present(int16_t& code) {
   if (const int16_t failed = TakeFrames(true)) {
     code = FailGrab(failed);
     return kFailed;
+  }
+  if (!delivered_ && Undecodable() && system_.NowMicros() - startedAt_ >= CaptureMicros()) {
+    // No signal: the grab ends with snow after a frame's time, as on an input without one.
+    DrawPicture();
+    delivered_ = true;
   }
   return delivered_ ? Ready() : kCapturing;
 }

@@ -15,6 +15,7 @@
 #include "boards/v4l2/capture_device.h"
 #include "boards/v4l2/frame_converter.h"
 #include "boards/v4l2/frame_freshness.h"
+#include "boards/v4l2/mjpeg_decoder.h"
 #include "boards/v4l2/v4l2_config.h"
 
 // One grabber of the driver interface over one V4L2 capture node. Channel n is the
@@ -57,6 +58,9 @@ class V4l2Board {
   int16_t EnsureOpen();
   int16_t ApplyColorSystem(bool& changed);
   int16_t NegotiateFormat();
+  // The frame size of `pixelFormat` the device lists nearest `width` x `height`, or that
+  // size where it lists none.
+  std::pair<int, int> NearestSize(uint32_t pixelFormat, int width, int height);
   int16_t EnsureStreaming();
   // Sets the input and the format again where another program changed them while the
   // library was not streaming.
@@ -65,6 +69,11 @@ class V4l2Board {
   // Takes the frames the device has filled and hands their buffers back; converts the
   // first fresh, undamaged one when `deliver`.
   int16_t TakeFrames(bool deliver);
+  // Converts or decodes `frame` into the picture; an MJPEG frame that does not decode is
+  // skipped and counted.
+  void Deliver(const CaptureDevice::Frame& frame);
+  // An MJPEG device that has delivered nothing decodable for a second: no signal.
+  bool Undecodable() const;
   // A failure while streaming: reported, and the stream stopped and its buffers freed, so
   // that the next grab starts it anew.
   int16_t StreamFailed(const DeviceFailure& failure);
@@ -115,6 +124,10 @@ class V4l2Board {
   CaptureFormat format_;
   bool formatSet_ = false;
   FrameConverter converter_;
+  MjpegDecoder mjpeg_;
+  int64_t decodedAt_ = 0;
+  bool refusedSinceDecoded_ = false;
+  int64_t refusedFrames_ = 0;
   int64_t fieldMicros_;
   int lines_;
   int64_t switchedAt_;

@@ -1,5 +1,7 @@
 #include "boards/v4l2/v4l2_config.h"
 
+#include <linux/videodev2.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -24,6 +26,23 @@ std::optional<int> V4l2Config::ParseMillis(std::string_view text) {
   return environment_settings::WholeNumber(Trimmed(text), 0, 10'000);
 }
 
+std::optional<uint32_t> V4l2Config::ParseFormat(std::string_view text) {
+  struct Name {
+    std::string_view Code;
+    std::string_view Common;
+    uint32_t Format;
+  };
+  static constexpr Name kNames[]{
+      {"GREY", "GREY", V4L2_PIX_FMT_GREY},     {"YUYV", "YUYV", V4L2_PIX_FMT_YUYV},
+      {"UYVY", "UYVY", V4L2_PIX_FMT_UYVY},     {"BGR3", "BGR24", V4L2_PIX_FMT_BGR24},
+      {"RGB3", "RGB24", V4L2_PIX_FMT_RGB24},   {"BGR4", "BGR32", V4L2_PIX_FMT_BGR32},
+      {"XR24", "XBGR32", V4L2_PIX_FMT_XBGR32}, {"MJPG", "MJPEG", V4L2_PIX_FMT_MJPEG}};
+  text = Trimmed(text);
+  for (const Name& name : kNames)
+    if (text == name.Code || text == name.Common) return name.Format;
+  return std::nullopt;
+}
+
 std::optional<bool> V4l2Config::ParseSwitch(std::string_view text) {
   text = Trimmed(text);
   if (text == "1") return true;
@@ -40,6 +59,8 @@ V4l2Config V4l2Config::Read(const char* (*lookup)(const char* name), std::ostrea
                 "milliseconds, 0 to 10000");
   settings.Read("MORVANE_V4L2_STOP_STREAMING", ParseSwitch, config.StopStreaming, "1 or 0");
   settings.Read("MORVANE_V4L2_TRACE", ParseSwitch, config.Trace, "1 or 0");
+  settings.Read("MORVANE_V4L2_FORMAT", ParseFormat, config.Format,
+                "a pixel format such as MJPG, YUYV or BGR24");
   // The second grabber on a node would find it busy with the first.
   std::vector<std::string> distinct;
   for (const std::string& node : config.Devices) {

@@ -17,18 +17,23 @@ struct V4l2Config {
   std::optional<int> SettleMillis;
   bool StopStreaming = false;
   bool Trace = false;
+  // The pixel format to capture in, whatever the picture; unset lets the library choose.
+  std::optional<uint32_t> Format;
 
   // "/dev/video2,/dev/v4l/by-path/pci-0000:03:00.0-video-index0": up to four nodes
   // separated by commas (by-path names hold colons).
   static std::optional<std::vector<std::string>> ParseDevices(std::string_view text);
   static std::optional<int> ParseMillis(std::string_view text);
+  // A format the library converts, by its four-character code ("MJPG", "YUYV") or its
+  // common name ("MJPEG", "BGR24"); nothing for any other text.
+  static std::optional<uint32_t> ParseFormat(std::string_view text);
   // "1" or "0".
   static std::optional<bool> ParseSwitch(std::string_view text);
 
   // The configuration from MORVANE_V4L2_DEVICES (a node listed twice is reported and
   // left out the second time), MORVANE_V4L2_SETTLE_MS,
-  // MORVANE_V4L2_STOP_STREAMING and MORVANE_V4L2_TRACE as `lookup` finds them. A
-  // malformed value is reported on `errors` and its default kept.
+  // MORVANE_V4L2_STOP_STREAMING, MORVANE_V4L2_TRACE and MORVANE_V4L2_FORMAT as `lookup` finds them.
+  // A malformed value is reported on `errors` and its default kept.
   static V4l2Config Read(const char* (*lookup)(const char* name), std::ostream& errors);
 };
 

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "tests/boards/v4l2/frame_pattern.h"
+#include "tests/boards/v4l2/jpeg_frames.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ int FakeCaptureDevice::Mappings() const {
 }
 
 int64_t FakeCaptureDevice::FramePeriod() const {
+  if (const auto own = profile_.FormatPeriods.find(format_.pixelformat);
+      own != profile_.FormatPeriods.end())
+    return own->second;
   if (!profile_.Interlaced) return profile_.FramePeriodMicros;
   return standard_ & V4L2_STD_525_60 ? 33'367 : 40'000;
 }
@@ -120,6 +124,11 @@ v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
   format.bytesperline = static_cast<uint32_t>((pixels + profile_.LinePadding + alignment - 1) /
                                               alignment * alignment);
   format.sizeimage = format.bytesperline * format.height;
+  if (format.pixelformat == V4L2_PIX_FMT_MJPEG) {
+    // Room for the largest image; a compressed frame has no lines.
+    format.bytesperline = 0;
+    format.sizeimage = format.width * format.height * 2;
+  }
   format.colorspace = V4L2_COLORSPACE_SMPTE170M;
   return format;
 }
@@ -177,13 +186,13 @@ void FakeCaptureDevice::Advance() {
 void FakeCaptureDevice::Complete(uint32_t index, uint64_t frame) {
   const auto [begin, end] = FrameTimes(frame);
   Buffer& buffer = buffers_[index];
-  Fill(buffer, InputAt(begin));
+  const size_t used = Fill(buffer, InputAt(begin), frame);
   v4l2_buffer& done = buffer.Done;
   done = {};
   done.index = index;
   done.type = kCapture;
   done.memory = V4L2_MEMORY_MMAP;
-  done.bytesused = format_.sizeimage;
+  done.bytesused = static_cast<uint32_t>(used);
   done.field = format_.field;
   done.sequence = faults_.FirstSequence + static_cast<uint32_t>(frame);
   done.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
@@ -197,8 +206,28 @@ void FakeCaptureDevice::Complete(uint32_t index, uint64_t frame) {
   done_.push_back(index);
 }
 
-void FakeCaptureDevice::Fill(Buffer& buffer, int input) const {
+const std::vector<uint8_t>& FakeCaptureDevice::PatternJpeg(int input) const {
+  auto& jpeg = jpegs_[{input, format_.width, format_.height}];
+  if (jpeg.empty())
+    jpeg = jpeg_frames::PatternJpeg(input, static_cast<int>(format_.width),
+                                    static_cast<int>(format_.height));
+  return jpeg;
+}
+
+size_t FakeCaptureDevice::Fill(Buffer& buffer, int input, uint64_t frame) const {
   const v4l2_pix_format& f = format_;
+  if (f.pixelformat == V4L2_PIX_FMT_MJPEG) {
+    std::vector<uint8_t> jpeg = PatternJpeg(input);
+    if (profile_.MjpegWithoutHuffmanTablesToo && frame % 2 == 1)
+      jpeg = jpeg_frames::WithoutHuffmanTables(jpeg);
+    const auto count = static_cast<uint32_t>(frame);
+    if (faults_.CorruptFrames.count(count)) jpeg_frames::DamageScan(jpeg);
+    if (faults_.CutShortFrames.count(count)) jpeg.resize(jpeg.size() / 2);
+    std::fill(buffer.Memory.begin(), buffer.Memory.end(), 0);
+    const size_t used = std::min(jpeg.size(), buffer.Memory.size());
+    std::copy(jpeg.begin(), jpeg.begin() + static_cast<ptrdiff_t>(used), buffer.Memory.begin());
+    return used;
+  }
   const int width = static_cast<int>(f.width);
   const bool bars = ShowsBars();
   std::fill(buffer.Memory.begin(), buffer.Memory.end(), kPadding);
@@ -240,6 +269,7 @@ void FakeCaptureDevice::Fill(Buffer& buffer, int input) const {
       }
     }
   }
+  return f.sizeimage;
 }
 
 int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
@@ -273,6 +303,8 @@ int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
     }
     case VIDIOC_ENUM_FRAMESIZES:
       return EnumerateFrameSizes(*static_cast<v4l2_frmsizeenum*>(argument));
+    case VIDIOC_ENUM_FRAMEINTERVALS:
+      return EnumerateFrameIntervals(*static_cast<v4l2_frmivalenum*>(argument));
     case VIDIOC_G_FMT: {
       auto& format = *static_cast<v4l2_format*>(argument);
       if (format.type != kCapture) return Fail(EINVAL);
@@ -383,6 +415,23 @@ int FakeCaptureDevice::EnumerateFrameSizes(v4l2_frmsizeenum& size) const {
   if (size.index > 0) return Fail(EINVAL);
   size.type = V4L2_FRMSIZE_TYPE_STEPWISE;
   size.stepwise = {16, kMaxWidth, 2, 8, 576, 1};
+  return 0;
+}
+
+int FakeCaptureDevice::EnumerateFrameIntervals(v4l2_frmivalenum& interval) const {
+  const auto& offered = profile_.PixelFormats;
+  const auto& sizes = profile_.FrameSizes;
+  const std::pair<int, int> size{interval.width, interval.height};
+  if (profile_.Interlaced ||
+      std::find(offered.begin(), offered.end(), interval.pixel_format) == offered.end() ||
+      std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+    return Fail(EINVAL);
+  if (interval.index > 0) return Fail(EINVAL);
+  const auto own = profile_.FormatPeriods.find(interval.pixel_format);
+  const int64_t period =
+      own != profile_.FormatPeriods.end() ? own->second : profile_.FramePeriodMicros;
+  interval.type = V4L2_FRMIVAL_TYPE_DISCRETE;
+  interval.discrete = {static_cast<uint32_t>(period), 1'000'000};
   return 0;
 }
 

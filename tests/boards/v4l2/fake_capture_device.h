@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ class FakeCaptureDevice {
     bool Vanished = false;
     // Frames, counted from the start of streaming, delivered flagged as errors.
     std::set<uint32_t> ErrorFrames;
+    // MJPEG frames, counted alike, cut short or with their scan damaged.
+    std::set<uint32_t> CutShortFrames;
+    std::set<uint32_t> CorruptFrames;
     // How many of the next VIDIOC_QBUF calls fail with EINVAL.
     int QueueErrors = 0;
     // A fatal streaming error: VIDIOC_DQBUF and VIDIOC_QBUF fail with EIO until streaming
@@ -82,7 +86,11 @@ class FakeCaptureDevice {
   // that have ended.
   void Advance();
   void Complete(uint32_t index, uint64_t frame);
-  void Fill(Buffer& buffer, int input) const;
+  // Answers the bytes used.
+  size_t Fill(Buffer& buffer, int input, uint64_t frame) const;
+  // The JPEG image of `input`'s frame pattern at the format's size.
+  const std::vector<uint8_t>& PatternJpeg(int input) const;
+  int EnumerateFrameIntervals(v4l2_frmivalenum& interval) const;
 
   int QueryCapability(v4l2_capability& capability) const;
   int EnumerateInput(v4l2_input& input) const;
@@ -118,4 +126,6 @@ class FakeCaptureDevice {
   // The next frame to begin, and the buffer and frame being written now.
   uint64_t nextFrame_ = 0;
   std::optional<std::pair<uint32_t, uint64_t>> filling_;
+  // Encoding a frame takes long: each input's image, by its size, is made once.
+  mutable std::map<std::tuple<int, uint32_t, uint32_t>, std::vector<uint8_t>> jpegs_;
 };

@@ -84,6 +84,28 @@ FakeDeviceProfile FakeDeviceProfile::Webcam() {
   return p;
 }
 
+FakeDeviceProfile FakeDeviceProfile::MjpegWebcam() {
+  FakeDeviceProfile p = Webcam();
+  p.Card = "Fake MJPEG webcam";
+  p.PixelFormats = {V4L2_PIX_FMT_MJPEG};
+  p.MjpegWithoutHuffmanTablesToo = true;
+  return p;
+}
+
+FakeDeviceProfile FakeDeviceProfile::HdGrabber() {
+  FakeDeviceProfile p;
+  p.Card = "Fake HDMI grabber";
+  p.Inputs = {{"HDMI", false, 0, 0}};
+  p.PixelFormats = {V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV};
+  p.SingleFields = false;
+  p.Interlaced = false;
+  p.Scales = false;
+  p.FrameSizes = {{1920, 1080}};
+  p.FramePeriodMicros = 33'333;
+  p.FormatPeriods = {{V4L2_PIX_FMT_YUYV, 200'000}};
+  return p;
+}
+
 std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
   FakeMachine machine;
   if (name == "analog4") {
@@ -95,6 +117,10 @@ std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
   } else if (name == "webcam") {
     machine.Nodes = {{FakeDeviceProfile::Webcam(), 0},
                      {std::nullopt, V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING}};
+  } else if (name == "mjpeg-webcam") {
+    machine.Nodes = {{FakeDeviceProfile::MjpegWebcam(), 0}};
+  } else if (name == "hd") {
+    machine.Nodes = {{FakeDeviceProfile::HdGrabber(), 0}};
   } else {
     return std::nullopt;
   }

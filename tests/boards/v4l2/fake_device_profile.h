@@ -3,6 +3,7 @@
 #include <linux/videodev2.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +44,11 @@ struct FakeDeviceProfile {
   bool Scales = true;
   std::vector<std::pair<int, int>> FrameSizes;
   int64_t FramePeriodMicros = 33'333;
+  // Formats captured at another period than `FramePeriodMicros`, as VIDIOC_ENUM_FRAMEINTERVALS
+  // lists them for a progressive device.
+  std::map<uint32_t, int64_t> FormatPeriods;
+  // Every other MJPEG frame comes without Huffman tables, as many webcams send them.
+  bool MjpegWithoutHuffmanTablesToo = false;
   // bytesperline: the pixels' bytes plus `linePadding`, rounded up to `lineAlignment`.
   int LinePadding = 0;
   int LineAlignment = 1;
@@ -60,6 +66,10 @@ struct FakeDeviceProfile {
   // A webcam: one input without standards, YUYV in discrete sizes, no fields, and a test
   // pattern with colour bars.
   static FakeDeviceProfile Webcam();
+  // A webcam offering MJPEG alone, every other frame without Huffman tables.
+  static FakeDeviceProfile MjpegWebcam();
+  // An HDMI grabber of 1920 x 1080 frames: MJPEG at 30 frames a second, YUYV at 5.
+  static FakeDeviceProfile HdGrabber();
 };
 
 // The nodes of a fake machine, /dev/video0 onwards: capture devices, and nodes that are
@@ -73,6 +83,7 @@ struct FakeMachine {
   std::vector<Node> Nodes;
 
   // "analog4": two 4-input analogue cards and a VBI node; "usb": one USB grabber;
-  // "webcam": a webcam and its metadata node. Nothing for another name.
+  // "webcam": a webcam and its metadata node; "mjpeg-webcam" and "hd": the webcam offering
+  // MJPEG alone and the HD grabber. Nothing for another name.
   static std::optional<FakeMachine> Named(const std::string& name);
 };

@@ -2,7 +2,10 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "tests/boards/v4l2/frame_pattern.h"
 
 namespace jpeg_frames {
 
@@ -35,6 +38,21 @@ std::vector<uint8_t> WithoutHuffmanTables(const std::vector<uint8_t>& jpeg) {
   }
   out.insert(out.end(), jpeg.begin() + static_cast<ptrdiff_t>(at), jpeg.end());
   return out;
+}
+
+std::vector<uint8_t> PatternJpeg(int input, int width, int height) {
+  std::vector<uint8_t> bgr(static_cast<size_t>(width * height * 3));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto pixel = frame_pattern::Bgr(input, y & 1, y >> 1, x);
+      std::copy(pixel.begin(), pixel.end(), bgr.begin() + (y * width + x) * 3);
+    }
+  return Encode(bgr, width, height);
+}
+
+void DamageScan(std::vector<uint8_t>& jpeg) {
+  for (size_t b = jpeg.size() - 60; b < jpeg.size() - 20; ++b) jpeg[b] = 0xFF;
+  jpeg[jpeg.size() - 20] = 0xC8;
 }
 
 std::vector<uint8_t> Decode(const std::vector<uint8_t>& jpeg, int width, int height, bool grey) {

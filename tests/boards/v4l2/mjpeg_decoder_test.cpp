@@ -167,12 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherSize",
             [](std::vector<uint8_t>& j) { j = jpeg_frames::Encode(Picture(32, 32), 32, 32); },
             true},
-        DamageCase{"CorruptScan",
-                   [](std::vector<uint8_t>& j) {
-                     // Bytes of the scan turned into a marker the decoder meets early.
-                     for (size_t b = j.size() - 60; b < j.size() - 20; ++b) j[b] = 0xFF;
-                     j[j.size() - 20] = 0xC8;
-                   },
+        DamageCase{"CorruptScan", [](std::vector<uint8_t>& j) { jpeg_frames::DamageScan(j); },
                    false}),
     [](const auto& info) { return std::string(info.param.Name); });
 

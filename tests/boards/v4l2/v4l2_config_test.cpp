@@ -2,6 +2,7 @@
 #include "boards/v4l2/v4l2_config.h"
 
 #include <gtest/gtest.h>
+#include <linux/videodev2.h>
 
 #include <map>
 #include <sstream>
@@ -43,7 +44,8 @@ TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
   environment = {{"MORVANE_V4L2_DEVICES", "/dev/video3"},
                  {"MORVANE_V4L2_SETTLE_MS", "soon"},
                  {"MORVANE_V4L2_STOP_STREAMING", "1"},
-                 {"MORVANE_V4L2_TRACE", "yes"}};
+                 {"MORVANE_V4L2_TRACE", "yes"},
+                 {"MORVANE_V4L2_FORMAT", " MJPG "}};
   std::ostringstream errors;
   const V4l2Config config = V4l2Config::Read(
       [](const char* name) -> const char* {
@@ -55,6 +57,7 @@ TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
   EXPECT_FALSE(config.SettleMillis.has_value()) << "two fields, the default";
   EXPECT_TRUE(config.StopStreaming);
   EXPECT_FALSE(config.Trace);
+  EXPECT_EQ(config.Format, V4L2_PIX_FMT_MJPEG);
   EXPECT_EQ(errors.str(),
             "libmorvane-v4l2: MORVANE_V4L2_SETTLE_MS=\"soon\" is malformed (expected "
             "milliseconds, 0 to 10000); using the default.\n"
@@ -62,6 +65,15 @@ TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
             "the default.\n");
   EXPECT_EQ(V4l2Config::ParseMillis(" 80 "), 80);
   EXPECT_EQ(V4l2Config::ParseMillis("-1"), std::nullopt);
+}
+
+TEST(V4l2ConfigTest, NamesAFormatByItsCodeOrItsCommonName) {
+  const std::map<std::string, std::optional<uint32_t>> cases{
+      {"MJPG", V4L2_PIX_FMT_MJPEG},  {"MJPEG", V4L2_PIX_FMT_MJPEG}, {"BGR3", V4L2_PIX_FMT_BGR24},
+      {"BGR24", V4L2_PIX_FMT_BGR24}, {"XR24", V4L2_PIX_FMT_XBGR32}, {" YUYV", V4L2_PIX_FMT_YUYV},
+      {"mjpg", std::nullopt},        {"H264", std::nullopt},        {"", std::nullopt}};
+  for (const auto& [text, format] : cases)
+    EXPECT_EQ(V4l2Config::ParseFormat(text), format) << '"' << text << '"';
 }
 
 // A node listed twice would make the second grabber find it busy with the first.
