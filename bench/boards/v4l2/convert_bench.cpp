@@ -1,9 +1,13 @@
 // What turning one 720 x 576 YUYV frame into a picture costs, next to a memcpy of the
 // picture's bytes in the same run. Both read from the device's buffers in turn, as
 // streaming with four buffers does. Prints each conversion's cost as a multiple of its
-// memcpy.
+// memcpy. Decoding a 1280 x 720 MJPEG frame into a picture, next to TurboJPEG decoding the
+// same frame into a buffer of its own at the same scale: a picture of the frame's size
+// scaled by half is decoded straight into the picture buffer, a 720 x 576 one through a
+// decoded frame.
 #include <benchmark/benchmark.h>
 #include <linux/videodev2.h>
+#include <turbojpeg.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "bench/support/cpu_times.h"
 #include "boards/common/image_geometry.h"
 #include "boards/v4l2/frame_converter.h"
+#include "boards/v4l2/mjpeg_decoder.h"
 #include "driver/morvane_abi.h"
 
 namespace {
@@ -87,11 +92,85 @@ void ReadingTheFrame(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+constexpr int kJpegWidth = 1280;
+constexpr int kJpegHeight = 720;
+
+// A 1280 x 720 frame of smooth colours with fine detail, as a camera sees, in 4:2:2.
+const std::vector<uint8_t>& JpegFrame() {
+  static const std::vector<uint8_t> jpeg = [] {
+    std::vector<uint8_t> bgr(size_t{kJpegWidth} * kJpegHeight * 3);
+    for (int y = 0; y < kJpegHeight; ++y)
+      for (int x = 0; x < kJpegWidth; ++x) {
+        uint8_t* p = &bgr[(size_t{static_cast<size_t>(y)} * kJpegWidth + x) * 3];
+        p[0] = static_cast<uint8_t>(x / 5 + (x * y % 7) * 3);
+        p[1] = static_cast<uint8_t>(y / 3 + (x % 11) * 2);
+        p[2] = static_cast<uint8_t>((x + y) / 8);
+      }
+    tjhandle compressor = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long bytes = 0;
+    tjCompress2(compressor, bgr.data(), kJpegWidth, kJpegWidth * 3, kJpegHeight, TJPF_BGR, &out,
+                &bytes, TJSAMP_422, 85, 0);
+    std::vector<uint8_t> frame(out, out + bytes);
+    tjFree(out);
+    tjDestroy(compressor);
+    return frame;
+  }();
+  return jpeg;
+}
+
+// Both fields of `width` x `height` pictures of `pixelFormat` from the MJPEG frame.
+void MjpegFrameInto(benchmark::State& state, int16_t pixelFormat, int width, int height) {
+  const auto w = static_cast<int16_t>(width), h = static_cast<int16_t>(height / 2);
+  const auto geometry = ImageGeometry::FromDriverValues(
+      {0, 0, w, h, w, h, pixelFormat, 0, 0, w, h, w, h, pixelFormat}, 1);
+  const std::vector<uint8_t>& jpeg = JpegFrame();
+  MjpegDecoder decoder;
+  if (!geometry || !decoder.Configure({V4L2_PIX_FMT_MJPEG, kJpegWidth, kJpegHeight, 0, jpeg.size(),
+                                       V4L2_FIELD_NONE},
+                                      *geometry)) {
+    state.SkipWithError("no decoder");
+    return;
+  }
+  std::vector<uint8_t> picture(static_cast<size_t>(geometry->RowBytes() * geometry->Height()));
+  for (auto _ : state) {
+    if (!decoder.Decode(jpeg.data(), jpeg.size(), picture.data(), picture.size())) {
+      state.SkipWithError("the frame did not decode");
+      return;
+    }
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// TurboJPEG alone decoding the frame at `width` x `height` into a buffer of its own.
+void TurboJpegDecode(benchmark::State& state, int16_t pixelFormat, int width, int height) {
+  const bool grey = pixelFormat == morvane::kGrey8;
+  const std::vector<uint8_t>& jpeg = JpegFrame();
+  std::vector<uint8_t> scratch(size_t{static_cast<size_t>(width * height)} * (grey ? 1 : 3));
+  tjhandle decompressor = tjInitDecompress();
+  for (auto _ : state) {
+    tjDecompress2(decompressor, jpeg.data(), jpeg.size(), scratch.data(), width, 0, height,
+                  grey ? TJPF_GRAY : TJPF_BGR, 0);
+    benchmark::DoNotOptimize(scratch.data());
+    benchmark::ClobberMemory();
+  }
+  tjDestroy(decompressor);
+}
+
 BENCHMARK_CAPTURE(MemcpyOfThePicture, Colour, 3);
 BENCHMARK_CAPTURE(YuyvFrameInto, Colour, morvane::kRgb24);
 BENCHMARK_CAPTURE(MemcpyOfThePicture, Grey, 1);
 BENCHMARK_CAPTURE(YuyvFrameInto, Grey, morvane::kGrey8);
 BENCHMARK(ReadingTheFrame);
+BENCHMARK_CAPTURE(TurboJpegDecode, HalfColour, morvane::kRgb24, 640, 360);
+BENCHMARK_CAPTURE(MjpegFrameInto, HalfColour, morvane::kRgb24, 640, 360);
+BENCHMARK_CAPTURE(TurboJpegDecode, HalfGrey, morvane::kGrey8, 640, 360);
+BENCHMARK_CAPTURE(MjpegFrameInto, HalfGrey, morvane::kGrey8, 640, 360);
+BENCHMARK_CAPTURE(TurboJpegDecode, PalColour, morvane::kRgb24, kJpegWidth, kJpegHeight);
+BENCHMARK_CAPTURE(MjpegFrameInto, PalColour, morvane::kRgb24, 720, 576);
+BENCHMARK_CAPTURE(TurboJpegDecode, PalGrey, morvane::kGrey8, kJpegWidth, kJpegHeight);
+BENCHMARK_CAPTURE(MjpegFrameInto, PalGrey, morvane::kGrey8, 720, 576);
 
 // Each conversion's CPU time as a multiple of the memcpy of its picture.
 void PrintRatios(const CpuTimeReporter& times) {
@@ -107,6 +186,14 @@ void PrintRatios(const CpuTimeReporter& times) {
   const double reading = times.Time("ReadingTheFrame");
   if (grey > 0 && reading > 0)
     std::printf("  (only reading the frame: %.2f x the grey memcpy)\n", reading / grey);
+  std::printf("\nDecoding a %d x %d MJPEG frame as a multiple of TurboJPEG's decode alone:\n",
+              kJpegWidth, kJpegHeight);
+  for (const char* picture : {"HalfColour", "HalfGrey", "PalColour", "PalGrey"}) {
+    const double reference = times.Time(std::string("TurboJpegDecode/") + picture);
+    const double decoding = times.Time(std::string("MjpegFrameInto/") + picture);
+    if (reference > 0 && decoding > 0)
+      std::printf("  %-10s %.2f x\n", picture, decoding / reference);
+  }
 }
 
 }  // namespace
