@@ -21,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = grabber-demo ] || fail "Package: $(field Package)"
 [ "$(field Section)" = video ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | grep -q "frame-grabber" || fail "Description: $(field Description)"
+grep -q "frame-grabber" <<<"$(field Description)" || fail "Description: $(field Description)"
 depends="$(field Depends)"
 for package in libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
   grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
