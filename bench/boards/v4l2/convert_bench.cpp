@@ -97,7 +97,7 @@ constexpr int kJpegHeight = 720;
 
 // A 1280 x 720 frame of smooth colours with fine detail, as a camera sees, in 4:2:2.
 const std::vector<uint8_t>& JpegFrame() {
-  static const std::vector<uint8_t> jpeg = [] {
+  static const std::vector<uint8_t> kJpeg = [] {
     std::vector<uint8_t> bgr(size_t{kJpegWidth} * kJpegHeight * 3);
     for (int y = 0; y < kJpegHeight; ++y)
       for (int x = 0; x < kJpegWidth; ++x) {
@@ -116,7 +116,7 @@ const std::vector<uint8_t>& JpegFrame() {
     tjDestroy(compressor);
     return frame;
   }();
-  return jpeg;
+  return kJpeg;
 }
 
 // Both fields of `width` x `height` pictures of `pixelFormat` from the MJPEG frame.
