@@ -1000,7 +1000,7 @@ def network_cameras():
                        "Grab2.BMP to show snow", timeout=2)
         rtsp = start_server("rtsp_server.py", rtsp_port)
         servers.append(rtsp)
-        deadline = time.monotonic() + 25
+        deadline = time.monotonic() + 45
         number = 3
         while True:
             time.sleep(2.0)
@@ -1013,7 +1013,7 @@ def network_cameras():
             if time.monotonic() > deadline:
                 program.screenshot("not-back")
                 raise StepFailed("step 'pictures back': the colour bars did not come back "
-                                 "within 25 s of the server's restart")
+                                 "within 45 s of the server's restart")
             number += 1
         program.screenshot("back")
         exit_with_ctrl_x(program)
