@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "tests/boards/contract/grab_helpers.h"
-#include "tests/vivid/capture_nodes.h"
 #include "tests/vivid/device_controls.h"
 #include "tests/vivid/video_node.h"
+#include "tests/vivid/vivid_library_fixture.h"
 
 namespace {
 
@@ -30,53 +30,37 @@ using morvane::kGrey8;
 using morvane::kInitialisationFailed;
 
 constexpr int16_t kFailed = -1;
-// vivid's own controls, which have no standard ids.
-constexpr uint32_t kTestPattern = 0x00f0f000;
-constexpr uint32_t kOsdTextMode = 0x00f0f001;
-constexpr int32_t kBars75 = 0;
-constexpr int32_t kOsdNone = 2;
 // vivid's white bar in GREY, centred at x = 45 of a 720-pixel line.
 constexpr int kWhite = 0xbe;
 constexpr int kTolerance = 2;
 
-GrabberDriver& Driver() {
-  static const std::unique_ptr<LibraryDriver> kDriver = [] {
-    const char* path = std::getenv("VIVID_LIBRARY");
-    return board_test::LoadDriver(path ? path : "");
-  }();
-  return *kDriver;
-}
-
-// Polls Data_Present for up to a second; answers the last answer.
-int16_t WaitForFrame(int16_t grabber) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  int16_t status = Driver().Data_Present(grabber);
-  while (status != kFieldReady && status != kFailed && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    status = Driver().Data_Present(grabber);
-  }
-  return status;
-}
-
-class VividFaultTest : public ::testing::Test {
+class VividFaultTest : public VividLibraryFixture {
  protected:
   // Grabber `grabber` on channel 2 showing vivid's 75 % bars in a grey 720 x 288 field.
   void SetUpGrabber(int16_t grabber) {
-    ASSERT_NE(&Driver(), nullptr);
-    ASSERT_EQ(Driver().Max_Device_Number(), 4);
-    const auto nodes = CaptureNodePaths();
-    ASSERT_EQ(nodes.size(), 4u);
     grabber_ = grabber;
-    node_ = std::make_unique<VideoNode>(nodes[static_cast<size_t>(grabber - 1)]);
-    ASSERT_TRUE(node_->IsOpen()) << node_->Path();
+    node_ = NodeOf(grabber);
+    ASSERT_TRUE(node_->IsOpen());
     ASSERT_EQ(Driver().Set_Channel(grabber, 2), 0);
     ASSERT_EQ(SetControl(*node_, kOsdTextMode, kOsdNone), 0);
     ASSERT_EQ(SetControl(*node_, kTestPattern, kBars75), 0);
     ASSERT_EQ(SetPicture(), 0);
   }
   void TearDown() override {
+    if (!Loaded()) return;
     Driver().Stop_Grabber(grabber_);
     Driver().Get_Error();
+  }
+
+  // Polls Data_Present for up to a second; answers the last answer.
+  int16_t WaitForFrame() const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int16_t status = Driver().Data_Present(grabber_);
+    while (status != kFieldReady && status != kFailed && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      status = Driver().Data_Present(grabber_);
+    }
+    return status;
   }
 
   int16_t SetPicture() const {
@@ -113,13 +97,13 @@ class VividFaultTest : public ::testing::Test {
 };
 
 TEST_F(VividFaultTest, GrabbingResumesAfterFailedRequeues) {
-  SetUpGrabber(1);
+  ASSERT_NO_FATAL_FAILURE(SetUpGrabber(1));
   ASSERT_TRUE(GrabsTheBars());
   // More failures than the library has buffers.
   for (int failure = 0; failure < 6; ++failure) {
     Press("Inject VIDIOC_QBUF Error");
     const int16_t started = Driver().Start_Grabber(grabber_);
-    const int16_t status = started == 0 ? WaitForFrame(grabber_) : kFailed;
+    const int16_t status = started == 0 ? WaitForFrame() : kFailed;
     EXPECT_EQ(status, kFailed) << "failure " << failure;
     EXPECT_EQ(Driver().Get_Error(), kInitialisationFailed) << "failure " << failure;
     Driver().Stop_Grabber(grabber_);
@@ -128,7 +112,7 @@ TEST_F(VividFaultTest, GrabbingResumesAfterFailedRequeues) {
 }
 
 TEST_F(VividFaultTest, AFatalStreamingErrorStopsTheStreamNotTheDevice) {
-  SetUpGrabber(2);
+  ASSERT_NO_FATAL_FAILURE(SetUpGrabber(2));
   ASSERT_TRUE(GrabsTheBars());
   Press("Inject Fatal Streaming Error");
   ASSERT_EQ(Driver().Start_Grabber(grabber_), kFailed);
@@ -140,7 +124,7 @@ TEST_F(VividFaultTest, AFatalStreamingErrorStopsTheStreamNotTheDevice) {
 }
 
 TEST_F(VividFaultTest, AGrabThatFailedToStartAnswersItsError) {
-  SetUpGrabber(3);
+  ASSERT_NO_FATAL_FAILURE(SetUpGrabber(3));
   ASSERT_TRUE(GrabsTheBars());
   // A new picture starts the stream anew at the next grab.
   ASSERT_EQ(SetPicture(), 0);
@@ -159,7 +143,7 @@ TEST_F(VividFaultTest, AGrabThatFailedToStartAnswersItsError) {
 // Time stamps 16 s short of the end of 64 bits: far ahead of the library's clock, then
 // wrapping back.
 TEST_F(VividFaultTest, JudgesFramesWithoutTheDevicesTimeStamps) {
-  SetUpGrabber(4);
+  ASSERT_NO_FATAL_FAILURE(SetUpGrabber(4));
   ASSERT_TRUE(SetMenuItemHolding("Wrap Timestamp", "64"));
   ASSERT_EQ(SetPicture(), 0) << "streaming starts anew with the stamps wrapping";
   ASSERT_TRUE(GrabsTheBars());
@@ -171,7 +155,7 @@ TEST_F(VividFaultTest, JudgesFramesWithoutTheDevicesTimeStamps) {
   uint8_t* buffer = Driver().GetPictureBufferAddress(grabber_, 720 * 288);
   ASSERT_NE(buffer, nullptr);
   ASSERT_EQ(Driver().Start_Grabber(grabber_), 0);
-  ASSERT_EQ(WaitForFrame(grabber_), kFieldReady);
+  ASSERT_EQ(WaitForFrame(), kFieldReady);
   for (int bar = 0; bar < 8; ++bar)
     EXPECT_GT(buffer[144 * 720 + 45 + 90 * bar], 0xe0) << "bar " << bar;
   Driver().Stop_Grabber(grabber_);
@@ -191,7 +175,7 @@ TEST_F(VividFaultTest, JudgesFramesWithoutTheDevicesTimeStamps) {
 // vivid refuses another program's format and input while the library holds buffers; a
 // new picture frees them until the next grab, and that is when the other program acts.
 TEST_F(VividFaultTest, SetsTheFormatAndInputAgainWhereAnotherProgramChangedThem) {
-  SetUpGrabber(1);
+  ASSERT_NO_FATAL_FAILURE(SetUpGrabber(1));
   ASSERT_TRUE(GrabsTheBars());
   ASSERT_EQ(SetPicture(), 0);
   int error = 0;

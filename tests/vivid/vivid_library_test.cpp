@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "tests/boards/contract/grab_helpers.h"
-#include "tests/vivid/capture_nodes.h"
 #include "tests/vivid/device_controls.h"
 #include "tests/vivid/video_node.h"
+#include "tests/vivid/vivid_library_fixture.h"
 
 namespace {
 
@@ -34,11 +34,7 @@ using morvane::kPAL_BDGHI;
 using morvane::kRgb24;
 
 // vivid's own controls, which have no standard ids.
-constexpr uint32_t kTestPattern = 0x00f0f000;
-constexpr uint32_t kOsdTextMode = 0x00f0f001;
 constexpr uint32_t kStandardSignalMode = 0x00f0f03c;
-constexpr int32_t kBars75 = 0;
-constexpr int32_t kOsdNone = 2;
 constexpr int32_t kSignalCurrentStandard = 0;
 constexpr int32_t kSignalNone = 1;
 constexpr int32_t kSignalNoLock = 2;
@@ -58,41 +54,13 @@ constexpr std::array<std::array<int, 3>, 8> kColourBars{{{0xbf, 0xbf, 0xbf},
 // Pixels the scaler and the converter may round differently.
 constexpr int kTolerance = 2;
 
-GrabberDriver& Driver() {
-  static const std::unique_ptr<LibraryDriver> kDriver = [] {
-    const char* path = std::getenv("VIVID_LIBRARY");
-    return board_test::LoadDriver(path ? path : "");
-  }();
-  return *kDriver;
-}
-
-class VividLibraryTest : public ::testing::Test {
+class VividLibraryTest : public VividLibraryFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NE(&Driver(), nullptr);
-    ASSERT_EQ(Driver().Max_Device_Number(), 4);
-    nodes_ = CaptureNodePaths();
-    ASSERT_EQ(nodes_.size(), 4u);
-  }
   void TearDown() override {
+    if (!Loaded()) return;
     for (int16_t grabber = 1; grabber <= 4; ++grabber) Driver().Stop_Grabber(grabber);
     EXPECT_EQ(Driver().Get_Error(), 0);
   }
-
-  // The node of a grabber, opened beside the library to work vivid's own controls.
-  std::unique_ptr<VideoNode> NodeOf(int16_t grabber) {
-    auto node = std::make_unique<VideoNode>(nodes_[static_cast<size_t>(grabber - 1)]);
-    EXPECT_TRUE(node->IsOpen()) << node->Path();
-    return node;
-  }
-
-  // Shows the 75 % bars without the text vivid writes over them.
-  static void ShowBars(const VideoNode& node) {
-    EXPECT_EQ(SetControl(node, kOsdTextMode, kOsdNone), 0);
-    EXPECT_EQ(SetControl(node, kTestPattern, kBars75), 0);
-  }
-
-  std::vector<std::string> nodes_;
 };
 
 struct BarsCase {
