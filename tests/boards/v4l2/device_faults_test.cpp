@@ -11,8 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/boards/v4l2/fake_machine_test.h"
-#include "tests/boards/v4l2/frame_pattern.h"
+#include "tests/boards/v4l2/grey_field_test.h"
 
 namespace {
 
@@ -21,34 +20,17 @@ using morvane::kFieldReady;
 using morvane::kGrey8;
 using morvane::kInitialisationFailed;
 
-constexpr std::array<int16_t, 7> kTopField{0, 0, 720, 288, 720, 288, kGrey8};
-constexpr std::array<int16_t, 7> kUnused{0, 0, 0, 0, 0, 0, kGrey8};
-constexpr int kWidth = 720;
-constexpr int kHeight = 288;
 constexpr int16_t kFailed = -1;
 
-class DeviceFaultTest : public FakeMachineTest {
+class DeviceFaultTest : public GreyFieldTest {
  protected:
-  // Grabber 1 showing a grey top field of channel `channel`, one picture grabbed.
-  void StreamChannel(int16_t channel) {
+  // Grabber 1 of the 4-input card showing a grey top field of channel `channel`, one
+  // picture grabbed.
+  void StreamOnCard(int16_t channel) {
     Load("analog4");
-    ASSERT_EQ(boards_->Set_Channel(1, channel), 0);
-    ASSERT_EQ(SetImage(1, kTopField, kUnused, 0), 0);
-    buffer_ = boards_->GetPictureBufferAddress(1, kWidth * kHeight);
-    ASSERT_EQ(Grab(1, kFieldReady), kFieldReady) << errors_.str();
-    boards_->Stop_Grabber(1);
+    StreamChannel(channel);
   }
   FakeCaptureDevice& Device() { return system_->Device(0); }
-  // Which input the picture's top row comes from, if any.
-  std::optional<int> InputShown() const {
-    const uint8_t* top = buffer_ + (kHeight - 1) * kWidth;
-    for (int input = 0; input < 4; ++input) {
-      bool same = true;
-      for (int x = 0; x < kWidth && same; ++x) same = top[x] == frame_pattern::Luma(input, 0, 0, x);
-      if (same) return input;
-    }
-    return std::nullopt;
-  }
   // Grabs `count` pictures one after the other; answers how many came.
   int GrabsDelivered(int count) {
     int delivered = 0;
@@ -59,8 +41,6 @@ class DeviceFaultTest : public FakeMachineTest {
     }
     return delivered;
   }
-
-  uint8_t* buffer_ = nullptr;
 };
 
 struct RequeueCase {
@@ -75,7 +55,7 @@ class RequeueTest : public DeviceFaultTest, public ::testing::WithParamInterface
 // Each failure ends its grab with an error; the buffer it kept does not stay out of the
 // queue, so once the failures stop, every grab delivers again.
 TEST_P(RequeueTest, GrabbingResumesOnceHandingBuffersBackWorksAgain) {
-  StreamChannel(1);
+  StreamOnCard(1);
   Device().Injected().QueueErrors = GetParam().Failures;
   int failures = 0;
   for (int grab = 0; grab < 40 && Device().Injected().QueueErrors > 0; ++grab) {
@@ -105,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, RequeueTest,
 
 // EIO from VIDIOC_DQBUF stops the stream, not the device: the node is still there.
 TEST_F(DeviceFaultTest, AFatalStreamingErrorRestartsTheStreamAtTheNextGrab) {
-  StreamChannel(1);
+  StreamOnCard(1);
   const int openFiles = system_->OpenFiles();
   Device().Injected().Fatal = true;
   EXPECT_EQ(Grab(1, kFieldReady), kFailed);
@@ -137,7 +117,7 @@ class FailedGrabTest : public DeviceFaultTest,
 
 // A grab that cannot deliver answers its error each time it is asked, and says why once.
 TEST_P(FailedGrabTest, DataPresentAnswersTheErrorNotNotYet) {
-  StreamChannel(1);
+  StreamOnCard(1);
   GetParam().Fault(Device(), *boards_);
   boards_->Get_Error();
   TakeErrorLines();
@@ -178,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Between grabs, with no buffers held, the device is anyone's: another program set its
 // format and switched its input. The library sets both back before streaming.
 TEST_F(DeviceFaultTest, SetsTheFormatAndInputAgainWhereAnotherProgramChangedThem) {
-  StreamChannel(3);
+  StreamOnCard(3);
   // A new picture format frees the buffers until the next grab.
   ASSERT_EQ(SetImage(1, kTopField, kUnused, 0), 0);
   const int other = system_->Open("/dev/video0", O_RDWR);

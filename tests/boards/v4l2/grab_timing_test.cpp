@@ -6,18 +6,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "tests/boards/v4l2/fake_machine_test.h"
-#include "tests/boards/v4l2/frame_pattern.h"
+#include "tests/boards/v4l2/grey_field_test.h"
 
 namespace {
 
 using morvane::kFieldReady;
 using morvane::kGrey8;
-
-constexpr std::array<int16_t, 7> kTopField{0, 0, 720, 288, 720, 288, kGrey8};
-constexpr std::array<int16_t, 7> kUnused{0, 0, 0, 0, 0, 0, kGrey8};
-constexpr int kWidth = 720;
-constexpr int kHeight = 288;
 
 V4l2Config Settle(std::optional<int> millis) {
   V4l2Config config;
@@ -25,34 +19,14 @@ V4l2Config Settle(std::optional<int> millis) {
   return config;
 }
 
-class GrabTimingTest : public FakeMachineTest {
+class GrabTimingTest : public GreyFieldTest {
  protected:
-  // A grey top field of channel `channel`, streaming; the grabber stopped again.
-  void StreamChannel(int16_t channel) {
-    ASSERT_EQ(boards_->Set_Channel(1, channel), 0);
-    ASSERT_EQ(SetImage(1, kTopField, kUnused, 0), 0);
-    buffer_ = boards_->GetPictureBufferAddress(1, kWidth * kHeight);
-    ASSERT_EQ(Grab(1, kFieldReady), kFieldReady) << errors_.str();
-    boards_->Stop_Grabber(1);
-  }
-  // Which input the picture's top row comes from, if any.
-  std::optional<int> InputShown() const {
-    const uint8_t* top = buffer_ + (kHeight - 1) * kWidth;
-    for (int input = 0; input < 4; ++input) {
-      bool same = true;
-      for (int x = 0; x < kWidth && same; ++x) same = top[x] == frame_pattern::Luma(input, 0, 0, x);
-      if (same) return input;
-    }
-    return std::nullopt;
-  }
   // Asks Data_Present every millisecond until it reports a field; answers the time it took.
   int64_t MicrosUntilReady() {
     const int64_t start = now_;
     while (boards_->Data_Present(1) != kFieldReady && now_ - start < 1'000'000) Advance(1'000);
     return now_ - start;
   }
-
-  uint8_t* buffer_ = nullptr;
 };
 
 struct SwitchCase {

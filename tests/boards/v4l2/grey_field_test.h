@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "tests/boards/v4l2/fake_machine_test.h"
+#include "tests/boards/v4l2/frame_pattern.h"
+
+// Grabber 1 of a fake machine taking grey 720 x 288 top fields, and which input a
+// delivered picture came from.
+class GreyFieldTest : public FakeMachineTest {
+ protected:
+  static constexpr std::array<int16_t, 7> kTopField{0, 0, 720, 288, 720, 288, morvane::kGrey8};
+  static constexpr std::array<int16_t, 7> kUnused{0, 0, 0, 0, 0, 0, morvane::kGrey8};
+  static constexpr int kWidth = 720;
+  static constexpr int kHeight = 288;
+
+  // A grey top field of channel `channel`, streaming, one picture grabbed; the grabber
+  // stopped again.
+  void StreamChannel(int16_t channel) {
+    ASSERT_EQ(boards_->Set_Channel(1, channel), 0);
+    ASSERT_EQ(SetImage(1, kTopField, kUnused, 0), 0);
+    buffer_ = boards_->GetPictureBufferAddress(1, kWidth * kHeight);
+    ASSERT_EQ(Grab(1, morvane::kFieldReady), morvane::kFieldReady) << errors_.str();
+    boards_->Stop_Grabber(1);
+  }
+  // Which input the picture's top row comes from, if any.
+  std::optional<int> InputShown() const {
+    const uint8_t* top = buffer_ + (kHeight - 1) * kWidth;
+    for (int input = 0; input < 4; ++input) {
+      bool same = true;
+      for (int x = 0; x < kWidth && same; ++x) same = top[x] == frame_pattern::Luma(input, 0, 0, x);
+      if (same) return input;
+    }
+    return std::nullopt;
+  }
+
+  uint8_t* buffer_ = nullptr;
+};
