@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,20 +40,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DevicesCase{"TrailingComma", "/dev/video0,", std::nullopt}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
+// The configuration read from `variables` as the environment.
+V4l2Config ReadFrom(std::map<std::string, std::string> variables, std::ostream& errors) {
   static std::map<std::string, std::string> environment;
-  environment = {{"MORVANE_V4L2_DEVICES", "/dev/video3"},
-                 {"MORVANE_V4L2_SETTLE_MS", "soon"},
-                 {"MORVANE_V4L2_STOP_STREAMING", "1"},
-                 {"MORVANE_V4L2_TRACE", "yes"},
-                 {"MORVANE_V4L2_FORMAT", " MJPG "}};
-  std::ostringstream errors;
-  const V4l2Config config = V4l2Config::Read(
+  environment = std::move(variables);
+  return V4l2Config::Read(
       [](const char* name) -> const char* {
         const auto found = environment.find(name);
         return found == environment.end() ? nullptr : found->second.c_str();
       },
       errors);
+}
+
+TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
+  std::ostringstream errors;
+  const V4l2Config config = ReadFrom({{"MORVANE_V4L2_DEVICES", "/dev/video3"},
+                                      {"MORVANE_V4L2_SETTLE_MS", "soon"},
+                                      {"MORVANE_V4L2_STOP_STREAMING", "1"},
+                                      {"MORVANE_V4L2_TRACE", "yes"},
+                                      {"MORVANE_V4L2_FORMAT", " MJPG "}},
+                                     errors);
   EXPECT_EQ(config.Devices, Nodes{"/dev/video3"});
   EXPECT_FALSE(config.SettleMillis.has_value()) << "two fields, the default";
   EXPECT_TRUE(config.StopStreaming);
@@ -78,15 +85,9 @@ TEST(V4l2ConfigTest, NamesAFormatByItsCodeOrItsCommonName) {
 
 // A node listed twice would make the second grabber find it busy with the first.
 TEST(V4l2ConfigTest, ANodeListedTwiceIsSaidAtLoadAndLeftOutTheSecondTime) {
-  static std::map<std::string, std::string> environment;
-  environment = {{"MORVANE_V4L2_DEVICES", "/dev/video0,/dev/video1,/dev/./video0"}};
   std::ostringstream errors;
-  const V4l2Config config = V4l2Config::Read(
-      [](const char* name) -> const char* {
-        const auto found = environment.find(name);
-        return found == environment.end() ? nullptr : found->second.c_str();
-      },
-      errors);
+  const V4l2Config config =
+      ReadFrom({{"MORVANE_V4L2_DEVICES", "/dev/video0,/dev/video1,/dev/./video0"}}, errors);
   EXPECT_EQ(config.Devices, (Nodes{"/dev/video0", "/dev/video1"}));
   EXPECT_EQ(errors.str(),
             "libmorvane-v4l2: MORVANE_V4L2_DEVICES lists /dev/./video0 more than once; it is "
