@@ -60,6 +60,10 @@ StreamBoard::Clock::duration StreamBoard::CaptureTime() const {
   return geometry_ && geometry_->FullFrame() ? 2 * FieldTime() : FieldTime();
 }
 
+int16_t StreamBoard::Initialize() {
+  return kNoError;
+}
+
 uint8_t* StreamBoard::GetPictureBufferAddress(int32_t size, int16_t& code) {
   if (size <= 0) {
     code = Report(kUnknownParameter, "GetPictureBufferAddress: a buffer needs a size");
@@ -104,7 +108,7 @@ int16_t StreamBoard::Set_Channel(int16_t channel) {
   return kNoError;
 }
 
-int16_t StreamBoard::Get_Signal_Status() {
+int16_t StreamBoard::Get_Signal_Status(int16_t&) {
   StreamReader* source = Current();
   if (!source) return 0;
   const Clock::time_point arrived = source->Frames().Arrived();
@@ -140,7 +144,7 @@ int16_t StreamBoard::Stop_Grabber() {
   return kNoError;
 }
 
-int16_t StreamBoard::Data_Present() {
+int16_t StreamBoard::Data_Present(int16_t&) {
   if (!running_) return 0;
   const int16_t ready = geometry_ && geometry_->FullFrame() ? kFrameReady : kFieldReady;
   if (delivered_) return ready;
@@ -179,7 +183,28 @@ int16_t StreamBoard::Set_ColorBars(int16_t on) {
   return kNoError;
 }
 
-void StreamBoard::SetAdjustments(const VideoAdjustments& adjustments) {
-  adjustments_ = adjustments;
-  scaler_.SetAdjustments(adjustments);
+int16_t StreamBoard::Adjusted() {
+  scaler_.SetAdjustments(adjustments_);
+  return kNoError;
+}
+
+int16_t StreamBoard::Set_Brightness(int16_t value) {
+  adjustments_.Brightness = value;
+  return Adjusted();
+}
+
+int16_t StreamBoard::Set_Contrast(int16_t value) {
+  adjustments_.Contrast = value;
+  return Adjusted();
+}
+
+int16_t StreamBoard::Set_Hue(int16_t value) {
+  adjustments_.Hue = value;
+  return Adjusted();
+}
+
+int16_t StreamBoard::Set_Saturation(int16_t u, int16_t v) {
+  adjustments_.SatU = u;
+  adjustments_.SatV = v;
+  return Adjusted();
 }

@@ -39,20 +39,27 @@ class StreamBoard {
   void SetSource(int channel, std::unique_ptr<StreamReader> reader);
   const StreamReader* Source(int channel) const;
 
+  // A source needs no preparing: every grabber answers at once.
+  int16_t Initialize();
   uint8_t* GetPictureBufferAddress(int32_t size, int16_t& code);
   int16_t Set_Image(const std::array<int16_t, 14>& fields, int16_t colorSystem, int16_t fullFrame);
   int16_t Set_Color_System(int16_t code);
   int16_t Set_LDec(int16_t on);
   int16_t Set_Channel(int16_t channel);
-  int16_t Get_Signal_Status();
+  // Never fails: `code` is left as it is.
+  int16_t Get_Signal_Status(int16_t& code);
   int16_t Read_Local_DWord(int16_t offset, uint32_t* value);
   int16_t Write_Local_DWord(int16_t offset, uint32_t value);
   int16_t Start_Grabber();
   int16_t Stop_Grabber();
-  int16_t Data_Present();
+  // Never fails: `code` is left as it is.
+  int16_t Data_Present(int16_t& code);
   int16_t Set_ColorBars(int16_t on);
   const VideoAdjustments& Adjustments() const { return adjustments_; }
-  void SetAdjustments(const VideoAdjustments& adjustments);
+  int16_t Set_Brightness(int16_t value);
+  int16_t Set_Contrast(int16_t value);
+  int16_t Set_Hue(int16_t value);
+  int16_t Set_Saturation(int16_t u, int16_t v);
 
  private:
   // Writes a line naming the grabber and the reason, and answers `code`.
@@ -63,6 +70,7 @@ class StreamBoard {
   // Puts the newest picture of the channel into the buffer, or snow when it has no
   // signal, or the colour bars when they are on.
   void Deliver();
+  int16_t Adjusted();
 
   int number_;
   std::ostream& errors_;
