@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "boards/common/color_bar_source.h"
+#include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
 #include "driver/morvane_abi.h"
 
@@ -77,21 +78,17 @@ int16_t SimulatedBoards::Initialize(int16_t grabber) {
 uint8_t* SimulatedBoards::GetPictureBufferAddress(int16_t grabber, int32_t size) {
   Board* board = Enter(SimOperation::GetPictureBufferAddress, grabber);
   if (!board) return nullptr;
-  if (size <= 0) {
-    Fail(kUnknownParameter);
-    return nullptr;
-  }
-  uint8_t* buffer = board->Buffers.For(static_cast<size_t>(size));
-  if (!buffer) Fail(kInitialisationFailed);
-  return buffer;
+  return driver_requests::PictureBuffer(board->Buffers, size,
+                                        [this](int16_t code, const char*) { Fail(code); });
 }
 
 int16_t SimulatedBoards::Set_Image(int16_t grabber, const std::array<int16_t, 14>& fields,
                                    int16_t colorSystem, int16_t fullFrame) {
   Board* board = Enter(SimOperation::Set_Image, grabber);
   if (!board) return kFailed;
-  const auto geometry = ImageGeometry::FromDriverValues(fields, fullFrame);
-  if (!geometry || !video_standard::Known(colorSystem)) return Fail(kUnknownParameter);
+  const auto geometry = driver_requests::Image(fields, colorSystem, fullFrame,
+                                               [this](int16_t code, const char*) { Fail(code); });
+  if (!geometry) return kFailed;
   board->Geometry = geometry;
   board->Writer.SetGeometry(*geometry);
   board->ColorSystem = colorSystem;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "boards/common/color_bar_source.h"
+#include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
 #include "driver/morvane_abi.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using morvane::kFieldReady;
 using morvane::kFrameReady;
-using morvane::kInitialisationFailed;
 using morvane::kNoError;
 using morvane::kPAL_BDGHI;
 using morvane::kRegisterNonExistent;
@@ -65,21 +65,17 @@ int16_t StreamBoard::Initialize() {
 }
 
 uint8_t* StreamBoard::GetPictureBufferAddress(int32_t size, int16_t& code) {
-  if (size <= 0) {
-    code = Report(kUnknownParameter, "GetPictureBufferAddress: a buffer needs a size");
-    return nullptr;
-  }
-  uint8_t* buffer = buffers_.For(static_cast<size_t>(size));
-  if (!buffer) code = Report(kInitialisationFailed, "no memory for the picture buffer");
-  return buffer;
+  return driver_requests::PictureBuffer(
+      buffers_, size, [&](int16_t error, const char* reason) { code = Report(error, reason); });
 }
 
 int16_t StreamBoard::Set_Image(const std::array<int16_t, 14>& fields, int16_t colorSystem,
                                int16_t fullFrame) {
-  const auto geometry = ImageGeometry::FromDriverValues(fields, fullFrame);
-  if (!geometry || !video_standard::Known(colorSystem))
-    return Report(kUnknownParameter,
-                  "Set_Image: no picture of this geometry, pixel format and colour system");
+  int16_t refused = kNoError;
+  const auto geometry = driver_requests::Image(
+      fields, colorSystem, fullFrame,
+      [&](int16_t error, const char* reason) { refused = Report(error, reason); });
+  if (!geometry) return refused;
   colorSystem_ = colorSystem;
   geometry_ = geometry;
   scaler_.SetGeometry(*geometry);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "boards/common/color_bar_source.h"
+#include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
 #include "boards/v4l2/format_choice.h"
 #include "driver/morvane_abi.h"
@@ -183,21 +184,17 @@ int16_t V4l2Board::Initialize() {
 }
 
 uint8_t* V4l2Board::GetPictureBufferAddress(int32_t size, int16_t& code) {
-  if (size <= 0) {
-    code = Report(kUnknownParameter, "GetPictureBufferAddress: a buffer needs a size");
-    return nullptr;
-  }
-  uint8_t* buffer = buffers_.For(static_cast<size_t>(size));
-  if (!buffer) code = Report(kInitialisationFailed, "no memory for the picture buffer");
-  return buffer;
+  return driver_requests::PictureBuffer(
+      buffers_, size, [&](int16_t error, const char* reason) { code = Report(error, reason); });
 }
 
 int16_t V4l2Board::Set_Image(const std::array<int16_t, 14>& fields, int16_t colorSystem,
                              int16_t fullFrame) {
-  const auto geometry = ImageGeometry::FromDriverValues(fields, fullFrame);
-  if (!geometry || !video_standard::Known(colorSystem))
-    return Report(kUnknownParameter,
-                  "Set_Image: no picture of this geometry, pixel format and colour system");
+  int16_t refused = kNoError;
+  const auto geometry = driver_requests::Image(
+      fields, colorSystem, fullFrame,
+      [&](int16_t error, const char* reason) { refused = Report(error, reason); });
+  if (!geometry) return refused;
   if (const int16_t code = EnsureOpen()) return code;
   colorSystem_ = colorSystem;
   bool changed = false;
