@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adjust/adjustment_conversion.h"
+#include "adjust/board_adjustments.h"
 #include "core/acquisition_settings.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
@@ -157,7 +158,24 @@ void ImageControlModel::chkUV_Click() {
 
 void ImageControlModel::chkLuma_Click() {
   if (!HasGrabber()) return;
-  Checked(driver_.Set_LDec(SelectedGrabber, chkLuma.Checked() ? 1 : 0, 0));
+  const int16_t on = chkLuma.Checked() ? 1 : 0;
+  Checked(driver_.Set_LDec(SelectedGrabber, on, 0));
+  lumaValues_[SelectedGrabber] = on;
+}
+
+std::map<int16_t, BoardAdjustments> ImageControlModel::Adjustments() const {
+  std::map<int16_t, BoardAdjustments> shown;
+  for (const auto& [grabber, values] : currentValues_) {
+    BoardAdjustments& board = shown[grabber];
+    board.Positions = {SliderPosition(values[kBrightness], kBrightnessFactor),
+                       SliderPosition(values[kContrast], kContrastFactor),
+                       SliderPosition(values[kSatU], kSatUFactor),
+                       SliderPosition(values[kSatV], kSatVFactor),
+                       SliderPosition(values[kHue], kHueFactor)};
+    if (const auto luma = lumaValues_.find(grabber); luma != lumaValues_.end())
+      board.Luma = luma->second;
+  }
+  return shown;
 }
 
 void ImageControlModel::comboGrabberNumber_Click() {

@@ -11,6 +11,8 @@
 #include "controls/label_model.h"
 #include "controls/scroll_bar_model.h"
 
+struct BoardAdjustments;
+
 class GrabberDriver;
 class Platform;
 struct AcquisitionSettings;
@@ -42,11 +44,15 @@ class ImageControlModel {
   // first shown, then closes. The luma filter and "U = V" stay as they are.
   void cmdCancel_Click();
 
-  ScrollBarModel HScrollBrightness{0, -50, 49, 1, 5};
-  ScrollBarModel HScrollContrast{100, 0, 236, 1, 5};
-  ScrollBarModel HScrollSatU{100, 0, 201, 1, 5};
-  ScrollBarModel HScrollSatV{100, 0, 238, 1, 5};
-  ScrollBarModel HScrollHue{0, -90, 90, 1, 5};
+  // The sliders' ranges, in the order of SliderPositions.
+  static constexpr SliderPositions kLowestPositions{-50, 0, 0, 0, -90};
+  static constexpr SliderPositions kHighestPositions{49, 236, 201, 238, 90};
+
+  ScrollBarModel HScrollBrightness{0, kLowestPositions[0], kHighestPositions[0], 1, 5};
+  ScrollBarModel HScrollContrast{100, kLowestPositions[1], kHighestPositions[1], 1, 5};
+  ScrollBarModel HScrollSatU{100, kLowestPositions[2], kHighestPositions[2], 1, 5};
+  ScrollBarModel HScrollSatV{100, kLowestPositions[3], kHighestPositions[3], 1, 5};
+  ScrollBarModel HScrollHue{0, kLowestPositions[4], kHighestPositions[4], 1, 5};
   LabelModel labBrightness{"0%"};
   LabelModel labContrast{"100%"};
   LabelModel labSatU{"100%"};
@@ -56,6 +62,10 @@ class ImageControlModel {
   CheckBoxModel chkLuma{1};
   ComboListModel comboGrabberNumber;
   CommandButtonModel cmdStandard;
+
+  // What this opening left on every grabber it showed: the slider positions, and the luma
+  // filter where the operator switched it.
+  std::map<int16_t, BoardAdjustments> Adjustments() const;
 
   // The grabber the sliders show and every change goes to; 0 while there is none.
   int16_t SelectedGrabber = 0;
@@ -101,4 +111,5 @@ class ImageControlModel {
   // the values it has now as far as this dialog has read or written them.
   std::map<int16_t, AdjustmentValues> openingValues_;
   std::map<int16_t, AdjustmentValues> currentValues_;
+  std::map<int16_t, int16_t> lumaValues_;
 };

@@ -8,6 +8,8 @@ enum class RecordingCodec { H264, FFV1 };
 struct RecordingOptions {
   std::string Folder;
   RecordingCodec Codec = RecordingCodec::H264;
+
+  bool operator==(const RecordingOptions&) const = default;
 };
 
 // The libavcodec encoder that writes a codec.

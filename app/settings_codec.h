@@ -1,0 +1,21 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/remembered_settings.h"
+
+// The settings file's entries: a key ("Group/Name") and its text.
+using SettingsValues = std::map<std::string, std::string>;
+
+// What a file's entries give: every value that a dialog could have written, and the keys
+// of those that no dialog could have written (a wrong type, a number out of the dialog's
+// range), which keep their defaults.
+struct DecodedSettings {
+  RememberedSettings Settings;
+  std::vector<std::string> BadKeys;
+};
+
+SettingsValues EncodeSettings(const RememberedSettings& settings);
+DecodedSettings DecodeSettings(const SettingsValues& values);
