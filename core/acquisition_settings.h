@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "driver/morvane_abi.h"
+#include "abi/morvane_abi.h"
 
 // The driver's pixel formats, colour systems and frame-ready values.
 using morvane::kAUTO;

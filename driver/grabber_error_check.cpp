@@ -1,10 +1,10 @@
 #include "driver/grabber_error_check.h"
 
+#include "abi/morvane_abi.h"
 #include "core/acquisition_settings.h"
 #include "core/platform.h"
 #include "core/round_half_even.h"
 #include "driver/grabber_driver.h"
-#include "driver/morvane_abi.h"
 
 namespace {
 constexpr int kDriverErrorExitStatus = 3;

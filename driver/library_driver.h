@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "abi/morvane_abi.h"
 #include "driver/grabber_driver.h"
 #include "driver/library_loader.h"
-#include "driver/morvane_abi.h"
 
 // The driver library bound at run time by name. Lookup: the system loader's search path
 // first, so a driver installed on the machine wins, then the one shipped with the program

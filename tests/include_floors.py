@@ -1,29 +1,31 @@
 #!/usr/bin/env python3
 """Fails when an include crosses a floor the wrong way.
 
-Each program folder may include only the folders listed for it (its own among them); the
-driver libraries under boards/ include nothing of the program but the ABI header. core/ and
-driver/ include nothing of Qt. Usage: include_floors.py <source root>
+Each program folder may include only the folders listed for it (its own among them); abi/,
+the driver's C interface, is a leaf every folder may include and that includes nothing of
+ours. The driver libraries under boards/ include nothing of the program but abi/. abi/,
+core/ and driver/ include nothing of Qt. Usage: include_floors.py <source root>
 """
 import pathlib
 import re
 import sys
 
-ABI = "driver/morvane_abi.h"
+ABI = "abi"
 ALLOWED = {
+    "abi": {ABI},
     "core": {"core", ABI},
-    "driver": {"core", "driver"},
-    "controls": {"core", "controls"},
-    "display": {"core", "display"},
-    "recording": {"core", "recording"},
-    "acquisition": {"core", "driver", "controls", "display", "recording", "acquisition"},
-    "adjust": {"core", "driver", "controls", "adjust"},
-    "snapshots": {"core", "controls", "display", "snapshots"},
+    "driver": {"core", "driver", ABI},
+    "controls": {"core", "controls", ABI},
+    "display": {"core", "display", ABI},
+    "recording": {"core", "recording", ABI},
+    "acquisition": {"core", "driver", "controls", "display", "recording", "acquisition", ABI},
+    "adjust": {"core", "driver", "controls", "adjust", ABI},
+    "snapshots": {"core", "controls", "display", "snapshots", ABI},
     "app": {"core", "driver", "controls", "display", "recording", "acquisition", "adjust", "snapshots",
-            "app"},
+            "app", ABI},
     "boards": {"boards", ABI},
 }
-WITHOUT_QT = {"core", "driver", "recording", "boards"}
+WITHOUT_QT = {"abi", "core", "driver", "recording", "boards"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "acquisition/frm_live.h"
 #include "acquisition/live_loop.h"
 #include "acquisition/live_window_handle.h"
@@ -20,7 +21,6 @@
 #include "core/menu_rules.h"
 #include "display/frame_display.h"
 #include "driver/library_driver.h"
-#include "driver/morvane_abi.h"
 #include "recording/frame_recorder.h"
 #include "tests/acquisition/ready_driver.h"
 #include "tests/support/main_window.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/driver_boards.h"
-#include "driver/morvane_abi.h"
 
 #define MORVANE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/image_geometry.h"
 #include "boards/common/picture_buffers.h"
 #include "boards/common/video_standard.h"
-#include "driver/morvane_abi.h"
 
 // What every board checks in the driver calls that hand out the picture buffer and set
 // the picture. A request it cannot serve calls `refuse` with the driver interface's error

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/driver_boards.h"
-#include "driver/morvane_abi.h"
 
 // The driver interface over a library's grabbers, one `Board` each: every call finds the
 // grabber's board and hands the call on, and every error a board answers is kept for

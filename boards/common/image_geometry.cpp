@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/morvane_abi.h"
+#include "abi/morvane_abi.h"
 
 using morvane::kGrey8;
 using morvane::kRgb24;

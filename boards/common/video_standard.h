@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "driver/morvane_abi.h"
+#include "abi/morvane_abi.h"
 
 // The colour systems a board takes (Set_Image, Set_Color_System), with the lines and the
 // field time of each; automatic detection counts as PAL until a signal says otherwise.

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <utility>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/color_bar_source.h"
 #include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
-#include "driver/morvane_abi.h"
 
 namespace {
 

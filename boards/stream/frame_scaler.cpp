@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/dib_rows.h"
-#include "driver/morvane_abi.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/color_bar_source.h"
 #include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
-#include "driver/morvane_abi.h"
 
 extern "C" {
 #include <libavutil/frame.h>

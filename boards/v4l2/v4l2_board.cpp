@@ -6,11 +6,11 @@
 #include <limits>
 #include <string_view>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/color_bar_source.h"
 #include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
 #include "boards/v4l2/format_choice.h"
-#include "driver/morvane_abi.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include "abi/morvane_abi.h"
 #include "driver/grabber_driver.h"
-#include "driver/morvane_abi.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "bench/support/cpu_times.h"
 #include "boards/sim/simulated_boards.h"
-#include "driver/morvane_abi.h"
 
 namespace {
 

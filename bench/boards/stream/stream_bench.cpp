@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "acquisition/live_loop.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "app/qt_platform.h"
@@ -26,7 +27,6 @@
 #include "boards/stream/latest_frame.h"
 #include "core/menu_rules.h"
 #include "driver/library_driver.h"
-#include "driver/morvane_abi.h"
 #include "tests/boards/stream/local_server.h"
 #include "tests/support/main_window.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "bench/support/cpu_times.h"
 #include "boards/common/image_geometry.h"
 #include "boards/v4l2/frame_converter.h"
 #include "boards/v4l2/mjpeg_decoder.h"
-#include "driver/morvane_abi.h"
 
 namespace {
 

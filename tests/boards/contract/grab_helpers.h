@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "driver/library_driver.h"
-#include "driver/morvane_abi.h"
 
 namespace board_test {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/image_geometry.h"
-#include "driver/morvane_abi.h"
 
 extern "C" {
 #include <libavutil/frame.h>

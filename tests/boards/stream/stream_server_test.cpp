@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "boards/stream/ffmpeg_log.h"
 #include "boards/stream/stream_boards.h"
 #include "boards/stream/stream_sources_file.h"
-#include "driver/morvane_abi.h"
 #include "tests/boards/stream/local_server.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "boards/v4l2/v4l2_boards.h"
-#include "driver/morvane_abi.h"
 #include "tests/boards/v4l2/fake_video_system.h"
 
 // The V4L2 boards over a fake machine in this process, on a clock the test moves.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/image_geometry.h"
-#include "driver/morvane_abi.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ constexpr int kWidth = 64;
 constexpr int kLines = 16;
 constexpr int kBytesPerLine = 2 * kWidth + 16;
 
-uint8_t LumaAt(int line, int column) { return static_cast<uint8_t>(line * 13 + column); }
+uint8_t LumaAt(int line, int column) {
+  return static_cast<uint8_t>(line * 13 + column);
+}
 
 std::vector<uint8_t> Frame() {
   std::vector<uint8_t> frame(size_t{kBytesPerLine} * kLines, 0x80);
@@ -55,9 +57,9 @@ TEST_P(FrameConverterTest, DeliversEachRowFromItsLine) {
   ASSERT_TRUE(geometry.has_value());
   const std::vector<uint8_t> frame = Frame();
   FrameConverter converter;
-  ASSERT_TRUE(converter.Configure({V4L2_PIX_FMT_YUYV, kWidth, kLines, kBytesPerLine,
-                                   frame.size(), V4L2_FIELD_INTERLACED},
-                                  *geometry));
+  ASSERT_TRUE(converter.Configure(
+      {V4L2_PIX_FMT_YUYV, kWidth, kLines, kBytesPerLine, frame.size(), V4L2_FIELD_INTERLACED},
+      *geometry));
 
   const int rowBytes = geometry->RowBytes();
   const int rows = kLines - c.RowsShort;
@@ -89,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvertCase{"ScaledColumns", 3, 30, kWidth / 2, 0, 0, false},
                       ConvertCase{"WindowPastTheScaledImage", 20, 20, 32, 0, 0, false},
                       ConvertCase{"FrameShortOfHalfALine", 0, kWidth, kWidth, kWidth, 0, false},
-                      ConvertCase{"FrameShortOfThreeLines", 4, 40, kWidth, 3 * kBytesPerLine,
-                                  0, false},
+                      ConvertCase{"FrameShortOfThreeLines", 4, 40, kWidth, 3 * kBytesPerLine, 0,
+                                  false},
                       ConvertCase{"BufferThreeRowsShort", 0, kWidth, kWidth, 0, 3, false},
                       ConvertCase{"NoFrame", 0, kWidth, kWidth, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.Name); });

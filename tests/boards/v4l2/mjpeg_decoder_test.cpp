@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "abi/morvane_abi.h"
 #include "boards/common/image_geometry.h"
-#include "driver/morvane_abi.h"
 #include "tests/boards/v4l2/jpeg_frames.h"
 
 namespace {
