@@ -6,6 +6,8 @@
 
 #include "controls/application_icon.h"
 #include "core/menu_rules.h"
+#include "display/kept_picture_frame.h"
+#include "display/raster_frame_paint.h"
 #include "recording/frame_recorder.h"
 
 frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(rules) {
@@ -20,15 +22,17 @@ frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(ru
 // Painting onto the screen shows the frame at once.
 int frmLive::PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
   persistentDrawing_ = false;
-  const int lines = pictures_.DrawOnScreen(info, bits, width, height);
-  if (lines != 0)
-    repaint(0, 0, pictures_.Screen().Image.width(), pictures_.Screen().Image.height());
-  return lines;
+  const FrameExtent extent = PaintedExtent(info, width, height);
+  if (bits == nullptr || extent.Empty()) return 0;
+  onScreen_ = {&info, bits, extent};
+  repaint(0, 0, extent.Width, extent.Height);
+  onScreen_ = {};
+  return extent.Height;
 }
 
 int frmLive::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) {
   persistentDrawing_ = true;
-  const int lines = pictures_.DrawIntoKept(info, bits, width, height);
+  const int lines = kept_.Keep(info, bits, width, height);
   if (lines != 0) frameRate_.Record(FrameRateMeter::Clock::now());
   return lines;
 }
@@ -48,14 +52,27 @@ void frmLive::SetPictureSize(QSize size) {
 
 void frmLive::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QImage& image = Shown().Image;
-  painter.drawImage(event->rect().topLeft(), image, event->rect());
+  const DibView frame = onScreen_.Empty() ? kept_.View() : onScreen_;
+  if (!PaintFrameIntoRasterImage(painter, event->region(), frame))
+    PaintConverted(painter, event->rect());
   // Before the first frame, or with a smaller one, the rest shows the background.
+  const int shownWidth = frame.Extent.Width;
+  const int shownHeight = frame.Extent.Height;
   const QColor background = palette().color(QPalette::Window);
-  if (image.width() < width())
-    painter.fillRect(image.width(), 0, width() - image.width(), height(), background);
-  if (image.height() < height())
-    painter.fillRect(0, image.height(), image.width(), height() - image.height(), background);
+  if (shownWidth < width())
+    painter.fillRect(shownWidth, 0, width() - shownWidth, height(), background);
+  if (shownHeight < height())
+    painter.fillRect(0, shownHeight, shownWidth, height() - shownHeight, background);
+}
+
+void frmLive::PaintConverted(QPainter& painter, const QRect& area) {
+  if (onScreen_.Empty()) {
+    painter.drawImage(area.topLeft(), kept_.Picture().Image, area);
+    return;
+  }
+  DrawFrame(screenPicture_, *onScreen_.Info, onScreen_.Bits, onScreen_.Extent.Width,
+            onScreen_.Extent.Height);
+  painter.drawImage(area.topLeft(), screenPicture_.Image, area);
 }
 
 void frmLive::closeEvent(QCloseEvent* event) {

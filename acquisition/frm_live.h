@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "core/frame_rate_meter.h"
-#include "display/live_pictures.h"
+#include "display/kept_dib.h"
 #include "display/picture_window.h"
 
 class FrameRecorder;
+class QPainter;
 class MenuRules;
 
 // A live window: shows the frames of one channel of one grabber and keeps the last one.
@@ -20,19 +21,20 @@ class frmLive : public QWidget, public PictureWindow {
  public:
   explicit frmLive(MenuRules& rules, QWidget* parent = nullptr);
 
-  // Paints a frame onto the screen at once; the window shows its screen picture.
+  // Paints a frame onto the screen at once, its rows read during the call only.
   int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
-  // Keeps a frame: the window then repaints from its kept picture when it is uncovered.
+  // Keeps a copy of a frame: the window repaints from it when it is uncovered.
   int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
   // Records the window's frames with `recorder` until the window closes, which completes
   // the file; null detaches the window from its recording.
   void AttachRecorder(std::shared_ptr<FrameRecorder> recorder);
   // Offers a frame in the picture buffer's layout to the recording, if there is one.
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed);
-  // Whether the window shows its kept picture, as after KeepFrame.
+  // Whether the window shows its kept frame, as after KeepFrame; until then a repaint
+  // shows the frame kept before.
   bool PersistentDrawing() const { return persistentDrawing_; }
 
-  const KeptPicture& PersistentImage() const override { return pictures_.Kept(); }
+  const KeptPicture& PersistentImage() const override { return kept_.Picture(); }
   // A frame counts as shown once it is in the kept picture, the second paint of a cycle.
   const FrameRateMeter* FrameRate() const override { return &frameRate_; }
   // True once the window's closing rules have run; it is deleted soon after.
@@ -47,15 +49,18 @@ class frmLive : public QWidget, public PictureWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  const KeptPicture& Shown() const {
-    return persistentDrawing_ ? pictures_.Kept() : pictures_.Screen();
-  }
+  // On a device other than a raster image: the frame painted converted, as a picture.
+  void PaintConverted(QPainter& painter, const QRect& area);
 
   MenuRules& rules_;
   QSize pictureSize_;
   bool persistentDrawing_ = false;
   bool closed_ = false;
-  LivePictures pictures_;
+  KeptDib kept_;
+  // The frame PaintFrame is painting, for the paint it asks for.
+  DibView onScreen_;
+  // The fallback's picture of the frame on screen, allocated when its size changes.
+  KeptPicture screenPicture_;
   FrameRateMeter frameRate_;
   std::shared_ptr<FrameRecorder> recorder_;
 };

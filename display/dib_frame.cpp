@@ -164,12 +164,27 @@ void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, Fram
 
 void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,
                         uint8_t* dest, ptrdiff_t destStrideBytes, VectorSet vectors) {
+  ConvertDibPartToXrgb32(info, bits, extent, {0, 0, extent.Width, extent.Height}, dest,
+                         destStrideBytes, vectors);
+}
+
+void ConvertDibPartToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,
+                            PictureRect part, uint8_t* dest, ptrdiff_t destStrideBytes) {
+  ConvertDibPartToXrgb32(info, bits, extent, part, dest, destStrideBytes, WidestVectorSet());
+}
+
+void ConvertDibPartToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,
+                            PictureRect part, uint8_t* dest, ptrdiff_t destStrideBytes,
+                            VectorSet vectors) {
   const RowConverters converters = ConvertersFor(vectors);
   const BitmapInfoHeader& header = info.bmiHeader;
   const ptrdiff_t sourceStride = DibRowBytes(header.biWidth, header.biBitCount);
   // Bottom-up: the source rectangle starts at the bitmap's bottom row, so the picture's
-  // top row is source row extent.Height - 1.
-  const uint8_t* source = bits + sourceStride * (extent.Height - 1);
+  // top row is source row extent.Height - 1, and the part's top row y is row
+  // extent.Height - 1 - y.
+  const ptrdiff_t bytesPerPixel = header.biBitCount / 8;
+  const uint8_t* source =
+      bits + sourceStride * (extent.Height - 1 - part.Y) + bytesPerPixel * part.X;
   PrepareVectorUnit();
   if (header.biBitCount == 8) {
     std::array<uint32_t, 256> table;
@@ -178,15 +193,15 @@ void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, Fram
       table[i] = Xrgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
     }
     const bool ramp = IsGreyRamp(table);
-    for (int y = 0; y < extent.Height; ++y, source -= sourceStride, dest += destStrideBytes) {
+    for (int y = 0; y < part.Height; ++y, source -= sourceStride, dest += destStrideBytes) {
       auto* row = reinterpret_cast<uint32_t*>(dest);
       if (ramp)
-        converters.GreyRamp(source, row, extent.Width);
+        converters.GreyRamp(source, row, part.Width);
       else
-        ConvertGreyRow(source, row, extent.Width, table);
+        ConvertGreyRow(source, row, part.Width, table);
     }
     return;
   }
-  for (int y = 0; y < extent.Height; ++y, source -= sourceStride, dest += destStrideBytes)
-    converters.Colour(source, reinterpret_cast<uint32_t*>(dest), extent.Width);
+  for (int y = 0; y < part.Height; ++y, source -= sourceStride, dest += destStrideBytes)
+    converters.Colour(source, reinterpret_cast<uint32_t*>(dest), part.Width);
 }

@@ -2,6 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +12,14 @@
 #include <vector>
 
 #include "acquisition/live_loop.h"
+#include "acquisition/live_window_handle.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "app/qt_platform.h"
 #include "core/menu_rules.h"
 #include "display/frame_display.h"
 #include "display/kept_picture_frame.h"
 #include "display/picture_window.h"
+#include "display/raster_frame_paint.h"
 #include "tests/acquisition/allocation_counter.h"
 #include "tests/acquisition/ready_driver.h"
 #include "tests/support/main_window.h"
@@ -59,8 +64,11 @@ struct LiveDesk {
   std::vector<uint8_t> Frame;
 };
 
-// Both paints of a grab cycle (onto the screen, into the kept picture) against a memcpy
-// of the kept picture's bytes, timed in turn in the same run.
+// Both paints of a grab cycle against a memcpy of the 32-bit picture's bytes, timed in
+// turn in the same run: the paint the window system shows (screen), the copy of the
+// frame's bytes the window keeps (kept), and apart from them the kept 32-bit picture,
+// which is converted only when a snapshot, a save or full screen asks for it (picture).
+// The allocations are the whole process's, Qt's repaint among them.
 void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
   LiveDesk desk(bitsPerPixel);
   const auto window = desk.Factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
@@ -77,35 +85,77 @@ void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
              : window->PaintFrame(desk.State.DisplayBitmap, bits, header.biWidth, header.biHeight);
     if (lines == 0) bench.SkipWithError("a paint drew nothing");
   };
+  const PictureWindow* pictureWindow = static_cast<LiveWindowHandle&>(*window).Window();
   paint(false);
-  paint(true);  // the pictures are allocated once, before the steady state
+  paint(true);  // the frames are allocated once, before the steady state
+  pictureWindow->PersistentImage();
 
-  std::chrono::nanoseconds copy{}, screen{}, kept{};
+  std::chrono::nanoseconds copy{}, screen{}, kept{}, picture{};
   long frames = 0;
-  allocation_counter::Start();
+  long allocations = 0;
   for (auto _ : bench) {
     const auto t0 = ThreadTime();
     std::memcpy(target.data(), source.data(), source.size());
     benchmark::DoNotOptimize(target.data());
+    allocation_counter::Start();
     const auto t1 = ThreadTime();
     paint(false);
     const auto t2 = ThreadTime();
     paint(true);
     const auto t3 = ThreadTime();
+    allocations += allocation_counter::Stop();
+    benchmark::DoNotOptimize(pictureWindow->PersistentImage().Image.constBits());
+    const auto t4 = ThreadTime();
     copy += t1 - t0;
     screen += t2 - t1;
     kept += t3 - t2;
+    picture += t4 - t3;
     ++frames;
   }
-  const long allocations = allocation_counter::Stop();
   bench.counters["frame_vs_memcpy"] = Seconds(screen + kept) / Seconds(copy);
   bench.counters["screen_vs_memcpy"] = Seconds(screen) / Seconds(copy);
   bench.counters["kept_vs_memcpy"] = Seconds(kept) / Seconds(copy);
+  bench.counters["picture_vs_memcpy"] = Seconds(picture) / Seconds(copy);
   bench.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
   bench.counters["memcpy_us"] = Seconds(copy) * 1e6 / frames;
 }
 BENCHMARK_CAPTURE(BM_ShowFrame, grey, int16_t{8})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ShowFrame, colour, int16_t{24})->Unit(benchmark::kMicrosecond);
+
+// The program's own part of a paint: the frame converted straight into a raster image
+// through a painter already begun, as Qt's backing store is painted, against memcpy.
+// Its allocations are ours alone.
+void BM_PaintIntoImage(benchmark::State& bench, int16_t bitsPerPixel) {
+  LiveDesk desk(bitsPerPixel);
+  PrepareBitmapInfo(desk.State);
+  const DibView frame{&desk.State.DisplayBitmap, desk.Frame.data(), {kWidth, kHeight}};
+  QImage image(kWidth + 40, kHeight + 30, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.translate(20, 15);
+  const QRegion region(0, 0, kWidth, kHeight);
+  std::vector<uint8_t> source(size_t{kWidth} * kHeight * 4, 1), target(source.size());
+  std::chrono::nanoseconds copy{}, paint{};
+  long frames = 0;
+  long allocations = 0;
+  for (auto _ : bench) {
+    const auto t0 = ThreadTime();
+    std::memcpy(target.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(target.data());
+    allocation_counter::Start();
+    const auto t1 = ThreadTime();
+    const bool straight = PaintFrameIntoRasterImage(painter, region, frame);
+    const auto t2 = ThreadTime();
+    allocations += allocation_counter::Stop();
+    if (!straight) bench.SkipWithError("the image was not painted straight");
+    copy += t1 - t0;
+    paint += t2 - t1;
+    ++frames;
+  }
+  bench.counters["paint_vs_memcpy"] = Seconds(paint) / Seconds(copy);
+  bench.counters["allocs_per_paint"] = static_cast<double>(allocations) / frames;
+}
+BENCHMARK_CAPTURE(BM_PaintIntoImage, grey, int16_t{8})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PaintIntoImage, colour, int16_t{24})->Unit(benchmark::kMicrosecond);
 
 // The conversion alone: one frame flipped and turned into the 32-bit picture.
 void BM_ConvertFrame(benchmark::State& bench, int16_t bitsPerPixel) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "core/display_bitmap_info.h"
@@ -142,5 +143,63 @@ std::string WideRowName(const testing::TestParamInfo<WideRowCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WideRowTest, testing::ValuesIn(WideRowCases()), WideRowName);
+
+// Parts of a picture, converted into their place in a whole picture's buffer, match the
+// whole conversion there and leave every other pixel alone; the bitmap is exactly its
+// rows long, so a read past a part's last row or column would show under the sanitizers.
+struct PartCase {
+  const char* Name;
+  PictureRect Part;
+};
+
+class PartTest : public testing::TestWithParam<std::tuple<VectorSet, int, PartCase>> {};
+
+TEST_P(PartTest, FillsOnlyThePartWithTheWholePicturesPixels) {
+  const auto [vectors, bitCount, partCase] = GetParam();
+  const PictureRect part = partCase.Part;
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 6;
+  // Painted one row and one column short of the bitmap, as a smaller window would.
+  constexpr FrameExtent kExtent{kWidth - 1, kHeight - 1};
+  const int stride = DibRowBytes(kWidth, bitCount);
+  std::vector<uint8_t> bits(static_cast<size_t>(stride * kHeight));
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 29 + 3);
+  const DisplayBitmapInfo info = Header(kWidth, kHeight, bitCount);
+  const std::vector<uint32_t> whole = Convert(info, bits, kExtent);
+
+  constexpr uint32_t kUntouched = 0x12345678;
+  std::vector<uint32_t> pixels(whole.size(), kUntouched);
+  const ptrdiff_t stride32 = kExtent.Width * 4;
+  auto* corner = reinterpret_cast<uint8_t*>(pixels.data() + part.Y * kExtent.Width + part.X);
+  ConvertDibPartToXrgb32(info, bits.data(), kExtent, part, corner, stride32, vectors);
+  for (int y = 0; y < kExtent.Height; ++y)
+    for (int x = 0; x < kExtent.Width; ++x) {
+      const bool inside =
+          x >= part.X && x < part.X + part.Width && y >= part.Y && y < part.Y + part.Height;
+      const size_t at = static_cast<size_t>(y * kExtent.Width + x);
+      ASSERT_EQ(pixels[at], inside ? whole[at] : kUntouched) << "at " << x << "," << y;
+    }
+}
+
+const PartCase kParts[] = {
+    {"Whole", {0, 0, 36, 5}},
+    {"TopRightCorner", {25, 0, 11, 2}},
+    {"BottomLeftCorner", {0, 3, 13, 2}},
+    {"MiddleOddWidth", {3, 1, 27, 3}},
+    {"OneColumn", {35, 0, 1, 5}},
+    {"OneRow", {1, 4, 34, 1}},
+};
+
+std::string PartName(const testing::TestParamInfo<PartTest::ParamType>& info) {
+  static const char* const kSets[] = {"Portable", "Ssse3", "Avx2"};
+  return std::string(kSets[static_cast<int>(std::get<0>(info.param))]) + "_" +
+         std::to_string(std::get<1>(info.param)) + "bit_" + std::get<2>(info.param).Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PartTest,
+                         testing::Combine(testing::Values(VectorSet::Portable, VectorSet::Ssse3,
+                                                          VectorSet::Avx2),
+                                          testing::Values(8, 24), testing::ValuesIn(kParts)),
+                         PartName);
 
 }  // namespace
