@@ -104,17 +104,47 @@ __attribute__((target("avx2"))) void ConvertColourRowAvx2(const uint8_t* __restr
   for (; x < width; ++x, source += 3) dest[x] = Xrgb(source[2], source[1], source[0]);
 }
 
+// Sixteen pixels at a time: one masked load reads their 48 bytes and nothing past them,
+// and one byte permutation across the whole register spreads them into 64, taking every
+// fourth byte, the alpha, from the opaque pixel instead.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ConvertColourRowAvx512(
+    const uint8_t* __restrict source, uint32_t* __restrict dest, int width) {
+  const __m512i spread =
+      _mm512_set_epi8(0, 47, 46, 45, 0, 44, 43, 42, 0, 41, 40, 39, 0, 38, 37, 36, 0, 35, 34, 33, 0,
+                      32, 31, 30, 0, 29, 28, 27, 0, 26, 25, 24, 0, 23, 22, 21, 0, 20, 19, 18, 0, 17,
+                      16, 15, 0, 14, 13, 12, 0, 11, 10, 9, 0, 8, 7, 6, 0, 5, 4, 3, 0, 2, 1, 0);
+  const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
+  constexpr __mmask64 kPixelBytes = (__mmask64{1} << 48) - 1;
+  constexpr __mmask64 kColourBytes = 0x7777777777777777ull;
+  int x = 0;
+  for (; x + 16 <= width; x += 16, source += 48) {
+    const __m512i pixels = _mm512_maskz_loadu_epi8(kPixelBytes, source);
+    _mm512_storeu_si512(dest + x,
+                        _mm512_mask_permutexvar_epi8(opaque, kColourBytes, spread, pixels));
+  }
+  for (; x < width; ++x, source += 3) dest[x] = Xrgb(source[2], source[1], source[0]);
+}
+
 struct RowConverters {
   void (*GreyRamp)(const uint8_t*, uint32_t*, int);
   void (*Colour)(const uint8_t*, uint32_t*, int);
 };
+bool HasAvx512Vbmi() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi");
+}
 VectorSet Supported(VectorSet wanted) {
-  if (wanted == VectorSet::Avx2 && __builtin_cpu_supports("avx2")) return VectorSet::Avx2;
+  if (wanted == VectorSet::Avx512 && HasAvx512Vbmi() && __builtin_cpu_supports("avx2"))
+    return VectorSet::Avx512;
+  if ((wanted == VectorSet::Avx2 || wanted == VectorSet::Avx512) && __builtin_cpu_supports("avx2"))
+    return VectorSet::Avx2;
   if (wanted != VectorSet::Portable && __builtin_cpu_supports("ssse3")) return VectorSet::Ssse3;
   return VectorSet::Portable;
 }
 RowConverters ConvertersFor(VectorSet vectors) {
   switch (Supported(vectors)) {
+    case VectorSet::Avx512:
+      return {ConvertGreyRampRowAvx2, ConvertColourRowAvx512};
     case VectorSet::Avx2:
       return {ConvertGreyRampRowAvx2, ConvertColourRowAvx2};
     case VectorSet::Ssse3:
@@ -153,7 +183,7 @@ FrameExtent PaintedExtent(const DisplayBitmapInfo& info, int width, int height) 
 }
 
 VectorSet WidestVectorSet() {
-  static const VectorSet kWidest = Supported(VectorSet::Avx2);
+  static const VectorSet kWidest = Supported(VectorSet::Avx512);
   return kWidest;
 }
 

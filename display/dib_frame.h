@@ -36,7 +36,9 @@ void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, Fram
 // The conversion picks the widest vector instructions the processor has. Tests and
 // benchmarks can ask for a narrower set; a set the processor lacks falls back to the
 // widest one it has below it.
-enum class VectorSet { Portable, Ssse3, Avx2 };
+// Avx512 is AVX-512 with its byte permutation (VBMI), for colour rows; its grey rows are
+// AVX2's.
+enum class VectorSet { Portable, Ssse3, Avx2, Avx512 };
 VectorSet WidestVectorSet();
 void ConvertDibToXrgb32(const DisplayBitmapInfo& info, const uint8_t* bits, FrameExtent extent,
                         uint8_t* dest, ptrdiff_t destStrideBytes, VectorSet vectors);

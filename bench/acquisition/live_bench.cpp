@@ -65,10 +65,9 @@ struct LiveDesk {
 };
 
 // Both paints of a grab cycle against a memcpy of the 32-bit picture's bytes, timed in
-// turn in the same run: the paint the window system shows (screen), the copy of the
-// frame's bytes the window keeps (kept), and apart from them the kept 32-bit picture,
-// which is converted only when a snapshot, a save or full screen asks for it (picture).
-// The allocations are the whole process's, Qt's repaint among them.
+// turn in the same run: the paint the window system shows (screen) and the copy of the
+// frame's bytes the window keeps (kept). The allocations are the whole process's, Qt's
+// repaint among them.
 void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
   LiveDesk desk(bitsPerPixel);
   const auto window = desk.Factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
@@ -85,12 +84,10 @@ void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
              : window->PaintFrame(desk.State.DisplayBitmap, bits, header.biWidth, header.biHeight);
     if (lines == 0) bench.SkipWithError("a paint drew nothing");
   };
-  const PictureWindow* pictureWindow = static_cast<LiveWindowHandle&>(*window).Window();
   paint(false);
-  paint(true);  // the frames are allocated once, before the steady state
-  pictureWindow->PersistentImage();
+  paint(true);  // the kept frame is allocated once, before the steady state
 
-  std::chrono::nanoseconds copy{}, screen{}, kept{}, picture{};
+  std::chrono::nanoseconds copy{}, screen{}, kept{};
   long frames = 0;
   long allocations = 0;
   for (auto _ : bench) {
@@ -104,23 +101,52 @@ void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
     paint(true);
     const auto t3 = ThreadTime();
     allocations += allocation_counter::Stop();
-    benchmark::DoNotOptimize(pictureWindow->PersistentImage().Image.constBits());
-    const auto t4 = ThreadTime();
     copy += t1 - t0;
     screen += t2 - t1;
     kept += t3 - t2;
-    picture += t4 - t3;
     ++frames;
   }
   bench.counters["frame_vs_memcpy"] = Seconds(screen + kept) / Seconds(copy);
   bench.counters["screen_vs_memcpy"] = Seconds(screen) / Seconds(copy);
   bench.counters["kept_vs_memcpy"] = Seconds(kept) / Seconds(copy);
-  bench.counters["picture_vs_memcpy"] = Seconds(picture) / Seconds(copy);
   bench.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
   bench.counters["memcpy_us"] = Seconds(copy) * 1e6 / frames;
 }
 BENCHMARK_CAPTURE(BM_ShowFrame, grey, int16_t{8})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ShowFrame, colour, int16_t{24})->Unit(benchmark::kMicrosecond);
+
+// The kept 32-bit picture, converted from the kept frame when a snapshot, a save or full
+// screen asks for it, at most once per frame: a frame kept, then its picture read, against
+// memcpy.
+void BM_KeptPicture(benchmark::State& bench, int16_t bitsPerPixel) {
+  LiveDesk desk(bitsPerPixel);
+  const auto window = desk.Factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
+  QApplication::processEvents();
+  PrepareBitmapInfo(desk.State);
+  const PictureWindow* picture = static_cast<LiveWindowHandle&>(*window).Window();
+  const BitmapInfoHeader& header = desk.State.DisplayBitmap.bmiHeader;
+  auto keep = [&] {
+    window->KeepFrame(desk.State.DisplayBitmap, desk.Frame.data(), header.biWidth, header.biHeight);
+  };
+  keep();
+  picture->PersistentImage();
+  std::vector<uint8_t> source(size_t{kWidth} * kHeight * 4, 1), target(source.size());
+  std::chrono::nanoseconds copy{}, convert{};
+  for (auto _ : bench) {
+    keep();
+    const auto t0 = ThreadTime();
+    std::memcpy(target.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(target.data());
+    const auto t1 = ThreadTime();
+    benchmark::DoNotOptimize(picture->PersistentImage().Image.constBits());
+    const auto t2 = ThreadTime();
+    copy += t1 - t0;
+    convert += t2 - t1;
+  }
+  bench.counters["picture_vs_memcpy"] = Seconds(convert) / Seconds(copy);
+}
+BENCHMARK_CAPTURE(BM_KeptPicture, grey, int16_t{8})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KeptPicture, colour, int16_t{24})->Unit(benchmark::kMicrosecond);
 
 // The program's own part of a paint: the frame converted straight into a raster image
 // through a painter already begun, as Qt's backing store is painted, against memcpy.

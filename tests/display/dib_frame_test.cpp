@@ -130,14 +130,16 @@ TEST_P(WideRowTest, EveryPixelMatchesTheBitmap) {
 
 std::vector<WideRowCase> WideRowCases() {
   std::vector<WideRowCase> cases;
-  for (VectorSet vectors : {VectorSet::Portable, VectorSet::Ssse3, VectorSet::Avx2})
+  for (VectorSet vectors :
+       {VectorSet::Portable, VectorSet::Ssse3, VectorSet::Avx2, VectorSet::Avx512})
     for (int bitCount : {8, 24})
-      for (int width : {1, 5, 9, 10, 11, 37, 720}) cases.push_back({vectors, bitCount, width});
+      for (int width : {1, 5, 9, 10, 11, 16, 17, 37, 720})
+        cases.push_back({vectors, bitCount, width});
   return cases;
 }
 
 std::string WideRowName(const testing::TestParamInfo<WideRowCase>& info) {
-  static const char* const kSets[] = {"Portable", "Ssse3", "Avx2"};
+  static const char* const kSets[] = {"Portable", "Ssse3", "Avx2", "Avx512"};
   return std::string(kSets[static_cast<int>(info.param.Vectors)]) + "_" +
          std::to_string(info.param.BitCount) + "bit_" + std::to_string(info.param.Width);
 }
@@ -191,14 +193,14 @@ const PartCase kParts[] = {
 };
 
 std::string PartName(const testing::TestParamInfo<PartTest::ParamType>& info) {
-  static const char* const kSets[] = {"Portable", "Ssse3", "Avx2"};
+  static const char* const kSets[] = {"Portable", "Ssse3", "Avx2", "Avx512"};
   return std::string(kSets[static_cast<int>(std::get<0>(info.param))]) + "_" +
          std::to_string(std::get<1>(info.param)) + "bit_" + std::get<2>(info.param).Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PartTest,
                          testing::Combine(testing::Values(VectorSet::Portable, VectorSet::Ssse3,
-                                                          VectorSet::Avx2),
+                                                          VectorSet::Avx2, VectorSet::Avx512),
                                           testing::Values(8, 24), testing::ValuesIn(kParts)),
                          PartName);
 
