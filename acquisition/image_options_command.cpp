@@ -42,6 +42,13 @@ frmImageOptions* ImageOptionsCommand::Create() {
 
 void ImageOptionsCommand::Commit(frmImageOptions& dialog) {
   CommitImageOptions(dialog.Model(), state_.Settings, memory_, driver_, platform_);
+  if (Committed) Committed();
+}
+
+void ImageOptionsCommand::CommitWithoutShowing() {
+  ImageOptionsModel model(state_.Settings, memory_);
+  model.Load();
+  CommitImageOptions(model, state_.Settings, memory_, driver_, platform_);
 }
 
 void ImageOptionsCommand::OpenModal() {

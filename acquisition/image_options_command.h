@@ -30,7 +30,14 @@ class ImageOptionsCommand {
   // From the Multi options dialog's Cancel: shows the dialog, not modal, and returns.
   void OpenModeless();
 
+  // From "Start Live Display at Launch": the commit of an OK on the dialog as it would
+  // open now, without showing it.
+  void CommitWithoutShowing();
+
   const ImageOptionsMemory& Memory() const { return memory_; }
+  ImageOptionsMemory& Memory() { return memory_; }
+  // Runs after every commit of an OK.
+  std::function<void()> Committed;
   // The open dialog, or null.
   frmImageOptions* Dialog() const;
 

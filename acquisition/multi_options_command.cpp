@@ -36,29 +36,49 @@ frmMultiOptions* MultiOptionsCommand::Dialog() const {
   return dialog_;
 }
 
-void MultiOptionsCommand::Open() {
+std::unique_ptr<MultiOptionsModel> MultiOptionsCommand::LoadModel() {
   // The opening's probes serve events while they wait; an opening reached from there
   // would scan inside the scan and make a second dialog.
-  if (opening_) return;
+  if (opening_) return nullptr;
+  auto model = std::make_unique<MultiOptionsModel>(driver_, platform_, &progress_);
+  model->WhileProbing = [this](const std::function<void()>& probes) {
+    WithBusyCursor([&] { progress_.Run(probes); });
+  };
+  opening_ = true;
+  const bool found = model->Load();
+  opening_ = false;
+  if (!found) return nullptr;
+  if (Restore) Restore(*model);
+  return model;
+}
+
+void MultiOptionsCommand::Show(std::unique_ptr<MultiOptionsModel> model) {
+  auto* dialog = new frmMultiOptions(std::move(model), owner_);
+  QObject::connect(dialog, &frmMultiOptions::OkChosen, dialog,
+                   [this, dialog] { StartLive(dialog); });
+  QObject::connect(dialog, &frmMultiOptions::CancelChosen, dialog,
+                   [this, dialog] { Cancel(dialog); });
+  dialog_ = dialog;
+}
+
+void MultiOptionsCommand::Open() {
   if (!dialog_) {
-    auto model = std::make_unique<MultiOptionsModel>(driver_, platform_, &progress_);
-    model->WhileProbing = [this](const std::function<void()>& probes) {
-      WithBusyCursor([&] { progress_.Run(probes); });
-    };
-    opening_ = true;
-    const bool found = model->Load();
-    opening_ = false;
-    if (!found) return;
-    auto* dialog = new frmMultiOptions(std::move(model), owner_);
-    QObject::connect(dialog, &frmMultiOptions::OkChosen, dialog,
-                     [this, dialog] { StartLive(dialog); });
-    QObject::connect(dialog, &frmMultiOptions::CancelChosen, dialog,
-                     [this, dialog] { Cancel(dialog); });
-    dialog_ = dialog;
+    std::unique_ptr<MultiOptionsModel> model = LoadModel();
+    if (!model) return;
+    Show(std::move(model));
   }
   dialog_->show();
   dialog_->raise();
   dialog_->activateWindow();
+}
+
+void MultiOptionsCommand::StartWithoutShowing() {
+  if (dialog_) return;
+  std::unique_ptr<MultiOptionsModel> model = LoadModel();
+  if (!model) return;
+  if (liveStart_.Run(*model, nullptr)) return;
+  Show(std::move(model));
+  dialog_->show();
 }
 
 void MultiOptionsCommand::StartLive(frmMultiOptions* clicked) {
@@ -67,7 +87,10 @@ void MultiOptionsCommand::StartLive(frmMultiOptions* clicked) {
   // from the loop's yield opens a dialog of its own. With nothing chosen no loop starts,
   // and the dialog stays open for another choice.
   const QPointer<frmMultiOptions> dialog = clicked;
-  const bool started = liveStart_.Run(dialog->Model(), [this, dialog] { Close(dialog); });
+  const bool started = liveStart_.Run(dialog->Model(), [this, dialog] {
+    if (Remember) Remember(dialog->Model());
+    Close(dialog);
+  });
   if (started && dialog) dialog->deleteLater();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "acquisition/live_start.h"
 #include "acquisition/probe_progress_window.h"
@@ -26,6 +27,14 @@ class MultiOptionsCommand {
   // operator is told so and no dialog opens. While an opening's probes run, a second
   // opening does nothing.
   void Open();
+  // Starts the live display with what the opening's probes find, as the dialog's OK
+  // would, without showing the dialog; where nothing is chosen the dialog opens instead.
+  void StartWithoutShowing();
+
+  // Runs on every opening once the probes have filled the dialog, before it shows.
+  std::function<void(MultiOptionsModel&)> Restore;
+  // Runs when OK starts the live display, before the dialog closes.
+  std::function<void(const MultiOptionsModel&)> Remember;
 
   // The open dialog, or null.
   frmMultiOptions* Dialog() const;
@@ -33,6 +42,9 @@ class MultiOptionsCommand {
   const ProbeProgressWindow& Progress() const { return progress_; }
 
  private:
+  // Probes the grabbers into a new model; null when there is none or an opening is running.
+  std::unique_ptr<MultiOptionsModel> LoadModel();
+  void Show(std::unique_ptr<MultiOptionsModel> model);
   // Both act on the dialog whose button was clicked.
   void StartLive(frmMultiOptions* clicked);
   void Cancel(frmMultiOptions* clicked);

@@ -1,5 +1,7 @@
 #include "adjust/adjust_commands.h"
 
+#include <QPushButton>
+
 #include "adjust/frm_basic_settings.h"
 #include "adjust/frm_image_control.h"
 
@@ -11,6 +13,12 @@ void AdjustCommands::ShowImageControl() {
   if (!imageControl_) {
     imageControl_ = new frmImageControl(owner_, driver_, platform_, settings_);
     imageControl_->setAttribute(Qt::WA_DeleteOnClose);
+    frmImageControl* dialog = imageControl_;
+    QObject::connect(dialog->findChild<QPushButton*>("cmdOK"), &QPushButton::clicked, dialog,
+                     [this, dialog] {
+                       if (ImageControlCommitted)
+                         ImageControlCommitted(dialog->Model().Adjustments());
+                     });
     imageControl_->show();
   }
   imageControl_->raise();
@@ -28,6 +36,10 @@ void AdjustCommands::ShowBasicSettings() {
     basicSettings_ = new frmBasicSettings(owner_, settings_);
     frmBasicSettings* dialog = basicSettings_;
     QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    QObject::connect(dialog->findChild<QPushButton*>("cmdOK"), &QPushButton::clicked, dialog,
+                     [this] {
+                       if (BasicSettingsCommitted) BasicSettingsCommitted();
+                     });
     dialog->open();
   }
   basicSettings_->raise();

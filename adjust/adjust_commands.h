@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "adjust/board_adjustments.h"
 
 class GrabberDriver;
 class Platform;
@@ -22,6 +27,11 @@ class AdjustCommands {
   // Modal to the main window: opens the dialog, or brings the open one to the front, and
   // returns at once; the dialog goes when it closes.
   void ShowBasicSettings();
+
+  // Run when OK closes the dialog: Image control's with what it left on each grabber it
+  // showed.
+  std::function<void(const std::map<int16_t, BoardAdjustments>&)> ImageControlCommitted;
+  std::function<void()> BasicSettingsCommitted;
 
   // The open Image control dialog, or null.
   frmImageControl* ImageControl() const;

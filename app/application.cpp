@@ -1,20 +1,30 @@
 #include "app/application.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
 #include "acquisition/image_options_command.h"
 #include "acquisition/live_loop.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "acquisition/multi_options_command.h"
+#include "acquisition/multi_options_model.h"
+#include "acquisition/panel_choice.h"
 #include "adjust/adjust_commands.h"
+#include "adjust/board_adjustments.h"
 #include "adjust/color_bars_command.h"
 #include "app/frm_main.h"
+#include "app/placing_live_window_factory.h"
 #include "app/recording_command.h"
+#include "app/settings_keeper.h"
 #include "app/status_bar_binder.h"
 #include "controls/application_icon.h"
+#include "controls/named_widget.h"
 #include "snapshots/mdi_picture_desk.h"
 #include "snapshots/picture_commands.h"
 #include "snapshots/save_image_dialog.h"
 
-Application::Application(std::unique_ptr<GrabberDriver> driver)
+Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions options)
     : driver_(std::move(driver)),
       rules_(state_, [this] { main_->ShowMenuFlags(); }),
       main_(std::make_unique<frmMain>(state_, rules_,
@@ -33,14 +43,19 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
   // Beside the main window rather than in it, so the live loop's own figures stay its own.
   new StatusBarBinder(*main_, state_);
   recording_ = new RecordingCommand(*main_, state_, main_->RecordingAction());
+  options_ = options;
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   colorBars_ = std::make_unique<ColorBarsCommand>(rules_, *driver_, platform_);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
+  settings_ = new SettingsKeeper(*main_, *driver_, options.ResetSettings);
+  placedWindows_ =
+      std::make_unique<PlacingLiveWindowFactory>(*liveWindows_, *main_->MdiArea(), *settings_);
   // Each of the two dialogs leads to the other: OK in Image options opens Multi options,
   // Cancel in Multi options goes back to Image options.
   multiOptions_ = std::make_unique<MultiOptionsCommand>(
-      main_.get(), state_, *driver_, platform_, *liveWindows_, rules_,
+      main_.get(), state_, *driver_, platform_, *placedWindows_, rules_,
       [this](const LiveSelection& selection) {
+        PutRememberedAdjustments(selection);
         recording_->LiveStarted();
         RunLiveLoop(selection, state_, *driver_, platform_);
         recording_->LiveEnded();
@@ -58,6 +73,84 @@ Application::Application(std::unique_ptr<GrabberDriver> driver)
       });
   pictureCommands_ = std::make_unique<PictureCommands>(snapshots_, *pictureDesk_, platform_,
                                                        main_->CommonDialog1FileName);
+  RememberSettings();
+}
+
+// The dialogs open with what the settings file remembers, and each OK writes it.
+void Application::RememberSettings() {
+  RememberedSettings& r = settings_->Remembered();
+  state_.Settings.ColorSystem = r.ColorSystem;
+  main_->CommonDialog1FileName = r.SaveFileName;
+  recording_->Options() = r.Recording;
+  if (r.ImageOptions) imageOptions_->Memory() = *r.ImageOptions;
+  settings_->RestoreMainWindow();
+  AddStartLiveItem();
+
+  settings_->Gather = [this](RememberedSettings& remembered) {
+    remembered.SaveFileName = main_->CommonDialog1FileName;
+    remembered.Recording = recording_->Options();
+  };
+  imageOptions_->Committed = [this] {
+    ImageOptionsMemory memory = imageOptions_->Memory();
+    memory.LoadCount = 1;
+    settings_->Remembered().ImageOptions = memory;
+    settings_->Commit();
+  };
+  adjust_->BasicSettingsCommitted = [this] {
+    settings_->Remembered().ColorSystem = state_.Settings.ColorSystem;
+    settings_->Commit();
+  };
+  adjust_->ImageControlCommitted = [this](const std::map<int16_t, BoardAdjustments>& boards) {
+    for (const auto& [grabber, adjustments] : boards)
+      settings_->Remembered().Adjustments[settings_->BoardKey(grabber)] = adjustments;
+    settings_->Commit();
+  };
+  multiOptions_->Restore = [this](MultiOptionsModel& dialog) {
+    const RememberedSettings& remembered = settings_->Remembered();
+    for (int16_t grabber = 1; grabber <= dialog.GrabberCount(); ++grabber) {
+      const auto choice = remembered.Panels.find(settings_->BoardKey(grabber));
+      if (choice != remembered.Panels.end()) RestoreChoice(dialog, grabber, choice->second);
+    }
+    dialog.txtDelay.SetText(remembered.Delay);
+  };
+  multiOptions_->Remember = [this](const MultiOptionsModel& dialog) {
+    RememberedSettings& remembered = settings_->Remembered();
+    for (int16_t grabber = 1; grabber <= dialog.GrabberCount(); ++grabber)
+      remembered.Panels[settings_->BoardKey(grabber)] = ChoiceOf(dialog, grabber);
+    remembered.Delay = dialog.txtDelay.Text();
+    settings_->Commit();
+  };
+}
+
+void Application::AddStartLiveItem() {
+  auto* options = main_->findChild<QMenu*>("mnuOptions");
+  QAction* item = NamedMenuItem(options, "mnuOptionsStartLive", "Start Live Display at &Launch");
+  item->setCheckable(true);
+  item->setChecked(settings_->Remembered().StartLiveAtLaunch);
+  QObject::connect(item, &QAction::toggled, main_.get(), [this](bool on) {
+    settings_->Remembered().StartLiveAtLaunch = on;
+    settings_->Commit();
+  });
+}
+
+// Each board's adjustments from Image control go onto it as its live display starts.
+void Application::PutRememberedAdjustments(const LiveSelection& selection) {
+  const RememberedSettings& remembered = settings_->Remembered();
+  for (const int16_t grabber : LiveSelection::kServeOrder) {
+    if (selection.ForGrabber(grabber).WindowCount == 0) continue;
+    const auto board = remembered.Adjustments.find(settings_->BoardKey(grabber));
+    if (board != remembered.Adjustments.end())
+      PutAdjustments(grabber, board->second, *driver_, platform_);
+  }
+}
+
+void Application::Started() {
+  if (!options_.Live && !settings_->Remembered().StartLiveAtLaunch) return;
+  // From the event loop, as the dialogs' OK would: the live loop runs inside.
+  QTimer::singleShot(0, main_.get(), [this] {
+    imageOptions_->CommitWithoutShowing();
+    multiOptions_->StartWithoutShowing();
+  });
 }
 
 Application::~Application() = default;

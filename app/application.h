@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "acquisition/live_selection.h"
 #include "app/qt_platform.h"
 #include "core/menu_rules.h"
 #include "core/program_state.h"
@@ -17,15 +18,28 @@ class MultiOptionsCommand;
 class MdiPictureDesk;
 class PictureCommands;
 class frmMain;
+class SettingsKeeper;
+class PlacingLiveWindowFactory;
+
+// How the command line asks the program to start.
+struct StartOptions {
+  // Starts from the defaults rather than the settings file.
+  bool ResetSettings = false;
+  // Starts the live display as soon as the event loop runs.
+  bool Live = false;
+};
 
 // The composition root: creates the program-wide state, the platform and the main
 // window, and wires each menu command to the window or procedure that serves it.
 class Application {
  public:
-  explicit Application(std::unique_ptr<GrabberDriver> driver);
+  explicit Application(std::unique_ptr<GrabberDriver> driver, StartOptions options = {});
   ~Application();
 
   frmMain& MainWindow() { return *main_; }
+  // Once the main window shows: starts the live display when --live or "Start Live
+  // Display at Launch" asks for it.
+  void Started();
 
  private:
   ProgramState state_;
@@ -43,4 +57,11 @@ class Application {
   std::unique_ptr<MultiOptionsCommand> multiOptions_;
   std::unique_ptr<ImageOptionsCommand> imageOptions_;
   RecordingCommand* recording_ = nullptr;
+  StartOptions options_;
+  SettingsKeeper* settings_ = nullptr;
+  std::unique_ptr<PlacingLiveWindowFactory> placedWindows_;
+
+  void RememberSettings();
+  void PutRememberedAdjustments(const LiveSelection& selection);
+  void AddStartLiveItem();
 };

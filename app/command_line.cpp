@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "Usage: grabber-demo [--driver sim|v4l2|stream|FILE]";
+constexpr const char* kUsage =
+    "Usage: grabber-demo [--driver sim|v4l2|stream|FILE] [--live] [--reset-settings]";
 
 // Qt's own options, which QApplication takes out of the arguments wherever they are, with
 // one dash or two.
@@ -121,6 +122,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       "or the path of a driver library file.",
       "sim|v4l2|stream|FILE");
   parser.addOption(driver);
+  const QCommandLineOption live(
+      "live", "Starts the live display at once with the remembered choices, without the dialogs.");
+  parser.addOption(live);
+  const QCommandLineOption reset(
+      "reset-settings",
+      "Starts from the defaults rather than the remembered settings "
+      "(~/.config/grabber-demo/grabber-demo.conf); the file is rewritten at the next OK.");
+  parser.addOption(reset);
 
   const QStringList own = OwnArguments(arguments);
   const bool parsed = parser.parse(own);
@@ -143,6 +152,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   if (!parser.positionalArguments().isEmpty())
     return Error(QString("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
   if (parser.values(driver).size() > 1) return Error("--driver is given more than once.");
+  line.Live = parser.isSet(live);
+  line.ResetSettings = parser.isSet(reset);
   if (!parser.isSet(driver)) return line;
   const QString value = parser.value(driver);
   // An option right after --driver is the operator's next option, not a file name.

@@ -10,8 +10,10 @@ struct CommandLine {
   enum class Action { Run, Help, Version, Error };
   Action Request = Action::Run;
   DriverChoice Driver = DriverChoice::Lookup;
-  std::string DriverFile;  // the file named by --driver, made absolute, in the bytes given
-  std::string Text;        // what to print for Help, Version and Error
+  std::string DriverFile;      // the file named by --driver, made absolute, in the bytes given
+  bool Live = false;           // --live
+  bool ResetSettings = false;  // --reset-settings
+  std::string Text;            // what to print for Help, Version and Error
 };
 
 // Reads the program's arguments as the system handed them over (the program's own name

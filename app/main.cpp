@@ -46,7 +46,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  Application application(std::move(driver));
+  Application application(std::move(driver),
+                          {.ResetSettings = line.ResetSettings, .Live = line.Live});
   application.MainWindow().show();
+  application.Started();
   return qt.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Every driver operation the program calls, with the driver's own names and argument
 // order. The program talks to the boards only through this interface: LibraryDriver
@@ -13,11 +14,10 @@ class GrabberDriver {
   virtual int16_t Initialize(int16_t grabber) = 0;
   virtual uint8_t* GetPictureBufferAddress(int16_t grabber, int32_t size) = 0;
   virtual int16_t Set_Image(int16_t grabber, int16_t f1PosX, int16_t f1PosY, int16_t f1SizeX,
-                            int16_t f1SizeY, int16_t f1ResX, int16_t f1ResY,
-                            int16_t f1PixelFormat, int16_t f2PosX, int16_t f2PosY,
-                            int16_t f2SizeX, int16_t f2SizeY, int16_t f2ResX, int16_t f2ResY,
-                            int16_t f2PixelFormat, int16_t colorSystem, int16_t fullFrame,
-                            int16_t one) = 0;
+                            int16_t f1SizeY, int16_t f1ResX, int16_t f1ResY, int16_t f1PixelFormat,
+                            int16_t f2PosX, int16_t f2PosY, int16_t f2SizeX, int16_t f2SizeY,
+                            int16_t f2ResX, int16_t f2ResY, int16_t f2PixelFormat,
+                            int16_t colorSystem, int16_t fullFrame, int16_t one) = 0;
   virtual int16_t Set_Color_System(int16_t grabber, int16_t code) = 0;
   virtual int16_t Set_Composite(int16_t grabber) = 0;
   virtual int16_t Set_LDec(int16_t grabber, int16_t on, int16_t zero) = 0;
@@ -39,4 +39,8 @@ class GrabberDriver {
   virtual int16_t Set_Contrast(int16_t grabber, int16_t value) = 0;
   virtual int16_t Set_Hue(int16_t grabber, int16_t value) = 0;
   virtual int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) = 0;
+
+  // A name for the grabber's device that stays the same across starts and reconnections;
+  // empty where the driver gives none.
+  virtual std::string DeviceName(int16_t /*grabber*/) { return {}; }
 };

@@ -41,6 +41,8 @@ for _ in $(seq 100); do
 done
 sleep 1
 
+# Every walk starts without remembered settings, and keeps its own.
+export XDG_CONFIG_HOME="$scratch/config"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
 /usr/bin/python3 "$here/walk.py" "$exe" "$walk" "$artifacts" "$scratch/work"
