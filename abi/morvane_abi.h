@@ -28,6 +28,10 @@ typedef int16_t(MORVANE_CALL* Morvane_Read_Local_DWord)(int16_t grabber, int16_t
                                                         uint32_t* value);
 typedef int16_t(MORVANE_CALL* Morvane_Write_Local_DWord)(int16_t grabber, int16_t offset,
                                                          uint32_t value);
+// Optional export Get_Device_Name: a name for the grabber's device that stays the same
+// across starts and reconnections, written into `name` with its terminating NUL when it
+// fits in `size` bytes. Returns the name's length without the NUL, 0 when there is none.
+typedef int16_t(MORVANE_CALL* Morvane_Get_Device_Name)(int16_t grabber, char* name, int16_t size);
 
 #ifdef __cplusplus
 }

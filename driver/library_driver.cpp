@@ -60,6 +60,8 @@ bool LibraryDriver::BindOperations(const std::string& libraryName, std::string* 
   bind(setContrast_, "Set_Contrast");
   bind(setHue_, "Set_Hue");
   bind(setSaturation_, "Set_Saturation");
+  // Older libraries lack it: their boards are told apart by number.
+  getDeviceName_ = reinterpret_cast<Morvane_Get_Device_Name>(library_.Symbol("Get_Device_Name"));
   return complete;
 }
 
@@ -144,4 +146,17 @@ int16_t LibraryDriver::Set_Hue(int16_t grabber, int16_t value) {
 }
 int16_t LibraryDriver::Set_Saturation(int16_t grabber, int16_t u, int16_t v) {
   return setSaturation_(grabber, u, v);
+}
+
+std::string LibraryDriver::DeviceName(int16_t grabber) {
+  if (!getDeviceName_) return {};
+  std::string name(256, '\0');
+  int16_t length = getDeviceName_(grabber, name.data(), static_cast<int16_t>(name.size()));
+  if (length >= static_cast<int16_t>(name.size())) {
+    name.assign(static_cast<size_t>(length) + 1, '\0');
+    length = getDeviceName_(grabber, name.data(), static_cast<int16_t>(name.size()));
+  }
+  if (length <= 0 || length >= static_cast<int16_t>(name.size())) return {};
+  name.resize(static_cast<size_t>(length));
+  return name;
 }

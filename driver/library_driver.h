@@ -49,6 +49,8 @@ class LibraryDriver final : public GrabberDriver {
   int16_t Set_Contrast(int16_t grabber, int16_t value) override;
   int16_t Set_Hue(int16_t grabber, int16_t value) override;
   int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) override;
+  // Through the optional Get_Device_Name; empty for a library without it.
+  std::string DeviceName(int16_t grabber) override;
 
  private:
   LibraryDriver() = default;
@@ -56,6 +58,7 @@ class LibraryDriver final : public GrabberDriver {
 
   LibraryLoader library_;
   Morvane_NoArg maxDeviceNumber_ = nullptr;
+  Morvane_Get_Device_Name getDeviceName_ = nullptr;
   Morvane_Grabber initialize_ = nullptr;
   Morvane_GetPictureBufferAddress getPictureBufferAddress_ = nullptr;
   Morvane_Set_Image setImage_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The driver interface's operations as a driver library implements them, with the
 // driver's names. Set_Image takes the seven values of field 1, then those of field 2.
@@ -35,6 +36,8 @@ class DriverBoards {
   virtual int16_t Set_Contrast(int16_t grabber, int16_t value) = 0;
   virtual int16_t Set_Hue(int16_t grabber, int16_t value) = 0;
   virtual int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) = 0;
+  // The device's stable name for Get_Device_Name; empty where there is none.
+  virtual std::string DeviceName(int16_t /*grabber*/) { return {}; }
 };
 
 // The boards of the library being loaded, which the exported functions call: each driver

@@ -2,6 +2,8 @@
 // each call goes to the boards the library loads.
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "abi/morvane_abi.h"
 #include "boards/common/driver_boards.h"
@@ -133,3 +135,11 @@ MORVANE_UNUSED(Set_AGC)
 MORVANE_UNUSED(Set_Interlace)
 MORVANE_UNUSED(Set_BW)
 MORVANE_UNUSED(Set_S_Video)
+
+MORVANE_EXPORT int16_t MORVANE_CALL Get_Device_Name(int16_t grabber, char* name, int16_t size) {
+  const std::string device = LoadedBoards().DeviceName(grabber);
+  if (device.size() >= 32767) return 0;
+  if (name && size > 0 && device.size() < static_cast<size_t>(size))
+    std::memcpy(name, device.c_str(), device.size() + 1);
+  return static_cast<int16_t>(device.size());
+}

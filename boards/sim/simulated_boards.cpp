@@ -262,3 +262,8 @@ void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros) {
                            board.Buffers.Size());
   }
 }
+
+std::string SimulatedBoards::DeviceName(int16_t grabber) {
+  if (grabber < 1 || grabber > config_.BoardCount) return {};
+  return "simulated board " + std::to_string(grabber);
+}

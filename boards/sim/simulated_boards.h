@@ -54,6 +54,8 @@ class SimulatedBoards final : public DriverBoards {
   int16_t Set_Contrast(int16_t grabber, int16_t value) override;
   int16_t Set_Hue(int16_t grabber, int16_t value) override;
   int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) override;
+  // A fixed name per board: "simulated board 2".
+  std::string DeviceName(int16_t grabber) override;
 
   // Delivers the board's picture of the moment `micros` into its buffer, as a finished
   // capture does.

@@ -24,6 +24,23 @@ TEST(LibraryDriverTest, BindsTheSimulatedBoardsAndCallsThrough) {
   EXPECT_EQ(driver->Get_Error(), 0);
 }
 
+// Settings are kept by these names: every simulated board has its own, and a library
+// without the optional export binds all the same, its boards told apart by number.
+TEST(LibraryDriverTest, DeviceNamesComeFromTheOptionalExport) {
+  std::string error;
+  // Two boards unless MORVANE_SIM_BOARDS says otherwise.
+  auto simulated = LibraryDriver::LoadFrom(SimulatedLibrary(), &error);
+  ASSERT_NE(simulated, nullptr) << error;
+  ASSERT_EQ(simulated->Max_Device_Number(), 2);
+  EXPECT_EQ(simulated->DeviceName(1), "simulated board 1");
+  EXPECT_EQ(simulated->DeviceName(2), "simulated board 2");
+  EXPECT_EQ(simulated->DeviceName(3), "");
+
+  auto older = LibraryDriver::LoadFrom(OLDER_DRIVER_PATH, &error);
+  ASSERT_NE(older, nullptr) << error;
+  EXPECT_EQ(older->DeviceName(1), "");
+}
+
 TEST(LibraryDriverTest, AMissingLibraryIsNamedWithTheLoadersReason) {
   std::string error;
   auto driver = LibraryDriver::LoadFrom("/nonexistent/libmorvane.so", &error);
