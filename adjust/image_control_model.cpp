@@ -1,5 +1,6 @@
 #include "adjust/image_control_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -167,11 +168,15 @@ std::map<int16_t, BoardAdjustments> ImageControlModel::Adjustments() const {
   std::map<int16_t, BoardAdjustments> shown;
   for (const auto& [grabber, values] : currentValues_) {
     BoardAdjustments& board = shown[grabber];
-    board.Positions = {SliderPosition(values[kBrightness], kBrightnessFactor),
-                       SliderPosition(values[kContrast], kContrastFactor),
-                       SliderPosition(values[kSatU], kSatUFactor),
-                       SliderPosition(values[kSatV], kSatVFactor),
-                       SliderPosition(values[kHue], kHueFactor)};
+    // As the sliders show them: a value the board reports beyond a slider's range shows
+    // at its end.
+    const SliderPositions read{SliderPosition(values[kBrightness], kBrightnessFactor),
+                               SliderPosition(values[kContrast], kContrastFactor),
+                               SliderPosition(values[kSatU], kSatUFactor),
+                               SliderPosition(values[kSatV], kSatVFactor),
+                               SliderPosition(values[kHue], kHueFactor)};
+    for (size_t i = 0; i < read.size(); ++i)
+      board.Positions[i] = std::clamp(read[i], kLowestPositions[i], kHighestPositions[i]);
     if (const auto luma = lumaValues_.find(grabber); luma != lumaValues_.end())
       board.Luma = luma->second;
   }

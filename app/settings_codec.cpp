@@ -218,12 +218,16 @@ void EncodeAdjustments(const std::string& group, const BoardAdjustments& a, Sett
   if (a.Luma) v[group + "LumaFilter"] = Flag(*a.Luma == 1);
 }
 
-// The channels are the entries of the dialog's lists, "1" to "9".
+// The channels are the entries of the dialog's lists, "1" to "9", or nothing where the
+// probes found no channel for the list.
 void ReadChannel(Reader& r, const std::string& key, std::string& out) {
-  int channel = 0;
-  if (!r.Find(key)) return;
-  r.IntegerIn(key, 1, 9, channel);
-  if (channel != 0) out = std::to_string(channel);
+  r.Read<std::string>(key, out, [](const std::string& text) -> std::optional<std::string> {
+    const std::optional<int> channel = Integer(text);
+    if (text.empty() ||
+        (channel && *channel >= 1 && *channel <= 9 && std::to_string(*channel) == text))
+      return text;
+    return std::nullopt;
+  });
 }
 
 PanelChoice DecodePanel(Reader& r, const std::string& group) {

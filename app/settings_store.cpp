@@ -71,8 +71,14 @@ SettingsStore::Loaded SettingsStore::Load() const {
   }
   DecodedSettings decoded = DecodeSettings(values);
   loaded.Settings = std::move(decoded.Settings);
-  if (!decoded.BadKeys.empty() || !wrongTypes.empty())
-    loaded.Note = KeepBadCopy("values no dialog could have written were reset to the defaults");
+  std::vector<std::string> bad = std::move(wrongTypes);
+  bad.insert(bad.end(), decoded.BadKeys.begin(), decoded.BadKeys.end());
+  if (!bad.empty()) {
+    QStringList keys;
+    for (const std::string& key : bad) keys << QString::fromStdString(key);
+    loaded.Note = KeepBadCopy("values no dialog could have written (" + keys.join(", ") +
+                              ") were reset to the defaults");
+  }
   return loaded;
 }
 

@@ -10,15 +10,16 @@ namespace {
 
 class BoardAdjustmentsTest : public testing::Test {
  protected:
-  // Both grabbers report the standard values: 0, 100, 100, 100, 0 on the sliders.
+  // Both grabbers report the standard values, 0, 100, 100, 100, 0 on the sliders, but
+  // for a brightness or hue a test gave them.
   void Open() {
     driver_.DeviceCount = 2;
     for (int16_t grabber = 1; grabber <= 2; ++grabber) {
-      driver_.Brightness[grabber] = 0;
+      driver_.Brightness.try_emplace(grabber, 0);
       driver_.Contrast[grabber] = 216;
       driver_.SatU[grabber] = 254;
       driver_.SatV[grabber] = 214;
-      driver_.Hue[grabber] = 0;
+      driver_.Hue.try_emplace(grabber, 0);
     }
     model_.Form_Load();
   }
@@ -58,6 +59,16 @@ TEST_F(BoardAdjustmentsTest, WhatTheDialogLeftGoesBackOnTheBoardAsTheSlidersSent
                    "Set_Saturation(1, " + std::to_string(driver_.SatU[1]) + ", " +
                        std::to_string(driver_.SatV[1]) + ")",
                    "Set_Hue(1, " + std::to_string(driver_.Hue[1]) + ")", "Set_LDec(1, 0, 0)"}));
+}
+
+// A board may report a value beyond a slider's range; the slider shows it at its end, and
+// that is what is kept, so the value can be read back.
+TEST_F(BoardAdjustmentsTest, AValueBeyondASlidersRangeIsKeptAtItsEnd) {
+  driver_.Brightness[1] = 200;
+  driver_.Hue[1] = -300;
+  Open();
+  EXPECT_EQ(model_.Adjustments().at(1).Positions[0], ImageControlModel::kHighestPositions[0]);
+  EXPECT_EQ(model_.Adjustments().at(1).Positions[4], ImageControlModel::kLowestPositions[4]);
 }
 
 TEST_F(BoardAdjustmentsTest, ALumaFilterNeverSwitchedIsLeftAsTheBoardHasIt) {

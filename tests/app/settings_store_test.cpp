@@ -40,7 +40,7 @@ RememberedSettings EveryValueSet() {
                                       .MonochromeChosen = true,
                                       .LoadCount = 1};
   s.ColorSystem = kNTSC_M;
-  s.Panels["sim/board 1"] = {.Chosen = true, .TwoWindows = false, .Channel1 = "3"};
+  s.Panels["sim/board 1"] = {.Chosen = true, .TwoWindows = false, .Channel1 = "3", .Channel2 = ""};
   s.Panels["v4l2//dev/v4l/by-path/pci-0000:00:1a.0-video-index0"] = {.Chosen = false,
                                                                      .TwoWindows = true,
                                                                      .Channel1 = "5",
