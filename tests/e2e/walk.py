@@ -1030,6 +1030,175 @@ def network_cameras():
 WALKS["network_cameras"] = network_cameras
 
 
+def press(program, role, name):
+    """Clicks the showing control of that role and name through its accessible action, once
+    it shows."""
+    deadline = time.monotonic() + 15
+    node = find_node(program, role, name)
+    while node is None and time.monotonic() < deadline:
+        time.sleep(0.3)
+        node = find_node(program, role, name)
+    if node is None:
+        program.screenshot(f"no-{name}")
+        raise StepFailed(f"step '{program.step}': no {role} \"{name}\" showing")
+    node.queryAction().doAction(0)
+    time.sleep(0.3)
+
+
+def checked(program, role, name):
+    node = find_node(program, role, name)
+    return node is not None and node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def has_text_box(program, value):
+    for node, role in accessible_objects(program._application(), max_depth=10,
+                                         showing_only=True):
+        try:
+            if role == "text" and node.queryText().getText(0, -1) == value:
+                return True
+        except Exception:
+            pass
+    return False
+
+
+def extents(program, caption):
+    """Where the window captioned `caption` stands on the screen: x, y, width, height."""
+    for node, role in accessible_objects(program._application(), max_depth=10,
+                                         showing_only=True):
+        try:
+            if node.name == caption and role in ("internal frame", "frame", "window"):
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return box.x, box.y, box.width, box.height
+        except Exception:
+            pass
+    return None
+
+
+def focus_slider(program, name):
+    for _ in range(12):
+        if focused(find_node(program, "slider", name)) or \
+                focused(find_node(program, "scroll bar", name)):
+            return
+        program.keys("Tab")
+
+
+def remembered_settings():
+    """A non-default geometry, colour system, board choice, window place and slider are
+    set and the program left; the next start opens every dialog with them, starts on the
+    same boards with the window where it stood, and the board has the slider's value.
+    Then --live shows the live windows with no dialog."""
+    environment = TWO_BOARDS
+    live = ["Grabber 1, channel 1", "Grabber 1, channel 3"]
+    program = Program(environment)
+    try:
+        # Before the live display, whose passes slow every accessibility query down.
+        program.expect("main window", window("Grabber-Demo"), 'the main window "Grabber-Demo"')
+        activate("Grabber-Demo")
+        program.keys("alt+o", "b")
+        program.expect("Basic Settings", window("Basic Settings"), 'the dialog "Basic Settings"')
+        press(program, "check box", "NTSC_M")
+        program.keys("alt+o")
+        program.expect("OK in Basic Settings",
+                       lambda view: not view.has_window("Basic Settings"),
+                       'the dialog "Basic Settings" to close')
+        open_image_options(program)
+        program.keys("ctrl+a")
+        subprocess.run(["xdotool", "type", "320"], check=True)
+        program.keys("Tab")
+        program.expect("resolution typed", lambda view: has_text_box(program, "320"),
+                       "the resolution 320")
+        ok_in_image_options(program)
+        activate("Multi Options")
+        press(program, "check box", "Grabber 2")
+        start_live(program, live)
+        activate("Grabber-Demo")
+        x, y, width, height = extents(program, live[0])
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + 8), "mousedown",
+                        "1", "mousemove", str(x + width // 2 + 150), str(y + 108),
+                        "mousemove", str(x + width // 2 + 300), str(y + 208), "mouseup", "1"],
+                       check=True)
+        program.expect("live window moved",
+                       lambda view: abs(extents(program, live[0])[0] - (x + 300)) <= 4,
+                       "the live window 300 pixels further right")
+        moved = extents(program, live[0])
+
+        program.keys("alt+i", "i")
+        program.expect("Image Control", window("Image Control"), 'the dialog "Image Control"')
+        focus_slider(program, "Brightness")
+        before = slider_value(program, "Brightness")
+        program.keys("Right", "Right", "Right")
+        program.expect("slider moved", lambda view: before is not None and
+                       slider_value(program, "Brightness") == before + 3,
+                       "the Brightness slider three steps further")
+        brightness = slider_value(program, "Brightness")
+        program.keys("alt+o")
+        program.expect("OK in Image Control", lambda view: not view.has_window("Image Control"),
+                       'the dialog "Image Control" to close')
+
+        activate("Grabber-Demo")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+    program = Program(environment)
+    try:
+        program.expect("main window", window("Grabber-Demo"), 'the main window "Grabber-Demo"')
+        activate("Grabber-Demo")
+        program.keys("alt+o", "b")
+        program.expect("colour system remembered",
+                       lambda view: checked(program, "check box", "NTSC_M"),
+                       "NTSC_M chosen in Basic Settings")
+        program.keys("Escape")
+        program.expect("Basic Settings closed",
+                       lambda view: not view.has_window("Basic Settings"),
+                       'the dialog "Basic Settings" to close')
+        open_image_options(program)
+        program.expect("Image Options remembered", lambda view: has_text_box(program, "320"),
+                       "the resolution 320 in Image Options")
+        ok_in_image_options(program)
+        program.expect("Multi Options remembered",
+                       lambda view: not checked(program, "check box", "Grabber 2")
+                       and checked(program, "check box", "Grabber 1"),
+                       "grabber 1 chosen and grabber 2 not")
+        activate("Multi Options")
+        start_live(program, live)
+        program.expect("one board only", lambda view: not view.has_window("Grabber 2, channel 2"),
+                       "no live window of grabber 2")
+        program.expect("file read whole", lambda view: not view.has_text("Settings:"),
+                       "no note about the settings file")
+        program.expect("window where it stood",
+                       lambda view: extents(program, live[0]) == moved,
+                       f"the live window at {moved}", timeout=60)
+        program.screenshot("restarted")
+        activate("Grabber-Demo")
+        program.keys("alt+i", "i")
+        program.expect("board has the slider's value",
+                       lambda view: slider_value(program, "Brightness") == brightness,
+                       f"Brightness {brightness} read back from the board", timeout=60)
+        program.keys("Escape")
+        program.expect("Image Control closed", lambda view: not view.has_window("Image Control"),
+                       'the dialog "Image Control" to close')
+        activate("Grabber-Demo")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+    program = Program(environment, ["--live"])
+    try:
+        dialogs = ("Image Options", "Multi Options")
+        program.expect("--live", lambda view: all(view.has_window(c) for c in live)
+                       and not any(view.has_window(d) for d in dialogs),
+                       "the live windows with no dialog shown", timeout=30)
+        program.screenshot("live-at-launch")
+        activate("Grabber-Demo")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["remembered_settings"] = remembered_settings
+
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()
