@@ -38,7 +38,16 @@ CaptureDevice::~CaptureDevice() {
   Close();
 }
 
+void CaptureDevice::MoveTo(std::string node) {
+  Close();
+  node_ = std::move(node);
+}
+
 int CaptureDevice::Ioctl(unsigned long request, void* argument) const {
+  if (!IsOpen()) {
+    errno = ENODEV;
+    return -1;
+  }
   return system_.Ioctl(fd_, request, argument);
 }
 

@@ -57,6 +57,9 @@ class CaptureDevice {
 
   const std::string& Node() const { return node_; }
   bool IsOpen() const { return fd_ >= 0; }
+  // The device, closed, is now found at `node`: a device plugged in again may come back
+  // under another number.
+  void MoveTo(std::string node);
 
   // Opens without blocking and checks that the node captures video by streaming.
   Result Open();
@@ -118,6 +121,7 @@ class CaptureDevice {
     int64_t QueuedAt = 0;
   };
 
+  // A closed device answers every request as a device that is gone.
   int Ioctl(unsigned long request, void* argument) const;
   Result Fail(DeviceFailure::Stage stage, const char* doing) const;
   Result Queue(uint32_t index);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -63,4 +64,27 @@ int64_t LinuxVideoDeviceSystem::NowMicros() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1'000;
+}
+
+std::string LinuxVideoDeviceSystem::StableName(const std::string& node) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path device = fs::canonical(node, error);
+  if (error) return node;
+  // by-path names the port the device sits in, so of two alike devices each keeps its
+  // grabber; by-id follows a device moved to another port.
+  for (const char* folder : {"/dev/v4l/by-path", "/dev/v4l/by-id"}) {
+    for (const fs::directory_entry& link : fs::directory_iterator(folder, error)) {
+      std::error_code unresolved;
+      if (fs::canonical(link.path(), unresolved) == device && !unresolved)
+        return link.path().string();
+    }
+  }
+  return node;
+}
+
+std::string LinuxVideoDeviceSystem::NodeNamed(const std::string& stableName) {
+  std::error_code error;
+  const std::filesystem::path node = std::filesystem::canonical(stableName, error);
+  return error ? std::string() : node.string();
 }

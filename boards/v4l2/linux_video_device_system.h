@@ -13,4 +13,6 @@ class LinuxVideoDeviceSystem final : public VideoDeviceSystem {
   void* Mmap(size_t length, int protection, int flags, int fd, off_t offset) override;
   int Munmap(void* address, size_t length) override;
   int64_t NowMicros() override;
+  std::string StableName(const std::string& node) override;
+  std::string NodeNamed(const std::string& stableName) override;
 };

@@ -20,6 +20,10 @@ class TracingVideoDeviceSystem final : public VideoDeviceSystem {
   void* Mmap(size_t length, int protection, int flags, int fd, off_t offset) override;
   int Munmap(void* address, size_t length) override;
   int64_t NowMicros() override { return inner_.NowMicros(); }
+  std::string StableName(const std::string& node) override { return inner_.StableName(node); }
+  std::string NodeNamed(const std::string& stableName) override {
+    return inner_.NodeNamed(stableName);
+  }
 
  private:
   std::string NodeOf(int fd) const;

@@ -16,7 +16,6 @@ namespace {
 
 using morvane::kAUTO;
 using morvane::kCantFindDeviceNumber;
-using morvane::kCantFindGrabber;
 using morvane::kFieldReady;
 using morvane::kFrameReady;
 using morvane::kInitialisationFailed;
@@ -42,9 +41,6 @@ constexpr int64_t kLockWaitMicros = 250'000;
 // as without signal.
 constexpr int64_t kUndecodableMicros = 1'000'000;
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
-// What every call answers once the device is gone, Data_Present and Start_Grabber among
-// them: an error, never "not yet".
-constexpr int16_t kDeviceLost = kCantFindGrabber;
 
 constexpr AdjustmentRange kBrightnessRange{-128, 0, 127};
 constexpr AdjustmentRange kContrastRange{0, 216, 511};
@@ -56,8 +52,8 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
-// A device that is gone answers ENODEV; EIO is a fatal streaming error, which a new
-// stream mends.
+// A device that is gone (unplugged, its driver removed) answers ENODEV; EIO is a fatal
+// streaming error, which a new stream mends.
 bool Vanished(int error) {
   return error == ENODEV;
 }
@@ -98,7 +94,7 @@ int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& conse
     if (error == ENOENT || error == ENXIO || error == ENODEV || error == ENOTDIR)
       code = kCantFindDeviceNumber;
   } else if (lost) {
-    code = kDeviceLost;
+    code = kNoError;
   } else if ((failure.FailedStage == Stage::Format || failure.FailedStage == Stage::Standard) &&
              (error == EINVAL || error == 0)) {
     code = kUnknownParameter;
@@ -108,12 +104,13 @@ int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& conse
   if (error == EACCES || error == EPERM) reason += "; add the user to the video group";
   if (error == EBUSY) reason += "; another program may be using the device";
   if (lost) {
-    // Every later call would meet the same: say it once, and let go of the device so
-    // that the system can remove it.
-    if (vanished_) return code;
-    vanished_ = true;
+    // No error: the grabber's inputs show no signal until the device is back. Every later
+    // call would meet the same: say it once, and let go of the device so that the system
+    // can remove it.
+    if (lost_) return code;
+    lost_ = true;
     device_.Close();
-    reason += "; the device is gone";
+    reason += "; the device is gone, its inputs show no signal until it is back";
   } else if (!consequence.empty()) {
     reason += "; " + consequence;
   }
@@ -123,6 +120,7 @@ int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& conse
 CaptureDevice::Result V4l2Board::Open() {
   if (device_.IsOpen()) return std::nullopt;
   if (auto failure = device_.Open()) return failure;
+  if (stableName_.empty()) stableName_ = system_.StableName(device_.Node());
   channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
   FindOwnControls();
   UpdateFieldTime();
@@ -130,8 +128,31 @@ CaptureDevice::Result V4l2Board::Open() {
 }
 
 int16_t V4l2Board::EnsureOpen() {
-  if (vanished_) return kDeviceLost;
+  if (lost_) return kNoError;
   if (auto failure = Open()) return Report(*failure);
+  return kNoError;
+}
+
+int16_t V4l2Board::Reconnect() {
+  const std::string node = system_.NodeNamed(stableName_);
+  if (node.empty()) return kNoError;
+  device_.MoveTo(node);
+  // Quietly: a device on its way back may not answer yet.
+  if (device_.Open()) return kNoError;
+  lost_ = false;
+  errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
+          << "): the device is back\n";
+  FindOwnControls();
+  UpdateFieldTime();
+  // The device starts afresh: everything the program set goes to it again.
+  formatSet_ = false;
+  const int16_t channel = channel_;
+  channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
+  if (const int16_t code = SwitchInput(channel)) return code;
+  if (colorBars_ && testPattern_)
+    if (auto failure = device_.SetControl(testPattern_->Id, barsPattern_);
+        failure && !Harmless(*failure))
+      return Report(*failure);
   return kNoError;
 }
 
@@ -249,6 +270,11 @@ int16_t V4l2Board::ApplyColorSystem(bool& changed) {
 }
 
 int16_t V4l2Board::NegotiateFormat() {
+  // Without the device the format is chosen when it is back.
+  if (lost_) {
+    formatSet_ = false;
+    return kNoError;
+  }
   const ImageGeometry& geometry = *geometry_;
   const bool grey = geometry.BytesPerPixel() == 1;
   int resX = 0, resY = 0, firstField = -1;
@@ -332,7 +358,10 @@ int16_t V4l2Board::Set_Channel(int16_t channel) {
                   "Set_Channel: channel " + std::to_string(channel) + " is not one of 1 to 9");
   if (const int16_t code = EnsureOpen()) return code;
   if (channel == channel_) return kNoError;
-  return SwitchInput(channel);
+  const int16_t code = SwitchInput(channel);
+  // Without the device the channel is set when it is back.
+  if (lost_) channel_ = channel;
+  return code;
 }
 
 int16_t V4l2Board::SwitchInput(int16_t channel) {
@@ -379,11 +408,11 @@ int16_t V4l2Board::SwitchInput(int16_t channel) {
 
 int16_t V4l2Board::Get_Signal_Status(int16_t& code) {
   if ((code = EnsureOpen())) return kFailed;
-  if (missingInput_) return 0;
+  if (lost_ || missingInput_) return 0;
   CaptureDevice::Input input;
   if (auto failure = device_.EnumerateInput(device_.CurrentInput(), input)) {
     code = Report(*failure);
-    return kFailed;
+    return lost_ ? 0 : kFailed;
   }
   if (Undecodable() || input.Status & (V4L2_IN_ST_NO_POWER | V4L2_IN_ST_NO_SIGNAL)) return 0;
   if (input.Status & (V4L2_IN_ST_NO_H_LOCK | V4L2_IN_ST_NO_V_LOCK | V4L2_IN_ST_NO_STD_LOCK))
@@ -452,6 +481,8 @@ int16_t V4l2Board::Start_Grabber() {
   delivered_ = false;
   grabFailure_.reset();
   startedAt_ = system_.NowMicros();
+  if (lost_)
+    if (const int16_t code = Reconnect()) return FailGrab(code);
   if (const int16_t code = EnsureOpen()) return FailGrab(code);
   if (!geometry_ || DrawsPicture()) return kNoError;
   if (!device_.Streaming()) return FailGrab(EnsureStreaming());
@@ -480,14 +511,14 @@ int64_t V4l2Board::CaptureMicros() const {
 }
 
 bool V4l2Board::DrawsPicture() const {
-  return missingInput_ || (colorBars_ && !testPattern_);
+  return lost_ || missingInput_ || (colorBars_ && !testPattern_);
 }
 
 void V4l2Board::DrawPicture() {
   uint8_t* buffer = buffers_.Current();
   if (!buffer) return;
   palette_.Adjust(adjustments_);
-  if (colorBars_ && !testPattern_) {
+  if (colorBars_ && !testPattern_ && !lost_) {
     static const ColorBarSource kBars576(576);
     static const ColorBarSource kBars480(480);
     writer_.Write(lines_ == 480 ? kBars480 : kBars576, palette_, lumaLowPass_, barFrame_, buffer,
@@ -516,7 +547,7 @@ int16_t V4l2Board::StreamFailed(const DeviceFailure& failure) {
 }
 
 int16_t V4l2Board::TakeFrames(bool deliver) {
-  for (int attempt = 0; attempt < kMaxDequeues && !delivered_; ++attempt) {
+  for (int attempt = 0; attempt < kMaxDequeues && !delivered_ && device_.Streaming(); ++attempt) {
     const auto [frame, failure] = device_.Dequeue();
     if (failure) return StreamFailed(*failure);
     if (!frame) return kNoError;

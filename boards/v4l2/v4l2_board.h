@@ -20,7 +20,9 @@
 
 // One grabber of the driver interface over one V4L2 capture node. Channel n is the
 // device's input n-1. Operations answer 0 or an error code of the driver interface; each
-// error writes one line naming the node and the reason to the error stream.
+// error writes one line naming the node and the reason to the error stream. A device
+// that goes away is no error: one line says so, and the grabber shows snow until the
+// device is back.
 class V4l2Board {
  public:
   V4l2Board(int number, std::string node, VideoDeviceSystem& system, const V4l2Config& config,
@@ -56,6 +58,9 @@ class V4l2Board {
   int16_t Report(const DeviceFailure& failure, const std::string& consequence = {});
   int16_t Report(int16_t code, const std::string& reason);
   int16_t EnsureOpen();
+  // Opens the lost device where it is back under its stable name, and sends it again
+  // everything the program set.
+  int16_t Reconnect();
   int16_t ApplyColorSystem(bool& changed);
   int16_t NegotiateFormat();
   // The frame size of `pixelFormat` the device lists nearest `width` x `height`, or that
@@ -102,7 +107,11 @@ class V4l2Board {
   const V4l2Config& config_;
   std::ostream& errors_;
   CaptureDevice device_;
-  bool vanished_ = false;
+  // The name the device keeps when it is unplugged and plugged in again.
+  std::string stableName_;
+  // The device is gone: the grabber shows snow and answers no signal, and each grab looks
+  // for the device under its stable name.
+  bool lost_ = false;
 
   int16_t channel_ = 0;
   bool missingInput_ = false;

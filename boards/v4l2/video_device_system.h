@@ -24,4 +24,9 @@ class VideoDeviceSystem {
   virtual int Munmap(void* address, size_t length) = 0;
   // Microseconds on the monotonic clock, the clock drivers stamp their buffers with.
   virtual int64_t NowMicros() = 0;
+  // The name the system keeps for `node`'s device across unplugging and numbering: its
+  // /dev/v4l/by-path link, else its by-id link, else `node` itself.
+  virtual std::string StableName(const std::string& node) = 0;
+  // The node `stableName` names now; empty while there is none.
+  virtual std::string NodeNamed(const std::string& stableName) = 0;
 };

@@ -1,6 +1,6 @@
 // Each failure a device can meet, with the error code Get_Error then reports and the one
-// line the library writes about it; and the failures it can do without, which leave
-// neither a code nor a line behind.
+// line the library writes about it (a device that is gone leaves its line but no code);
+// and the failures it can do without, which leave neither a code nor a line behind.
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     r.Boards.Data_Present(1);
                     r.Boards.Set_Channel(1, 2);
                   },
-                  4,
+                  0,
                   "the device is gone"},
         ErrorCase{"GrabberBeyondTheDevices",
                   "analog4",

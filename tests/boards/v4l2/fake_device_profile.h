@@ -81,6 +81,8 @@ struct FakeMachine {
     uint32_t OtherCaps = 0;
   };
   std::vector<Node> Nodes;
+  // Whether the machine names its capture devices under /dev/v4l/by-path.
+  bool StableNames = true;
 
   // "analog4": two 4-input analogue cards and a VBI node; "usb": one USB grabber;
   // "webcam": a webcam and its metadata node; "mjpeg-webcam" and "hd": the webcam offering

@@ -1,6 +1,6 @@
 // The V4L2 boards over a fake machine, as the test twin of libmorvane-v4l2.so loads them:
-// MORVANE_V4L2_FAKE_PROFILE names the machine (analog4, usb, webcam, mjpeg-webcam or hd), and frames are
-// stamped with the real monotonic clock, so the library runs in real time.
+// MORVANE_V4L2_FAKE_PROFILE names the machine (analog4, usb, webcam, mjpeg-webcam or hd), and
+// frames are stamped with the real monotonic clock, so the library runs in real time.
 
 #include <time.h>
 

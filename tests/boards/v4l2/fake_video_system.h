@@ -3,6 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "boards/v4l2/video_device_system.h"
@@ -23,23 +26,40 @@ class FakeVideoSystem final : public VideoDeviceSystem {
   void* Mmap(size_t length, int protection, int flags, int fd, off_t offset) override;
   int Munmap(void* address, size_t length) override;
   int64_t NowMicros() override { return clock_(); }
+  std::string StableName(const std::string& node) override;
+  std::string NodeNamed(const std::string& stableName) override;
 
   // The capture device at /dev/video<node>.
   FakeCaptureDevice& Device(int node) { return *nodes_.at(static_cast<size_t>(node)).Device; }
-  int OpenFiles() const { return static_cast<int>(files_.size()); }
+  int OpenFiles() const { return static_cast<int>(files_.size() + staleFiles_.size()); }
+  // The device at /dev/video<node> is pulled out: its node and stable name go, and every
+  // call on a file still open fails with ENODEV.
+  void Unplug(int node);
+  // Plugs the device pulled out at `node` in again, fresh, under its stable name: at a
+  // node of its own after the others, as a USB device comes back, or at the same node.
+  // Answers the node's number.
+  int PlugBack(int node, bool newNode);
   int Mappings() const;
 
  private:
   struct Node {
     std::unique_ptr<FakeCaptureDevice> Device;
+    std::optional<FakeDeviceProfile> Profile;
     uint32_t OtherCaps = 0;
+    // Empty where the machine has no /dev/v4l links.
+    std::string StableName;
+    bool Present = true;
   };
 
   Node* NodeOf(int fd);
 
   std::function<int64_t()> clock_;
   std::vector<Node> nodes_;
+  // Devices replaced by one plugged in again at their node.
+  std::vector<std::unique_ptr<FakeCaptureDevice>> retired_;
   // Open files and the node each is open on.
   std::map<int, size_t> files_;
+  // Files open on a device that was pulled out while a new one took its node.
+  std::set<int> staleFiles_;
   int nextFd_ = 100;
 };
