@@ -12,8 +12,10 @@ void V4l2Boards::FindBoards() {
   found_ = true;
   int number = 1;
   if (!config_.Devices.empty()) {
-    for (const std::string& node : config_.Devices)
+    for (const std::string& node : config_.Devices) {
       boards_.push_back(std::make_unique<V4l2Board>(number++, node, system_, config_, errors_));
+      names_.push_back(system_.StableName(node));
+    }
     return;
   }
   for (const std::string& node : system_.VideoNodes()) {
@@ -29,6 +31,7 @@ void V4l2Boards::FindBoards() {
       continue;
     }
     boards_.push_back(std::move(board));
+    names_.push_back(system_.StableName(node));
     ++number;
   }
 }
@@ -45,4 +48,9 @@ V4l2Board& V4l2Boards::Grabber(int grabber) {
 void V4l2Boards::ReportMissing(int16_t grabber) {
   errors_ << "libmorvane-v4l2: grabber " << grabber << " does not exist; " << boards_.size()
           << " found\n";
+}
+
+std::string V4l2Boards::DeviceName(int16_t grabber) {
+  if (grabber < 1 || grabber > Count()) return {};
+  return names_[static_cast<size_t>(grabber - 1)];
 }

@@ -17,6 +17,9 @@ class V4l2Boards final : public GrabberBoards<V4l2Board> {
  public:
   V4l2Boards(VideoDeviceSystem& system, V4l2Config config, std::ostream& errors);
 
+  // The stable name of the grabber's node as it was found, else the node itself.
+  std::string DeviceName(int16_t grabber) override;
+
  private:
   int Count() override;
   V4l2Board& Grabber(int grabber) override;
@@ -28,4 +31,6 @@ class V4l2Boards final : public GrabberBoards<V4l2Board> {
   std::ostream& errors_;
   bool found_ = false;
   std::vector<std::unique_ptr<V4l2Board>> boards_;
+  // The stable name of each grabber's device.
+  std::vector<std::string> names_;
 };

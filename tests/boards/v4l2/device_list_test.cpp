@@ -47,4 +47,30 @@ TEST_F(DeviceListTest, WithoutDevicesGrabberOnesInputSettingsAreTakenAndNothingE
   EXPECT_EQ(boards_->Get_Error(), 4);
 }
 
+// Remembered settings are kept by these names: each device has its own, and a device
+// keeps its name when its node number changes.
+TEST_F(DeviceListTest, EveryGrabberIsNamedByItsDevicesStableNameElseItsNode) {
+  Load("analog4");
+  ASSERT_EQ(boards_->Max_Device_Number(), 2);
+  EXPECT_TRUE(boards_->DeviceName(1).starts_with("/dev/v4l/by-path/"));
+  EXPECT_NE(boards_->DeviceName(1), boards_->DeviceName(2));
+  EXPECT_EQ(boards_->DeviceName(3), "");
+
+  std::optional<FakeMachine> plain = FakeMachine::Named("analog4");
+  ASSERT_TRUE(plain);
+  plain->StableNames = false;
+  Load(*plain);
+  EXPECT_EQ(boards_->DeviceName(1), "/dev/video0");
+  EXPECT_EQ(boards_->DeviceName(2), "/dev/video1");
+
+  Load("usb");
+  const std::string name = boards_->DeviceName(1);
+  system_->Unplug(0);
+  ASSERT_NE(system_->PlugBack(0, true), 0);
+  // The next start finds the device at its new node.
+  boards_ = std::make_unique<V4l2Boards>(*system_, V4l2Config{}, errors_);
+  ASSERT_EQ(boards_->Max_Device_Number(), 1);
+  EXPECT_EQ(boards_->DeviceName(1), name);
+}
+
 }  // namespace
