@@ -220,6 +220,8 @@ TEST_F(SettingsStoreTest, TwoProgramsAtOnceDoNotCorruptTheFile) {
   second.Panels["sim/board 4"] = {.Channel1 = "4"};
   constexpr int kWrites = 150;
 
+  // Written once first, so that every read finds a file.
+  ASSERT_EQ(SettingsStore().Save(first), "");
   pid_t children[2];
   for (int i = 0; i < 2; ++i) {
     children[i] = fork();
@@ -234,9 +236,7 @@ TEST_F(SettingsStoreTest, TwoProgramsAtOnceDoNotCorruptTheFile) {
   for (int n = 0; n < kWrites; ++n) {
     const SettingsStore::Loaded loaded = SettingsStore().Load();
     ASSERT_EQ(loaded.Note, "") << "after " << n << " reads";
-    if (QFile::exists(File())) {
-      ASSERT_TRUE(loaded.Settings == first || loaded.Settings == second);
-    }
+    ASSERT_TRUE(loaded.Settings == first || loaded.Settings == second);
   }
   for (const pid_t child : children) {
     int status = 0;
