@@ -33,6 +33,10 @@ typedef int16_t(MORVANE_CALL* Morvane_Write_Local_DWord)(int16_t grabber, int16_
 // fits in `size` bytes. Returns the name's length without the NUL, 0 when there is none.
 typedef int16_t(MORVANE_CALL* Morvane_Get_Device_Name)(int16_t grabber, char* name, int16_t size);
 
+// Optional export Get_Device_Lost(grabber), a Morvane_Grabber: 1 while the grabber's
+// device is gone (unplugged, its driver removed) and the grabber shows snow, else 0; it
+// sets no error.
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,6 +14,7 @@
 #include "adjust/board_adjustments.h"
 #include "adjust/color_bars_command.h"
 #include "app/frm_main.h"
+#include "app/lost_devices_binder.h"
 #include "app/placing_live_window_factory.h"
 #include "app/recording_command.h"
 #include "app/settings_keeper.h"
@@ -42,6 +43,7 @@ Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions opt
   main_->setWindowIcon(ApplicationIcon());
   // Beside the main window rather than in it, so the live loop's own figures stay its own.
   new StatusBarBinder(*main_, state_);
+  new LostDevicesBinder(*main_, *driver_, state_);
   recording_ = new RecordingCommand(*main_, state_, main_->RecordingAction());
   options_ = options;
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);

@@ -43,4 +43,7 @@ class GrabberDriver {
   // A name for the grabber's device that stays the same across starts and reconnections;
   // empty where the driver gives none.
   virtual std::string DeviceName(int16_t /*grabber*/) { return {}; }
+  // Optional, sets no error: 1 while the grabber's device is gone (unplugged), else 0. A
+  // driver without it never says a device is gone.
+  virtual int16_t Get_Device_Lost(int16_t) { return 0; }
 };

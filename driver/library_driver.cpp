@@ -62,6 +62,7 @@ bool LibraryDriver::BindOperations(const std::string& libraryName, std::string* 
   bind(setSaturation_, "Set_Saturation");
   // Older libraries lack it: their boards are told apart by number.
   getDeviceName_ = reinterpret_cast<Morvane_Get_Device_Name>(library_.Symbol("Get_Device_Name"));
+  getDeviceLost_ = reinterpret_cast<Morvane_Grabber>(library_.Symbol("Get_Device_Lost"));
   return complete;
 }
 
@@ -159,4 +160,8 @@ std::string LibraryDriver::DeviceName(int16_t grabber) {
   if (length <= 0 || length >= static_cast<int16_t>(name.size())) return {};
   name.resize(static_cast<size_t>(length));
   return name;
+}
+
+int16_t LibraryDriver::Get_Device_Lost(int16_t grabber) {
+  return getDeviceLost_ ? getDeviceLost_(grabber) : 0;
 }

@@ -51,6 +51,7 @@ class LibraryDriver final : public GrabberDriver {
   int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) override;
   // Through the optional Get_Device_Name; empty for a library without it.
   std::string DeviceName(int16_t grabber) override;
+  int16_t Get_Device_Lost(int16_t grabber) override;
 
  private:
   LibraryDriver() = default;
@@ -83,4 +84,6 @@ class LibraryDriver final : public GrabberDriver {
   Morvane_GrabberValue setContrast_ = nullptr;
   Morvane_GrabberValue setHue_ = nullptr;
   Morvane_GrabberTwoValues setSaturation_ = nullptr;
+  // Optional: null where the library predates it.
+  Morvane_Grabber getDeviceLost_ = nullptr;
 };

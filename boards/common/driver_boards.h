@@ -38,6 +38,9 @@ class DriverBoards {
   virtual int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) = 0;
   // The device's stable name for Get_Device_Name; empty where there is none.
   virtual std::string DeviceName(int16_t /*grabber*/) { return {}; }
+  // 1 while the grabber's device is gone; 0 for boards that cannot go, and for a grabber
+  // that does not exist, without an error.
+  virtual int16_t Get_Device_Lost(int16_t) { return 0; }
 };
 
 // The boards of the library being loaded, which the exported functions call: each driver

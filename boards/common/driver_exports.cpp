@@ -143,3 +143,7 @@ MORVANE_EXPORT int16_t MORVANE_CALL Get_Device_Name(int16_t grabber, char* name,
     std::memcpy(name, device.c_str(), device.size() + 1);
   return static_cast<int16_t>(device.size());
 }
+
+MORVANE_EXPORT int16_t MORVANE_CALL Get_Device_Lost(int16_t grabber) {
+  return LoadedBoards().Get_Device_Lost(grabber);
+}

@@ -49,6 +49,7 @@ class V4l2Board {
   int16_t Set_Contrast(int16_t value);
   int16_t Set_Hue(int16_t value);
   int16_t Set_Saturation(int16_t u, int16_t v);
+  bool DeviceLost() const { return lost_; }
 
  private:
   enum class Adjustment { Brightness, Contrast, SaturationU, SaturationV, Hue, LumaFilter };

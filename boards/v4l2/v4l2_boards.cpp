@@ -54,3 +54,8 @@ std::string V4l2Boards::DeviceName(int16_t grabber) {
   if (grabber < 1 || grabber > Count()) return {};
   return names_[static_cast<size_t>(grabber - 1)];
 }
+
+int16_t V4l2Boards::Get_Device_Lost(int16_t grabber) {
+  if (grabber < 1 || grabber > Count()) return 0;
+  return Grabber(grabber).DeviceLost() ? 1 : 0;
+}

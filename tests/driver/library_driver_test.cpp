@@ -41,6 +41,19 @@ TEST(LibraryDriverTest, DeviceNamesComeFromTheOptionalExport) {
   EXPECT_EQ(older->DeviceName(1), "");
 }
 
+// Every library of ours says whether a grabber's device is gone; one without the optional
+// operation still binds, and its devices are never gone.
+TEST(LibraryDriverTest, TheOptionalDeviceLossIsAskedWhereTheLibraryHasIt) {
+  for (const std::string& path : {SimulatedLibrary(), std::string(OLDER_DRIVER_PATH)}) {
+    SCOPED_TRACE(path);
+    std::string error;
+    auto driver = LibraryDriver::LoadFrom(path, &error);
+    ASSERT_NE(driver, nullptr) << error;
+    EXPECT_EQ(driver->Get_Device_Lost(1), 0);
+    EXPECT_EQ(driver->Get_Error(), 0);
+  }
+}
+
 TEST(LibraryDriverTest, AMissingLibraryIsNamedWithTheLoadersReason) {
   std::string error;
   auto driver = LibraryDriver::LoadFrom("/nonexistent/libmorvane.so", &error);

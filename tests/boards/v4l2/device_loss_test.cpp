@@ -48,6 +48,7 @@ class DeviceLossTest : public GreyFieldTest {
 
 TEST_F(DeviceLossTest, ShowsSnowWithoutAnErrorLetsGoOfTheDeviceAndLeavesTheOthersGrabbing) {
   StreamBothCards();
+  EXPECT_EQ(boards_->Get_Device_Lost(1), 0);
   system_->Unplug(0);
 
   for (int grab = 0; grab < 3; ++grab) {
@@ -55,6 +56,8 @@ TEST_F(DeviceLossTest, ShowsSnowWithoutAnErrorLetsGoOfTheDeviceAndLeavesTheOther
     EXPECT_EQ(GrabFirst(), kReadyWithoutError);
     EXPECT_EQ(InputShown(), std::nullopt) << "snow";
     EXPECT_EQ(boards_->Get_Signal_Status(1), 0);
+    EXPECT_EQ(boards_->Get_Device_Lost(1), 1);
+    EXPECT_EQ(boards_->Get_Device_Lost(2), 0);
     EXPECT_EQ(GrabOther(), kFieldReady);
     EXPECT_EQ(boards_->Get_Error(), 0);
   }
@@ -72,6 +75,8 @@ TEST_F(DeviceLossTest, ShowsSnowWithoutAnErrorLetsGoOfTheDeviceAndLeavesTheOther
   EXPECT_EQ(system_->Device(0).Mappings(), 0) << "buffers unmapped";
   EXPECT_EQ(system_->OpenFiles(), 1) << "only grabber 2's device is open";
   EXPECT_TRUE(system_->Device(1).Streaming());
+  EXPECT_EQ(boards_->Get_Device_Lost(5), 0) << "no such grabber, and no error for it";
+  EXPECT_EQ(boards_->Get_Error(), 0);
 }
 
 struct ReturnCase {
@@ -104,6 +109,7 @@ TEST_P(DeviceReturnTest, PicturesComeBackWithTheSettingsLastSent) {
   EXPECT_EQ(error, 0);
   EXPECT_EQ(InputShown(), 2) << "channel 3's picture";
   EXPECT_EQ(boards_->Get_Signal_Status(1), 3);
+  EXPECT_EQ(boards_->Get_Device_Lost(1), 0);
   const FakeCaptureDevice& back = system_->Device(node);
   EXPECT_EQ(back.CurrentInput(), 2);
   EXPECT_EQ(back.ControlValue(V4L2_CID_BRIGHTNESS), brightness40);
