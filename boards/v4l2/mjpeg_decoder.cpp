@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <utility>
 
 struct MjpegDecoder::Handle {
   tjhandle Decompressor = tjInitDecompress();
@@ -18,20 +19,17 @@ constexpr uint8_t kMarker = 0xFF;
 constexpr uint8_t kStartOfImage = 0xD8;
 constexpr uint8_t kEndOfImage = 0xD9;
 
-// The lines of the frame the picture needs: both fields' lines, even in a one-field
-// picture, which takes every other line of a progressive frame.
-int NeededLines(const ImageGeometry& geometry) {
-  int lines = 0;
-  for (int f = 0; f < 2; ++f)
-    if (geometry.FieldAt(f).Grabbed) lines = std::max(lines, 2 * geometry.FieldAt(f).ResY);
-  return lines;
-}
-
-int NeededColumns(const ImageGeometry& geometry) {
-  int columns = 0;
-  for (int f = 0; f < 2; ++f)
-    if (geometry.FieldAt(f).Grabbed) columns = std::max(columns, geometry.FieldAt(f).ResX);
-  return columns;
+// The columns and lines of the frame the picture needs: both fields' lines, even in a
+// one-field picture, which takes every other line of a progressive frame.
+std::pair<int, int> NeededSize(const ImageGeometry& geometry) {
+  int columns = 0, lines = 0;
+  for (int f = 0; f < 2; ++f) {
+    const ImageGeometry::Field& field = geometry.FieldAt(f);
+    if (!field.Grabbed) continue;
+    columns = std::max(columns, field.ResX);
+    lines = std::max(lines, 2 * field.ResY);
+  }
+  return {columns, lines};
 }
 
 // Both fields whole, unwindowed and of the same size, interleaved into one frame.
@@ -67,8 +65,7 @@ bool MjpegDecoder::Configure(const CaptureFormat& format, const ImageGeometry& g
   decodedHeight_ = format.Height;
   int count = 0;
   const tjscalingfactor* factors = tjGetScalingFactors(&count);
-  const int columns = NeededColumns(geometry);
-  const int lines = NeededLines(geometry);
+  const auto [columns, lines] = NeededSize(geometry);
   for (int i = 0; factors && i < count; ++i) {
     const tjscalingfactor factor = factors[i];
     if (2 * factor.num > factor.denom) continue;
