@@ -79,9 +79,13 @@ V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
       switchedAt_(kLongAgo),
       streamStartedAt_(kLongAgo) {}
 
+std::ostream& V4l2Board::Line() {
+  return errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
+                 << "): ";
+}
+
 int16_t V4l2Board::Report(int16_t code, const std::string& reason) {
-  errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
-          << "): " << reason << "\n";
+  Line() << reason << "\n";
   return code;
 }
 
@@ -573,9 +577,8 @@ void V4l2Board::Deliver(const CaptureDevice::Frame& frame) {
   ++refusedFrames_;
   refusedSinceDecoded_ = true;
   if (config_.Trace)
-    errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
-            << "): frame " << frame.Sequence << " is no whole JPEG image and is skipped ("
-            << refusedFrames_ << " skipped so far)\n";
+    Line() << "frame " << frame.Sequence << " is no whole JPEG image and is skipped ("
+           << refusedFrames_ << " skipped so far)\n";
 }
 
 bool V4l2Board::Undecodable() const {

@@ -58,6 +58,8 @@ class V4l2Board {
   // answers its error code.
   int16_t Report(const DeviceFailure& failure, const std::string& consequence = {});
   int16_t Report(int16_t code, const std::string& reason);
+  // Starts one of the library's lines about this grabber.
+  std::ostream& Line();
   int16_t EnsureOpen();
   // Opens the lost device where it is back under its stable name, and sends it again
   // everything the program set.
