@@ -468,8 +468,8 @@ int16_t V4l2Board::EnsureStreaming() {
 int16_t V4l2Board::Reclaim() {
   int input = 0;
   if (auto failure = device_.ReadInput(input)) return Report(*failure);
-  if (input != channel_ - 1)
-    if (const int16_t code = SwitchInput(channel_)) return code;
+  // A switch sets the format again where the input's differs.
+  if (input != channel_ - 1) return SwitchInput(channel_);
   CaptureFormat current;
   if (auto failure = device_.GetFormat(current)) return Report(*failure);
   return formatSet_ && current == format_ ? kNoError : NegotiateFormat();
