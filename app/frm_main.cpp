@@ -31,11 +31,6 @@ frmMain::frmMain(ProgramState& state, MenuRules& rules, Commands commands)
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   CreateMenus();
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (!window) return;
-    activations_.removeAll(window);
-    activations_.append(window);
-  });
 
   ShowMenuFlags();
   // Maximised; the size also holds where no window manager maximises.
@@ -142,8 +137,10 @@ void frmMain::CloseActiveChild() {
 }
 
 QMdiSubWindow* frmMain::PreviouslyActive(const QMdiSubWindow* closing) const {
-  for (auto window = activations_.crbegin(); window != activations_.crend(); ++window)
-    if (*window && *window != closing && (*window)->isVisible()) return *window;
+  // The area keeps the windows in the order they were last active, the active one last.
+  const QList<QMdiSubWindow*> activations = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto window = activations.crbegin(); window != activations.crend(); ++window)
+    if (*window != closing && (*window)->isVisible()) return *window;
   return nullptr;
 }
 

@@ -65,8 +65,6 @@ class frmMain : public QMainWindow, public MainWindowPort {
   const Commands commands_;
   QMdiArea* mdi_;
   QPointer<frmAboutGrabber> about_;
-  // The child windows in the order they were last active, the active one last.
-  QList<QPointer<QMdiSubWindow>> activations_;
   FullScreenSwitch* fullScreen_;
   QAction* mnuFileClose;
   QAction* mnuFileSave;
