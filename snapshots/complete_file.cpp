@@ -51,10 +51,10 @@ std::string TemporaryName(const std::string& name, unsigned number, size_t longe
   return "." + name.substr(0, kept) + tail;
 }
 
-// Creates a new, hidden file in `folder`, with the permissions a new file gets.
-int CreateTemporaryIn(int folder, const std::string& finalName, std::string* name) {
+// Creates a new, hidden file in `folder`, whose names are at most `longest` bytes, with
+// the permissions a new file gets.
+int CreateTemporaryIn(int folder, size_t longest, const std::string& finalName, std::string* name) {
   static unsigned counter = 0;
-  const size_t longest = LongestName(folder);
   for (;;) {
     *name = TemporaryName(finalName, ++counter, longest);
     const int descriptor =
@@ -90,9 +90,10 @@ bool RenameKeepingExisting(int folder, const std::string& from, const std::strin
 // Writes `bytes` as the file `name` in `folder` through a temporary file beside it.
 std::optional<std::string> WriteInFolder(int folder, const std::string& name,
                                          std::string_view bytes, ExistingFile existing) {
-  if (name.size() > LongestName(folder)) return Reason(ENAMETOOLONG);
+  const size_t longest = LongestName(folder);
+  if (name.size() > longest) return Reason(ENAMETOOLONG);
   std::string temporary;
-  const int descriptor = CreateTemporaryIn(folder, name, &temporary);
+  const int descriptor = CreateTemporaryIn(folder, longest, name, &temporary);
   if (descriptor < 0) return Reason(errno);
   // Every step is checked: a full disk may show at the write, at the flush to the disk or
   // only at the close.
