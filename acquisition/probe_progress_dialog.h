@@ -5,9 +5,10 @@
 class QLabel;
 
 // The window the probe's progress shows in: a line of text over a busy bar, laid out so
-// that it grows with the text and is never cut off. The operator cannot dismiss it, neither
-// by Esc nor from the title bar, which has no close button: a scan cut short would leave
-// the main window open to a second scan inside the first.
+// that it grows with the text and is never cut off, modal to the whole program while it
+// shows. The operator cannot dismiss it, neither by Esc nor from the title bar, which has
+// no close button: a scan cut short would leave the main window open to a second scan
+// inside the first.
 class ProbeProgressDialog final : public QDialog {
   Q_OBJECT
 

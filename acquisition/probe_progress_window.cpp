@@ -25,10 +25,7 @@ void ProbeProgressWindow::Run(const std::function<void()>& probes) {
     }
     QPointer<ProbeProgressDialog> Window;
   };
-  if (!window_) {
-    window_ = new ProbeProgressDialog(owner_);
-    window_->setWindowModality(Qt::ApplicationModal);
-  }
+  if (!window_) window_ = new ProbeProgressDialog(owner_);
   window_->SetText("Looking for a video signal...");
   window_->show();
   const Close close{window_};

@@ -244,6 +244,7 @@ TEST_F(MultiOptionsViewTest, TheProbeWindowStaysAndASecondOpeningDuringTheProbes
   owner_.show();
   bool tried = false;
   bool closeButton = true;
+  bool modal = false;
   bool stayed = false;
   driver_.OnCall = [&](const std::string& call) {
     if (tried || call.rfind("Set_Channel", 0) != 0) return;
@@ -251,6 +252,7 @@ TEST_F(MultiOptionsViewTest, TheProbeWindowStaysAndASecondOpeningDuringTheProbes
     ProbeProgressDialog* probe = command_.Progress().Window();
     ASSERT_NE(probe, nullptr);
     closeButton = probe->windowFlags() & Qt::WindowCloseButtonHint;
+    modal = probe->windowModality() == Qt::ApplicationModal;
     QTest::keyClick(probe, Qt::Key_Escape);
     probe->close();
     stayed = probe->isVisible();
@@ -259,6 +261,7 @@ TEST_F(MultiOptionsViewTest, TheProbeWindowStaysAndASecondOpeningDuringTheProbes
   command_.Open();
   ASSERT_TRUE(tried);
   EXPECT_FALSE(closeButton);
+  EXPECT_TRUE(modal) << "no other window takes input while the probes run";
   EXPECT_TRUE(stayed);
   EXPECT_FALSE(command_.Progress().Window()->isVisible());
   EXPECT_EQ(log_.Count("Max_Device_Number"), 1) << "one scan only";
