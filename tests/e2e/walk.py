@@ -365,10 +365,10 @@ def untick(program, caption):
 
 
 def exit_from_main_window(program):
-    """Ctrl+X, given to the main window while the Multi options dialog stays open."""
+    """Ctrl+X, given to the main window even where the window manager has not given it the
+    keyboard, or a dialog such as Multi options stays open."""
     activate("Grabber-Demo")
-    program.keys("ctrl+x")
-    program.expect_exit("Ctrl+X", lambda status: status == 0, "exit status 0")
+    exit_with_ctrl_x(program)
 
 
 def nothing_chosen():
@@ -690,8 +690,7 @@ def command_line():
         if name not in loaded:
             raise StepFailed(f"step 'driver loaded': expected {name!r} among the libraries "
                              f"the program loaded")
-        activate("Grabber-Demo")
-        exit_with_ctrl_x(program)
+        exit_from_main_window(program)
     finally:
         program.close()
 
