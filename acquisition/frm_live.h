@@ -28,6 +28,7 @@ class frmLive : public QWidget, public PictureWindow {
   // Records the window's frames with `recorder` until the window closes, which completes
   // the file; null detaches the window from its recording.
   void AttachRecorder(std::shared_ptr<FrameRecorder> recorder);
+  bool Recording() const { return recorder_ != nullptr; }
   // Offers a frame in the picture buffer's layout to the recording, if there is one.
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed);
   // Whether the window shows its kept frame, as after KeepFrame; until then a repaint

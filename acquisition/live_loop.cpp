@@ -96,12 +96,15 @@ bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int1
   CheckDriver(live);
   const bool current = WaitForFrame(grabber, live.ReadyStatus1, live);
   if (current && window) {
-    // Read straight from the monotonic clock: the stamp is for the recording alone and
-    // takes no part in the cycle's order of calls.
-    const auto grabbed = std::chrono::steady_clock::now();
+    // Read straight from the monotonic clock, and only for a window that records: the
+    // stamp is for the recording alone and takes no part in the cycle's order of calls.
+    const bool recording = window->Recording();
+    const auto grabbed =
+        recording ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     PaintInto(*window, false, live);
     PaintInto(*window, true, live);
-    if (window->IsOpen()) window->RecordFrame(live.State.CurrentPictureBuffer, grabbed);
+    if (recording && window->IsOpen())
+      window->RecordFrame(live.State.CurrentPictureBuffer, grabbed);
   }
   if (live.State.ProgramEnding) return false;
   live.Driver.Stop_Grabber(grabber);

@@ -78,6 +78,7 @@ class CountingWindow final : public LiveWindowPort {
     ++Frames;
     return window_->KeepFrame(info, bits, width, height);
   }
+  bool Recording() const override { return window_->Recording(); }
   void RecordFrame(const uint8_t* bits, Clock::time_point grabbed) override {
     window_->RecordFrame(bits, grabbed);
   }

@@ -33,11 +33,14 @@ class FakeLiveWindow : public LiveWindowPort {
     std::chrono::steady_clock::time_point Grabbed;
     std::string After;
   };
+  bool Recording() const override { return Records; }
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override {
     Recorded.push_back({bits ? bits[0] : -1, grabbed,
                         log_.Entries().empty() ? std::string() : log_.Entries().back()});
   }
   std::vector<RecordedFrame> Recorded;
+  // Whether the window records, as a live window does while a recording runs.
+  bool Records = true;
 
   // Whether the last frame was kept, as a live window then shows its kept picture.
   bool PersistentDrawing() const { return persistent_; }

@@ -43,8 +43,9 @@ class ConvertingWindow : public LiveWindowPort {
                 int height) override {
     return Convert(info, bits, width, height);
   }
+  bool Recording() const override { return Recorder != nullptr; }
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override {
-    if (Recorder) Recorder->Offer(bits, grabbed);
+    Recorder->Offer(bits, grabbed);
   }
   std::unique_ptr<FrameRecorder> Recorder;
 

@@ -73,6 +73,19 @@ TEST_F(LiveLoopTest, EachKeptFrameGoesToTheWindowsRecordingWithItsGrabTime) {
   }
 }
 
+// A window that does not record is handed nothing: the loop neither stamps its frames
+// nor offers them.
+TEST_F(LiveLoopTest, AWindowThatDoesNotRecordIsHandedNoFrames) {
+  Choose(1, 7);
+  Choose(4, 3, 3);
+  Window(4, 2)->Records = false;
+  StopAfterPasses(2);
+  RunLive();
+  EXPECT_TRUE(Window(4, 2)->Recorded.empty());
+  EXPECT_EQ(Window(4, 1)->Recorded.size(), 2u) << "the other windows of the pass still record";
+  EXPECT_EQ(Window(1, 1)->Recorded.size(), 2u);
+}
+
 TEST_F(LiveLoopTest, APassServesTheChosenGrabbersFourToOneFromTheirOwnBuffers) {
   Choose(1, 7);
   Choose(2, 2);
