@@ -102,6 +102,16 @@ std::string VideoFile::Reason(int error) const {
 }
 
 std::string VideoFile::Open(const Description& description) {
+  std::string reason = Create(description);
+  if (reason.empty()) return reason;
+  // A file that could not be started leaves nothing behind: not the encoder, not the file.
+  const bool created = descriptor_ >= 0;
+  Close();
+  if (created) unlink(description.Path.c_str());
+  return reason;
+}
+
+std::string VideoFile::Create(const Description& description) {
   // What fails reaches the user as a message; the libraries' chatter stays out of stderr.
   av_log_set_level(AV_LOG_ERROR);
   picture_ = description.Picture;
@@ -169,7 +179,6 @@ std::string VideoFile::Open(const Description& description) {
   error = avformat_write_header(format_, &muxerOptions);
   av_dict_free(&muxerOptions);
   if (error < 0) return Reason(error);
-  headerWritten_ = true;
   return Sync();
 }
 
@@ -215,7 +224,6 @@ std::string VideoFile::Finish() {
   std::string reason = SendToEncoder(nullptr);
   if (reason.empty()) {
     const int error = av_write_trailer(format_);
-    headerWritten_ = false;
     if (error < 0) reason = Reason(error);
   }
   // The trailer rewrote the file's head without growing it.

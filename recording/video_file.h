@@ -36,7 +36,8 @@ class VideoFile {
   VideoFile& operator=(const VideoFile&) = delete;
 
   // Creates the file, never replacing one, and sets up the encoder. Returns the reason
-  // when that fails, else an empty string.
+  // when that fails, else an empty string; a failed start frees what it set up and
+  // removes the file it created.
   std::string Open(const Description& description);
   // Encodes and writes one frame; its milliseconds must exceed the previous frame's.
   // Returns the reason when writing fails.
@@ -52,6 +53,7 @@ class VideoFile {
   int64_t Bytes() const { return bytes_.load(std::memory_order_relaxed); }
 
  private:
+  std::string Create(const Description& description);
   static int WriteBytes(void* opaque, uint8_t* data, int size);
   static int64_t SeekTo(void* opaque, int64_t offset, int whence);
   std::string Reason(int error) const;
@@ -74,5 +76,4 @@ class VideoFile {
   SwsContext* scaler_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  bool headerWritten_ = false;
 };

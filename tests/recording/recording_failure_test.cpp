@@ -68,9 +68,9 @@ class RecordingFailureTest : public ::testing::Test {
     return tmpfs_->Mounted();
   }
   std::string FilePath() const { return (folder_ / "Grabber1-Channel1.mkv").string(); }
-  VideoFile::Description Describe(const char* encoder = "libx264") const {
-    return {FilePath(), kColourField, encoder, "Grabber 1, channel 1",
-            std::chrono::system_clock::now()};
+  VideoFile::Description Describe(const char* encoder = "libx264",
+                                  RecordedPicture picture = kColourField) const {
+    return {FilePath(), picture, encoder, "Grabber 1, channel 1", std::chrono::system_clock::now()};
   }
 
   const fs::path& Folder() const { return folder_; }
@@ -88,6 +88,7 @@ struct StartFailureCase {
   std::function<bool(RecordingFailureTest&)> Prepare;
   const char* Encoder;
   const char* Reason;
+  RecordedPicture Picture = kColourField;
   friend void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.Name; }
 };
 
@@ -100,7 +101,7 @@ TEST_P(StartFailureTest, IsSaidBeforeRecordingStarts) {
   const StartFailureCase& c = GetParam();
   if (!c.Prepare(*this)) GTEST_SKIP() << Why();
   const bool existed = fs::exists(FilePath());
-  FrameRecorder recorder(Describe(c.Encoder), Clock::now());
+  FrameRecorder recorder(Describe(c.Encoder, c.Picture), Clock::now());
   const std::string message = recorder.Start();
   EXPECT_NE(message.find(FilePath()), std::string::npos) << message;
   EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
@@ -131,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        "libx264", "File exists"},
                       StartFailureCase{"UnknownEncoder", [](RecordingFailureTest&) { return true; },
                                        "no-such-encoder",
-                                       "the installed libavcodec has no no-such-encoder encoder"}),
+                                       "the installed libavcodec has no no-such-encoder encoder"},
+                      // The file exists by the time the encoder refuses the picture.
+                      StartFailureCase{"PictureTheEncoderRefuses",
+                                       [](RecordingFailureTest&) { return true; }, "libx264",
+                                       "the libx264 encoder", RecordedPicture{721, 288, true}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct WriteFailureCase {
