@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "acquisition/live_window_port.h"
 #include "core/frame_rate_meter.h"
 #include "display/kept_dib.h"
 #include "display/picture_window.h"
@@ -25,6 +26,9 @@ class frmLive : public QWidget, public PictureWindow {
   int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
   // Keeps a copy of a frame: the window repaints from it when it is uncovered.
   int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height);
+  // The board and input the window shows, as live start chose them.
+  void SetSource(LiveSource source) { source_ = source; }
+  LiveSource Source() const { return source_; }
   // Records the window's frames with `recorder` until the window closes, which completes
   // the file; null detaches the window from its recording.
   void AttachRecorder(std::shared_ptr<FrameRecorder> recorder);
@@ -54,6 +58,7 @@ class frmLive : public QWidget, public PictureWindow {
   void PaintConverted(QPainter& painter, const QRect& area);
 
   MenuRules& rules_;
+  LiveSource source_;
   QSize pictureSize_;
   bool persistentDrawing_ = false;
   bool closed_ = false;

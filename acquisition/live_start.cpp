@@ -87,13 +87,15 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
   const std::string channel1 = panel.comboChannel1.Text();
   board.WindowCount = 1;
   board.Channel1 = ChannelFrom(channel1);
-  board.LiveWindow1 = windows_.OpenLiveWindow(Caption(grabber, channel1, starts_), width, height);
+  board.LiveWindow1 = windows_.OpenLiveWindow({grabber, board.Channel1},
+                                              Caption(grabber, channel1, starts_), width, height);
 
   if (panel.optWindow2.Selected()) {
     const std::string channel2 = panel.comboChannel2.Text();
     board.WindowCount = 2;
     board.Channel2 = ChannelFrom(channel2);
-    board.LiveWindow2 = windows_.OpenLiveWindow(Caption(grabber, channel2, starts_), width, height);
+    board.LiveWindow2 = windows_.OpenLiveWindow({grabber, board.Channel2},
+                                                Caption(grabber, channel2, starts_), width, height);
   } else {
     board.Channel2 = 0;
   }

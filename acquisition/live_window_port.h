@@ -1,10 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "display/drawing_surface.h"
+
+// The board and input a live window shows.
+struct LiveSource {
+  int16_t Grabber = 0;
+  int16_t Channel = 0;
+};
 
 // A live window as the live loop sees it: it paints a frame onto the screen, and keeps a
 // frame as the picture it repaints from, which snapshots copy and Save writes.
@@ -31,8 +38,9 @@ class LiveWindowPort {
 class LiveWindowFactory {
  public:
   virtual ~LiveWindowFactory() = default;
-  // Creates a live window (its opening rules run), sets its caption, sizes its client
-  // area to width x height and shows it as a child of the main window.
-  virtual std::shared_ptr<LiveWindowPort> OpenLiveWindow(const std::string& caption, int width,
+  // Creates a live window showing `source` (its opening rules run), sets its caption, sizes
+  // its client area to width x height and shows it as a child of the main window.
+  virtual std::shared_ptr<LiveWindowPort> OpenLiveWindow(LiveSource source,
+                                                         const std::string& caption, int width,
                                                          int height) = 0;
 };

@@ -7,9 +7,11 @@
 #include "controls/application_icon.h"
 #include "controls/main_window_port.h"
 
-std::shared_ptr<LiveWindowPort> MdiLiveWindowFactory::OpenLiveWindow(const std::string& caption,
+std::shared_ptr<LiveWindowPort> MdiLiveWindowFactory::OpenLiveWindow(LiveSource source,
+                                                                     const std::string& caption,
                                                                      int width, int height) {
   auto* window = new frmLive(rules_);
+  window->SetSource(source);
   window->setWindowTitle(QString::fromStdString(caption));
   window->SetPictureSize(QSize(width, height));
 

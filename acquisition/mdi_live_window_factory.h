@@ -11,8 +11,8 @@ class MdiLiveWindowFactory : public LiveWindowFactory {
  public:
   MdiLiveWindowFactory(MainWindowPort& main, MenuRules& rules) : main_(main), rules_(rules) {}
 
-  std::shared_ptr<LiveWindowPort> OpenLiveWindow(const std::string& caption, int width,
-                                                 int height) override;
+  std::shared_ptr<LiveWindowPort> OpenLiveWindow(LiveSource source, const std::string& caption,
+                                                 int width, int height) override;
 
  private:
   MainWindowPort& main_;

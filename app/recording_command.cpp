@@ -7,22 +7,11 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <cstdio>
 
 #include "acquisition/frm_live.h"
 #include "app/frm_main.h"
 #include "app/frm_recording_options.h"
 #include "core/program_state.h"
-
-namespace {
-
-// The board and input a live window shows, from its caption "Grabber 1, channel 3".
-bool SourceOf(const frmLive& window, int* grabber, int* channel) {
-  const std::string caption = window.windowTitle().toStdString();
-  return std::sscanf(caption.c_str(), "Grabber %d, channel %d", grabber, channel) == 2;
-}
-
-}  // namespace
 
 std::string DefaultRecordingFolder() {
   return (QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/Grabber-Demo")
@@ -74,10 +63,8 @@ void RecordingCommand::Start() {
   std::vector<frmLive*> windows;
   for (QMdiSubWindow* frame : main_.MdiArea()->subWindowList()) {
     auto* window = qobject_cast<frmLive*>(frame->widget());
-    int grabber = 0;
-    int channel = 0;
-    if (!window || window->Closed() || !SourceOf(*window, &grabber, &channel)) continue;
-    targets.push_back({grabber, channel, picture});
+    if (!window || window->Closed()) continue;
+    targets.push_back({window->Source().Grabber, window->Source().Channel, picture});
     windows.push_back(window);
   }
   if (targets.empty()) return;

@@ -70,7 +70,7 @@ struct LiveDesk {
 // repaint among them.
 void BM_ShowFrame(benchmark::State& bench, int16_t bitsPerPixel) {
   LiveDesk desk(bitsPerPixel);
-  const auto window = desk.Factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
+  const auto window = desk.Factory.OpenLiveWindow({1, 1}, "Grabber 1, channel 1", kWidth, kHeight);
   QApplication::processEvents();
   PrepareBitmapInfo(desk.State);
   desk.State.CurrentPictureBuffer = desk.Frame.data();
@@ -215,12 +215,13 @@ void BM_LiveLoop(benchmark::State& bench) {
   LiveSelection selection;
   for (const int16_t grabber : LiveSelection::kServeOrder) {
     const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
-    selection.ForGrabber(grabber) = {2,
-                                     desk.Frame.data(),
-                                     1,
-                                     2,
-                                     desk.Factory.OpenLiveWindow(prefix + "1", kWidth, kHeight),
-                                     desk.Factory.OpenLiveWindow(prefix + "2", kWidth, kHeight)};
+    selection.ForGrabber(grabber) = {
+        2,
+        desk.Frame.data(),
+        1,
+        2,
+        desk.Factory.OpenLiveWindow({grabber, 1}, prefix + "1", kWidth, kHeight),
+        desk.Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight)};
   }
   QApplication::processEvents();
   constexpr long kPasses = 10;

@@ -92,10 +92,10 @@ class CountingWindow final : public LiveWindowPort {
 class CountingFactory final : public LiveWindowFactory {
  public:
   explicit CountingFactory(LiveWindowFactory& factory) : factory_(factory) {}
-  std::shared_ptr<LiveWindowPort> OpenLiveWindow(const std::string& caption, int width,
-                                                 int height) override {
+  std::shared_ptr<LiveWindowPort> OpenLiveWindow(LiveSource source, const std::string& caption,
+                                                 int width, int height) override {
     Windows.push_back(
-        std::make_shared<CountingWindow>(factory_.OpenLiveWindow(caption, width, height)));
+        std::make_shared<CountingWindow>(factory_.OpenLiveWindow(source, caption, width, height)));
     return Windows.back();
   }
   std::vector<std::shared_ptr<CountingWindow>> Windows;

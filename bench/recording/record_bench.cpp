@@ -129,12 +129,13 @@ struct RecordingDesk {
     Frames = SimulatedFrames(false);
     for (const int16_t grabber : LiveSelection::kServeOrder) {
       const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
-      Selection.ForGrabber(grabber) = {2,
-                                       Frames.empty() ? nullptr : Frames[grabber].data(),
-                                       1,
-                                       2,
-                                       Factory.OpenLiveWindow(prefix + "1", kWidth, kHeight),
-                                       Factory.OpenLiveWindow(prefix + "2", kWidth, kHeight)};
+      Selection.ForGrabber(grabber) = {
+          2,
+          Frames.empty() ? nullptr : Frames[grabber].data(),
+          1,
+          2,
+          Factory.OpenLiveWindow({grabber, 1}, prefix + "1", kWidth, kHeight),
+          Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight)};
     }
     QApplication::processEvents();
   }

@@ -10,13 +10,14 @@
 // A live window that only remembers how it was opened.
 class FakeLiveWindow : public LiveWindowPort {
  public:
-  FakeLiveWindow(std::string caption, int width, int height)
-      : Caption(std::move(caption)), Width(width), Height(height) {}
+  FakeLiveWindow(LiveSource source, std::string caption, int width, int height)
+      : Source(source), Caption(std::move(caption)), Width(width), Height(height) {}
 
   bool IsOpen() const override { return true; }
   int PaintFrame(const DisplayBitmapInfo&, const uint8_t*, int, int) override { return 0; }
   int KeepFrame(const DisplayBitmapInfo&, const uint8_t*, int, int) override { return 0; }
 
+  LiveSource Source;
   std::string Caption;
   int Width;
   int Height;
@@ -27,11 +28,11 @@ class FakeLiveWindowFactory : public LiveWindowFactory {
  public:
   explicit FakeLiveWindowFactory(CallLog& log) : log_(log) {}
 
-  std::shared_ptr<LiveWindowPort> OpenLiveWindow(const std::string& caption, int width,
-                                                 int height) override {
+  std::shared_ptr<LiveWindowPort> OpenLiveWindow(LiveSource source, const std::string& caption,
+                                                 int width, int height) override {
     log_.Add("OpenLiveWindow(" + caption + ", " + std::to_string(width) + "x" +
              std::to_string(height) + ")");
-    auto window = std::make_shared<FakeLiveWindow>(caption, width, height);
+    auto window = std::make_shared<FakeLiveWindow>(source, caption, width, height);
     Opened.push_back(window);
     return window;
   }

@@ -201,6 +201,11 @@ TEST_F(LiveStartTest, TwoWindowsOnChannelsTwoAndFiveShareTheGrabbersOneBuffer) {
   EXPECT_EQ(three.PictureBuffer, driver_.Buffers[3].data());
   EXPECT_EQ(three.LiveWindow1, windows_.Opened[0]);
   EXPECT_EQ(three.LiveWindow2, windows_.Opened[1]);
+  for (const auto& [window, channel] :
+       {std::pair{windows_.Opened[0], 2}, {windows_.Opened[1], 5}}) {
+    EXPECT_EQ(window->Source.Grabber, 3) << "each window knows the board it shows";
+    EXPECT_EQ(window->Source.Channel, channel) << "and its input";
+  }
 }
 
 TEST_F(LiveStartTest, ADisabledSecondWindowOptionStillGivesTwoWindows) {

@@ -23,8 +23,9 @@ namespace {
 
 class MdiLiveWindowFactoryTest : public testing::Test {
  protected:
-  std::shared_ptr<LiveWindowPort> Open(const std::string& caption, int width, int height) {
-    return factory_.OpenLiveWindow(caption, width, height);
+  std::shared_ptr<LiveWindowPort> Open(const std::string& caption, int width, int height,
+                                       LiveSource source = {1, 1}) {
+    return factory_.OpenLiveWindow(source, caption, width, height);
   }
   static frmLive* WindowOf(const std::shared_ptr<LiveWindowPort>& port) {
     return static_cast<LiveWindowHandle&>(*port).Window();
@@ -48,9 +49,11 @@ class MdiLiveWindowFactoryTest : public testing::Test {
 
 TEST_F(MdiLiveWindowFactoryTest, OpensAFixedChildWhoseClientAreaIsThePictureSize) {
   main_.show();
-  const auto port = Open("Grabber 3, channel 2", 101, 75);
+  const auto port = Open("Grabber 3, channel 2", 101, 75, {3, 2});
   frmLive* window = WindowOf(port);
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Source().Grabber, 3);
+  EXPECT_EQ(window->Source().Channel, 2);
   QMdiSubWindow* frame = FrameOf(port);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->mdiArea(), main_.MdiArea());

@@ -2,7 +2,8 @@
 
 #include <iostream>
 
-std::shared_ptr<LiveWindowPort> CountingWindowFactory::OpenLiveWindow(const std::string& caption,
+std::shared_ptr<LiveWindowPort> CountingWindowFactory::OpenLiveWindow(LiveSource /*source*/,
+                                                                      const std::string& caption,
                                                                       int width, int height) {
   std::cout << "live window \"" << caption << "\" " << width << "x" << height << std::endl;
   windows_.push_back(std::make_shared<CountingLiveWindow>(caption));

@@ -9,8 +9,8 @@
 // Opens counting live windows and keeps them, for a console run to look at afterwards.
 class CountingWindowFactory : public LiveWindowFactory {
  public:
-  std::shared_ptr<LiveWindowPort> OpenLiveWindow(const std::string& caption, int width,
-                                                 int height) override;
+  std::shared_ptr<LiveWindowPort> OpenLiveWindow(LiveSource source, const std::string& caption,
+                                                 int width, int height) override;
 
   const std::vector<std::shared_ptr<CountingLiveWindow>>& Windows() const { return windows_; }
 

@@ -145,9 +145,9 @@ struct LoopDesk {
                         0, 0, 0, 0, 0, morvane::kRgb24, morvane::kPAL_BDGHI, 0, 1);
       uint8_t* buffer = Driver->GetPictureBufferAddress(grabber, kWidth * 3 * kHeight / 2);
       const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
-      for (int channel = 1; channel <= 2; ++channel)
-        Windows.push_back(std::make_shared<CountingWindow>(
-            Factory.OpenLiveWindow(prefix + std::to_string(channel), kWidth, kHeight / 2)));
+      for (int16_t channel = 1; channel <= 2; ++channel)
+        Windows.push_back(std::make_shared<CountingWindow>(Factory.OpenLiveWindow(
+            {grabber, channel}, prefix + std::to_string(channel), kWidth, kHeight / 2)));
       Selection.ForGrabber(grabber) = {
           2, buffer, 1, 2, Windows[Windows.size() - 2], Windows.back()};
     }
