@@ -15,6 +15,7 @@
 #include "acquisition/live_window_handle.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "app/qt_platform.h"
+#include "bench/support/thread_time.h"
 #include "core/menu_rules.h"
 #include "display/frame_display.h"
 #include "display/kept_picture_frame.h"
@@ -28,18 +29,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The time this thread has run: other programs on a busy machine do not count in it.
-std::chrono::nanoseconds ThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 constexpr int kWidth = 720;
 constexpr int kHeight = 576;
-
-double Seconds(std::chrono::nanoseconds d) {
-  return std::chrono::duration<double>(d).count();
-}
 
 // The program's main window with live windows at 720 x 576 and settings to match.
 struct LiveDesk {

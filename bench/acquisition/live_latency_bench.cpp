@@ -36,6 +36,7 @@
 #include "acquisition/settings_commit.h"
 #include "app/frm_main.h"
 #include "app/qt_platform.h"
+#include "bench/support/counting_window.h"
 #include "core/menu_rules.h"
 #include "driver/library_driver.h"
 #include "recording/frame_recorder.h"
@@ -62,46 +63,6 @@ class SleepingPlatform final : public Platform {
 
  private:
   QtPlatform& qt_;
-};
-
-// A live window that counts the frames painted into its kept picture.
-class CountingWindow final : public LiveWindowPort {
- public:
-  explicit CountingWindow(std::shared_ptr<LiveWindowPort> window) : window_(std::move(window)) {}
-  bool IsOpen() const override { return window_->IsOpen(); }
-  int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                 int height) override {
-    return window_->PaintFrame(info, bits, width, height);
-  }
-  int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                int height) override {
-    ++Frames;
-    return window_->KeepFrame(info, bits, width, height);
-  }
-  bool Recording() const override { return window_->Recording(); }
-  void RecordFrame(const uint8_t* bits, Clock::time_point grabbed) override {
-    window_->RecordFrame(bits, grabbed);
-  }
-  frmLive* Window() const { return static_cast<LiveWindowHandle&>(*window_).Window(); }
-  long Frames = 0;
-
- private:
-  std::shared_ptr<LiveWindowPort> window_;
-};
-
-class CountingFactory final : public LiveWindowFactory {
- public:
-  explicit CountingFactory(LiveWindowFactory& factory) : factory_(factory) {}
-  std::shared_ptr<LiveWindowPort> OpenLiveWindow(LiveSource source, const std::string& caption,
-                                                 int width, int height) override {
-    Windows.push_back(
-        std::make_shared<CountingWindow>(factory_.OpenLiveWindow(source, caption, width, height)));
-    return Windows.back();
-  }
-  std::vector<std::shared_ptr<CountingWindow>> Windows;
-
- private:
-  LiveWindowFactory& factory_;
 };
 
 // An event stamped with the moment it was posted.

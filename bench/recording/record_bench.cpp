@@ -18,6 +18,7 @@
 #include "acquisition/live_window_handle.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "app/qt_platform.h"
+#include "bench/support/thread_time.h"
 #include "core/menu_rules.h"
 #include "display/frame_display.h"
 #include "driver/library_driver.h"
@@ -30,16 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 720;
 constexpr int kHeight = 576;
-
-std::chrono::nanoseconds ThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-double Seconds(std::chrono::nanoseconds d) {
-  return std::chrono::duration<double>(d).count();
-}
 
 // A folder of its own for the files a benchmark writes, removed afterwards.
 struct ScratchFolder {

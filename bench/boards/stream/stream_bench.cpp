@@ -22,6 +22,8 @@
 #include "acquisition/live_loop.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "app/qt_platform.h"
+#include "bench/support/counting_window.h"
+#include "bench/support/thread_time.h"
 #include "boards/common/image_geometry.h"
 #include "boards/stream/frame_scaler.h"
 #include "boards/stream/latest_frame.h"
@@ -39,16 +41,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 720;
 constexpr int kHeight = 576;
-
-std::chrono::nanoseconds ThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-double Seconds(std::chrono::nanoseconds d) {
-  return std::chrono::duration<double>(d).count();
-}
 
 // A decoded picture as the H.264 decoder hands it: 4:2:0, with a moving pattern.
 AVFrame* DecodedPicture(int serial) {
@@ -107,26 +99,6 @@ void BM_GrabNewest(benchmark::State& bench, int16_t pixelFormat) {
 }
 BENCHMARK_CAPTURE(BM_GrabNewest, grey, morvane::kGrey8)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GrabNewest, colour, morvane::kRgb24)->Unit(benchmark::kMicrosecond);
-
-// A live window that counts the frames kept.
-class CountingWindow final : public LiveWindowPort {
- public:
-  explicit CountingWindow(std::shared_ptr<LiveWindowPort> window) : window_(std::move(window)) {}
-  bool IsOpen() const override { return window_->IsOpen(); }
-  int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                 int height) override {
-    return window_->PaintFrame(info, bits, width, height);
-  }
-  int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
-                int height) override {
-    ++Frames;
-    return window_->KeepFrame(info, bits, width, height);
-  }
-  long Frames = 0;
-
- private:
-  std::shared_ptr<LiveWindowPort> window_;
-};
 
 // The main window with four boards of two live windows each, over one driver library.
 struct LoopDesk {
