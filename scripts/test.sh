@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== Sanitizer build (AddressSanitizer, UBSan)"
-build_tree "$ROOT/build-asan" -DGRABBER_SANITIZE=ON
+build_tree "$ROOT/build-asan" -DGRABBER_SANITIZE=ON -DGRABBER_BENCHMARKS=OFF
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
 LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
