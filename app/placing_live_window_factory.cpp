@@ -2,20 +2,14 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <cstdio>
 
 #include "app/settings_keeper.h"
 
-// The caption names the board and the input: "Grabber 1, channel 2", and after the first
-// live start its number, "(2)".
-std::shared_ptr<LiveWindowPort> PlacingLiveWindowFactory::OpenLiveWindow(const std::string& caption,
+std::shared_ptr<LiveWindowPort> PlacingLiveWindowFactory::OpenLiveWindow(LiveSource source,
+                                                                         const std::string& caption,
                                                                          int width, int height) {
-  std::shared_ptr<LiveWindowPort> window = windows_.OpenLiveWindow(caption, width, height);
-  short grabber = 0;
-  short channel = 0;
+  std::shared_ptr<LiveWindowPort> window = windows_.OpenLiveWindow(source, caption, width, height);
   const QList<QMdiSubWindow*> frames = area_.subWindowList(QMdiArea::CreationOrder);
-  QMdiSubWindow* frame = frames.isEmpty() ? nullptr : frames.last();
-  if (frame && std::sscanf(caption.c_str(), "Grabber %hd, channel %hd", &grabber, &channel) == 2)
-    settings_.PlaceLiveWindow(frame, grabber, channel);
+  if (!frames.isEmpty()) settings_.PlaceLiveWindow(frames.last(), source.Grabber, source.Channel);
   return window;
 }

@@ -12,8 +12,8 @@ class PlacingLiveWindowFactory : public LiveWindowFactory {
   PlacingLiveWindowFactory(LiveWindowFactory& windows, QMdiArea& area, SettingsKeeper& settings)
       : windows_(windows), area_(area), settings_(settings) {}
 
-  std::shared_ptr<LiveWindowPort> OpenLiveWindow(const std::string& caption, int width,
-                                                 int height) override;
+  std::shared_ptr<LiveWindowPort> OpenLiveWindow(LiveSource source, const std::string& caption,
+                                                 int width, int height) override;
 
  private:
   LiveWindowFactory& windows_;

@@ -111,7 +111,7 @@ BENCHMARK_CAPTURE(BM_ShowFrame, colour, int16_t{24})->Unit(benchmark::kMicroseco
 // memcpy.
 void BM_KeptPicture(benchmark::State& bench, int16_t bitsPerPixel) {
   LiveDesk desk(bitsPerPixel);
-  const auto window = desk.Factory.OpenLiveWindow("Grabber 1, channel 1", kWidth, kHeight);
+  const auto window = desk.Factory.OpenLiveWindow({1, 1}, "Grabber 1, channel 1", kWidth, kHeight);
   QApplication::processEvents();
   PrepareBitmapInfo(desk.State);
   const PictureWindow* picture = static_cast<LiveWindowHandle&>(*window).Window();
