@@ -83,7 +83,10 @@ void Application::RememberSettings() {
   RememberedSettings& r = settings_->Remembered();
   state_.Settings.ColorSystem = r.ColorSystem;
   main_->CommonDialog1FileName = r.SaveFileName;
+  // A file that names no recording folder keeps the default one.
+  const std::string folder = recording_->Options().Folder;
   recording_->Options() = r.Recording;
+  if (r.Recording.Folder.empty()) recording_->Options().Folder = folder;
   if (r.ImageOptions) imageOptions_->Memory() = *r.ImageOptions;
   settings_->RestoreMainWindow();
   AddStartLiveItem();
