@@ -49,7 +49,9 @@ Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions opt
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   colorBars_ = std::make_unique<ColorBarsCommand>(rules_, *driver_, platform_);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
-  settings_ = new SettingsKeeper(*main_, *driver_, options.ResetSettings);
+  RememberedSettings defaults;
+  defaults.Recording = recording_->Options();
+  settings_ = new SettingsKeeper(*main_, *driver_, options.ResetSettings, defaults);
   placedWindows_ =
       std::make_unique<PlacingLiveWindowFactory>(*liveWindows_, *main_->MdiArea(), *settings_);
   // Each of the two dialogs leads to the other: OK in Image options opens Multi options,
@@ -83,10 +85,7 @@ void Application::RememberSettings() {
   RememberedSettings& r = settings_->Remembered();
   state_.Settings.ColorSystem = r.ColorSystem;
   main_->CommonDialog1FileName = r.SaveFileName;
-  // A file that names no recording folder keeps the default one.
-  const std::string folder = recording_->Options().Folder;
   recording_->Options() = r.Recording;
-  if (r.Recording.Folder.empty()) recording_->Options().Folder = folder;
   if (r.ImageOptions) imageOptions_->Memory() = *r.ImageOptions;
   settings_->RestoreMainWindow();
   AddStartLiveItem();

@@ -346,8 +346,8 @@ SettingsValues EncodeSettings(const RememberedSettings& s) {
   return v;
 }
 
-DecodedSettings DecodeSettings(const SettingsValues& values) {
-  DecodedSettings decoded;
+DecodedSettings DecodeSettings(const SettingsValues& values, const RememberedSettings& defaults) {
+  DecodedSettings decoded{defaults, {}};
   RememberedSettings& s = decoded.Settings;
   Reader r(values, decoded.BadKeys);
   if (AnyUnder(values, "ImageOptions/")) s.ImageOptions = DecodeImageOptions(r);
@@ -366,6 +366,7 @@ DecodedSettings DecodeSettings(const SettingsValues& values) {
                       });
   r.Text("SaveAs/FileName", s.SaveFileName);
   r.Text("Recording/Folder", s.Recording.Folder);
+  if (s.Recording.Folder.empty()) s.Recording.Folder = defaults.Recording.Folder;
   r.OneOf("Recording/Codec", kCodecs, s.Recording.Codec);
   r.Flag("Options/StartLiveAtLaunch", s.StartLiveAtLaunch);
   return decoded;

@@ -18,4 +18,7 @@ struct DecodedSettings {
 };
 
 SettingsValues EncodeSettings(const RememberedSettings& settings);
-DecodedSettings DecodeSettings(const SettingsValues& values);
+// Every value the entries do not give, or give as no dialog could, keeps its value in
+// `defaults`; an empty recording folder is the default folder, as in its dialog.
+DecodedSettings DecodeSettings(const SettingsValues& values,
+                               const RememberedSettings& defaults = {});

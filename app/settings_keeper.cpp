@@ -1,6 +1,7 @@
 #include "app/settings_keeper.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,17 +22,24 @@ std::string ToBase64(const QByteArray& bytes) {
 }
 
 const char* const kPlaceKey = "grabberDemoPlaceKey";
+// The widest the settings note is shown, in characters.
+constexpr int kNoteChars = 72;
 
 }  // namespace
 
-SettingsKeeper::SettingsKeeper(frmMain& main, GrabberDriver& driver, bool reset)
-    : QObject(&main), main_(main), driver_(driver), note_(new QLabel(main.statusBar())) {
+SettingsKeeper::SettingsKeeper(frmMain& main, GrabberDriver& driver, bool reset,
+                               const RememberedSettings& defaults)
+    : QObject(&main),
+      main_(main),
+      driver_(driver),
+      remembered_(defaults),
+      note_(new QLabel(main.statusBar())) {
   note_->setObjectName("labSettings");
   main.statusBar()->addPermanentWidget(note_);
   note_->hide();
   main.installEventFilter(this);
   if (reset) return;
-  SettingsStore::Loaded loaded = store_.Load();
+  SettingsStore::Loaded loaded = store_.Load(defaults);
   remembered_ = std::move(loaded.Settings);
   ShowNote(loaded.Note);
 }

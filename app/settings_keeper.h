@@ -21,7 +21,9 @@ class frmMain;
 // key: the device name the driver gives, else the grabber's number.
 class SettingsKeeper : public QObject {
  public:
-  SettingsKeeper(frmMain& main, GrabberDriver& driver, bool reset);
+  // What the program has without a file (or with --reset-settings) is `defaults`.
+  SettingsKeeper(frmMain& main, GrabberDriver& driver, bool reset,
+                 const RememberedSettings& defaults);
 
   RememberedSettings& Remembered() { return remembered_; }
   std::string BoardKey(int16_t grabber) const;

@@ -34,8 +34,8 @@ QString SettingsStore::KeepBadCopy(const QString& what) const {
   return "Settings: " + what + " in " + path_ + kept + ".";
 }
 
-SettingsStore::Loaded SettingsStore::Load() const {
-  Loaded loaded;
+SettingsStore::Loaded SettingsStore::Load(const RememberedSettings& defaults) const {
+  Loaded loaded{defaults, {}};
   const QFileInfo info(path_);
   if (!info.exists() && !info.isSymLink()) return loaded;
   if (!info.isFile()) {
@@ -69,7 +69,7 @@ SettingsStore::Loaded SettingsStore::Load() const {
       wrongTypes.push_back(key.toStdString());
     }
   }
-  DecodedSettings decoded = DecodeSettings(values);
+  DecodedSettings decoded = DecodeSettings(values, defaults);
   loaded.Settings = std::move(decoded.Settings);
   std::vector<std::string> bad = std::move(wrongTypes);
   bad.insert(bad.end(), decoded.BadKeys.begin(), decoded.BadKeys.end());

@@ -22,7 +22,8 @@ class SettingsStore {
   static QString DefaultPath();
   const QString& Path() const { return path_; }
 
-  Loaded Load() const;
+  // What the file gives; whatever it does not give, or gives unusable, is `defaults`'.
+  Loaded Load(const RememberedSettings& defaults = {}) const;
   // Writes every remembered value. Answers the note to show when this write failed and
   // none before it had: a file that cannot be written is said once.
   QString Save(const RememberedSettings& settings);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -167,6 +168,32 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "no dialog could have written"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.Name); });
+
+// The program's own defaults (the recording folder under the user's videos) stand
+// wherever the file does not give a value: no file, a file without it, a damaged file,
+// and an empty folder, which its dialog reads as the default folder.
+TEST_F(SettingsStoreTest, WhatTheFileDoesNotGiveKeepsTheProgramsDefaults) {
+  RememberedSettings defaults;
+  defaults.Recording = {.Folder = "/home/op/Videos/Grabber-Demo", .Codec = RecordingCodec::H264};
+  const struct {
+    const char* Name;
+    std::optional<QByteArray> Bytes;
+    std::string Folder;
+  } cases[] = {
+      {"no file", std::nullopt, defaults.Recording.Folder},
+      {"no recording entries", kGoodFile, defaults.Recording.Folder},
+      {"an empty folder", "[Recording]\nFolder=\nCodec=FFV1\n", defaults.Recording.Folder},
+      {"a damaged file", "[Recording\nFolder=/srv\n", defaults.Recording.Folder},
+      {"a folder named", "[Recording]\nFolder=/srv/video\n", "/srv/video"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(File());
+    if (c.Bytes) Write(*c.Bytes);
+    const SettingsStore::Loaded loaded = SettingsStore().Load(defaults);
+    EXPECT_EQ(loaded.Settings.Recording.Folder, c.Folder);
+  }
+}
 
 TEST_F(SettingsStoreTest, OutOfRangeImageOptionsOpenAsTheDialogDoes) {
   Write("[ImageOptions]\nResX=9999\nSizeY=12\nPosX=-4\nResY=300\n");
