@@ -51,7 +51,11 @@ std::string SettingsKeeper::BoardKey(int16_t grabber) const {
 
 void SettingsKeeper::ShowNote(const QString& note) {
   if (note.isEmpty()) return;
-  note_->setText(note);
+  // A long path would push the note past the status bar's edge: it is shortened in its
+  // middle, and the whole note is its tooltip.
+  const QFontMetrics metrics = note_->fontMetrics();
+  note_->setText(
+      metrics.elidedText(note, Qt::ElideMiddle, kNoteChars * metrics.averageCharWidth()));
   note_->setToolTip(note);
   note_->show();
 }
