@@ -77,7 +77,9 @@ V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
       fieldMicros_(video_standard::FieldMicros(kPAL_BDGHI)),
       lines_(video_standard::Lines(kPAL_BDGHI)),
       switchedAt_(kLongAgo),
-      streamStartedAt_(kLongAgo) {}
+      streamStartedAt_(kLongAgo) {
+  stableName_ = system_.StableName(device_.Node());
+}
 
 std::ostream& V4l2Board::Line() {
   return errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
@@ -124,7 +126,6 @@ int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& conse
 CaptureDevice::Result V4l2Board::Open() {
   if (device_.IsOpen()) return std::nullopt;
   if (auto failure = device_.Open()) return failure;
-  if (stableName_.empty()) stableName_ = system_.StableName(device_.Node());
   channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
   FindOwnControls();
   UpdateFieldTime();

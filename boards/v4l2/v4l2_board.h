@@ -50,6 +50,9 @@ class V4l2Board {
   int16_t Set_Hue(int16_t value);
   int16_t Set_Saturation(int16_t u, int16_t v);
   bool DeviceLost() const { return lost_; }
+  // The name the device keeps when it is unplugged and plugged in again, as its node was
+  // named when the grabber was made: the node's by-path or by-id link, else the node.
+  const std::string& StableName() const { return stableName_; }
 
  private:
   enum class Adjustment { Brightness, Contrast, SaturationU, SaturationV, Hue, LumaFilter };
@@ -110,7 +113,6 @@ class V4l2Board {
   const V4l2Config& config_;
   std::ostream& errors_;
   CaptureDevice device_;
-  // The name the device keeps when it is unplugged and plugged in again.
   std::string stableName_;
   // The device is gone: the grabber shows snow and answers no signal, and each grab looks
   // for the device under its stable name.

@@ -14,7 +14,6 @@ void V4l2Boards::FindBoards() {
   if (!config_.Devices.empty()) {
     for (const std::string& node : config_.Devices) {
       boards_.push_back(std::make_unique<V4l2Board>(number++, node, system_, config_, errors_));
-      names_.push_back(system_.StableName(node));
     }
     return;
   }
@@ -31,7 +30,6 @@ void V4l2Boards::FindBoards() {
       continue;
     }
     boards_.push_back(std::move(board));
-    names_.push_back(system_.StableName(node));
     ++number;
   }
 }
@@ -52,7 +50,7 @@ void V4l2Boards::ReportMissing(int16_t grabber) {
 
 std::string V4l2Boards::DeviceName(int16_t grabber) {
   if (grabber < 1 || grabber > Count()) return {};
-  return names_[static_cast<size_t>(grabber - 1)];
+  return Grabber(grabber).StableName();
 }
 
 int16_t V4l2Boards::Get_Device_Lost(int16_t grabber) {

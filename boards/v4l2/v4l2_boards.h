@@ -32,6 +32,4 @@ class V4l2Boards final : public GrabberBoards<V4l2Board> {
   std::ostream& errors_;
   bool found_ = false;
   std::vector<std::unique_ptr<V4l2Board>> boards_;
-  // The stable name of each grabber's device.
-  std::vector<std::string> names_;
 };
