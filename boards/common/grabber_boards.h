@@ -5,6 +5,7 @@
 
 #include "abi/morvane_abi.h"
 #include "boards/common/driver_boards.h"
+#include "boards/common/video_palette.h"
 
 // The driver interface over a library's grabbers, one `Board` each: every call finds the
 // grabber's board and hands the call on, and every error a board answers is kept for
@@ -108,28 +109,19 @@ class GrabberBoards : public DriverBoards {
   }
 
   int16_t Get_Brightness(int16_t grabber) override {
-    const Board* board = Enter(grabber);
-    return board ? board->Adjustments().Brightness : kFailed;
+    return AdjustmentOf(grabber, &VideoAdjustments::Brightness);
   }
-
   int16_t Get_Contrast(int16_t grabber) override {
-    const Board* board = Enter(grabber);
-    return board ? board->Adjustments().Contrast : kFailed;
+    return AdjustmentOf(grabber, &VideoAdjustments::Contrast);
   }
-
   int16_t Get_Sat_U(int16_t grabber) override {
-    const Board* board = Enter(grabber);
-    return board ? board->Adjustments().SatU : kFailed;
+    return AdjustmentOf(grabber, &VideoAdjustments::SatU);
   }
-
   int16_t Get_Sat_V(int16_t grabber) override {
-    const Board* board = Enter(grabber);
-    return board ? board->Adjustments().SatV : kFailed;
+    return AdjustmentOf(grabber, &VideoAdjustments::SatV);
   }
-
   int16_t Get_HUE(int16_t grabber) override {
-    const Board* board = Enter(grabber);
-    return board ? board->Adjustments().Hue : kFailed;
+    return AdjustmentOf(grabber, &VideoAdjustments::Hue);
   }
 
   int16_t Set_Brightness(int16_t grabber, int16_t value) override {
@@ -171,6 +163,12 @@ class GrabberBoards : public DriverBoards {
       return nullptr;
     }
     return &Grabber(grabber);
+  }
+
+  // The grabber's value of one adjustment, as its board keeps it.
+  int16_t AdjustmentOf(int16_t grabber, int16_t VideoAdjustments::*value) {
+    const Board* board = Enter(grabber);
+    return board ? board->Adjustments().*value : kFailed;
   }
 
   // Keeps `code` for Get_Error and answers the failure value when it is an error.
