@@ -117,11 +117,7 @@ void frmImageOptions::LayOutRows() {
   Row(rows, {label("Window Position  X:"), txtPosX, VScrollPosX, label("Y>"), txtPosY, VScrollPosY,
              chkCenter});
   Row(rows, {OptionFrame(this, "fraColorChoice", {optMonochrome, optColor})});
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(cmdOK);
-  buttons->addStretch();
-  buttons->addWidget(cmdCancel);
-  rows->addLayout(buttons);
+  rows->addLayout(OkCancelRow(cmdOK, cmdCancel));
   rows->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -49,15 +49,11 @@ void frmBasicSettings::CreateControls() {
 
   cmdOK = CommandButton(this, "cmdOK", "&OK");
   cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(cmdOK);
-  buttons->addStretch();
-  buttons->addWidget(cmdCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fraColorSystem);
   layout->addWidget(fraGrabbertype);
-  layout->addLayout(buttons);
+  layout->addLayout(OkCancelRow(cmdOK, cmdCancel));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -54,15 +54,11 @@ void frmRecordingOptions::CreateControls() {
   cmdOK = CommandButton(this, "cmdOK", "&OK");
   cmdOK->setDefault(true);
   cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(cmdOK);
-  buttons->addStretch();
-  buttons->addWidget(cmdCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(folder);
   layout->addWidget(codec);
-  layout->addLayout(buttons);
+  layout->addLayout(OkCancelRow(cmdOK, cmdCancel));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

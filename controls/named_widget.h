@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +23,15 @@ inline QPushButton* CommandButton(QWidget* parent, const char* name, const QStri
   auto* button = Named<QPushButton>(parent, name, caption);
   button->setAutoDefault(false);
   return button;
+}
+
+// The row of buttons under a dialog: OK at its left end, Cancel at its right.
+inline QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(ok);
+  row->addStretch();
+  row->addWidget(cancel);
+  return row;
 }
 
 // A menu item carrying its established name as objectName, with its shortcut.
