@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
-#include <string_view>
 
 #include "abi/morvane_abi.h"
 #include "boards/common/color_bar_source.h"
@@ -15,10 +13,8 @@
 namespace {
 
 using morvane::kAUTO;
-using morvane::kCantFindDeviceNumber;
 using morvane::kFieldReady;
 using morvane::kFrameReady;
-using morvane::kInitialisationFailed;
 using morvane::kNoError;
 using morvane::kNTSC_M;
 using morvane::kPAL_BDGHI;
@@ -42,26 +38,10 @@ constexpr int64_t kLockWaitMicros = 250'000;
 constexpr int64_t kUndecodableMicros = 1'000'000;
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
 
-constexpr AdjustmentRange kBrightnessRange{-128, 0, 127};
-constexpr AdjustmentRange kContrastRange{0, 216, 511};
-constexpr AdjustmentRange kSaturationURange{0, 254, 511};
-constexpr AdjustmentRange kSaturationVRange{0, 214, 511};
-constexpr AdjustmentRange kHueRange{-128, 0, 127};
-
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
-// A device that is gone (unplugged, its driver removed) answers ENODEV; EIO is a fatal
-// streaming error, which a new stream mends.
-bool Vanished(int error) {
-  return error == ENODEV;
-}
-
 // Errors of calls the library can do without: a device without that standard, control or
 // feature.
 bool Harmless(const DeviceFailure& failure) {
-  return !Vanished(failure.Error);
+  return !failure.Vanished();
 }
 
 }  // namespace
@@ -74,6 +54,7 @@ V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
       errors_(errors),
       device_(system, std::move(node)),
       colorSystem_(kPAL_BDGHI),
+      controls_(device_),
       fieldMicros_(video_standard::FieldMicros(kPAL_BDGHI)),
       lines_(video_standard::Lines(kPAL_BDGHI)),
       switchedAt_(kLongAgo),
@@ -92,42 +73,26 @@ int16_t V4l2Board::Report(int16_t code, const std::string& reason) {
 }
 
 int16_t V4l2Board::Report(const DeviceFailure& failure, const std::string& consequence) {
-  using Stage = DeviceFailure::Stage;
-  const int error = failure.Error;
-  const bool lost = failure.FailedStage != Stage::Open && Vanished(error);
-  int16_t code = kInitialisationFailed;
-  if (failure.FailedStage == Stage::Open) {
-    if (error == ENOENT || error == ENXIO || error == ENODEV || error == ENOTDIR)
-      code = kCantFindDeviceNumber;
-  } else if (lost) {
-    code = kNoError;
-  } else if ((failure.FailedStage == Stage::Format || failure.FailedStage == Stage::Standard) &&
-             (error == EINVAL || error == 0)) {
-    code = kUnknownParameter;
-  }
-  std::string reason = failure.Finding ? failure.Doing : failure.Doing + " failed";
-  if (error != 0) reason += std::string(": ") + std::strerror(error);
-  if (error == EACCES || error == EPERM) reason += "; add the user to the video group";
-  if (error == EBUSY) reason += "; another program may be using the device";
-  if (lost) {
+  std::string reason = failure.Reason();
+  if (failure.Lost()) {
     // No error: the grabber's inputs show no signal until the device is back. Every later
     // call would meet the same: say it once, and let go of the device so that the system
     // can remove it.
-    if (lost_) return code;
+    if (lost_) return kNoError;
     lost_ = true;
     device_.Close();
     reason += "; the device is gone, its inputs show no signal until it is back";
   } else if (!consequence.empty()) {
     reason += "; " + consequence;
   }
-  return Report(code, reason);
+  return Report(failure.Code(), reason);
 }
 
 CaptureDevice::Result V4l2Board::Open() {
   if (device_.IsOpen()) return std::nullopt;
   if (auto failure = device_.Open()) return failure;
   channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
-  FindOwnControls();
+  controls_.Find();
   UpdateFieldTime();
   return std::nullopt;
 }
@@ -147,51 +112,15 @@ int16_t V4l2Board::Reconnect() {
   lost_ = false;
   errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
           << "): the device is back\n";
-  FindOwnControls();
+  controls_.Find();
   UpdateFieldTime();
   // The device starts afresh: everything the program set goes to it again.
   formatSet_ = false;
   const int16_t channel = channel_;
   channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
   if (const int16_t code = SwitchInput(channel)) return code;
-  if (colorBars_ && testPattern_)
-    if (auto failure = device_.SetControl(testPattern_->Id, barsPattern_);
-        failure && !Harmless(*failure))
-      return Report(*failure);
+  if (auto failure = controls_.ShowBarsAgain()) return Report(*failure);
   return kNoError;
-}
-
-void V4l2Board::FindOwnControls() {
-  testPattern_.reset();
-  if (const auto pattern = device_.FindControl(V4L2_CID_TEST_PATTERN);
-      pattern && pattern->Type == V4L2_CTRL_TYPE_MENU) {
-    // The standard 75 % bars where the device has them, else any colour bars.
-    int best = -1;
-    bool bestIs75 = false;
-    for (int32_t item = pattern->Range.Minimum; item <= pattern->Range.Maximum; ++item) {
-      std::string name = device_.MenuItemName(pattern->Id, static_cast<uint32_t>(item));
-      std::transform(name.begin(), name.end(), name.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (!Contains(name, "bar")) continue;
-      const bool is75 = Contains(name, "75");
-      if (best < 0 || (is75 && !bestIs75)) {
-        best = item;
-        bestIs75 = is75;
-      }
-    }
-    if (best >= 0) {
-      testPattern_ = pattern;
-      barsPattern_ = best;
-    }
-  }
-  const auto saturationV = device_.FindControl([](const std::string& name) {
-    return name == "saturation v" || name == "v saturation" || name == "chroma v gain";
-  });
-  saturationVControl_ = saturationV ? saturationV->Id : 0;
-  const auto lumaFilter = device_.FindControl([](const std::string& name) {
-    return Contains(name, "luma") && (Contains(name, "filter") || Contains(name, "decimation"));
-  });
-  lumaFilterControl_ = lumaFilter ? lumaFilter->Id : 0;
 }
 
 void V4l2Board::UpdateFieldTime() {
@@ -351,10 +280,14 @@ std::pair<int, int> V4l2Board::NearestSize(uint32_t pixelFormat, int width, int 
   return nearest != sizes.end() ? *nearest : std::pair{width, height};
 }
 
+int16_t V4l2Board::Sent(int16_t opened, const CaptureDevice::Result& failure) {
+  if (opened) return opened;
+  return failure ? Report(*failure) : kNoError;
+}
+
 int16_t V4l2Board::Set_LDec(int16_t on) {
-  lumaLowPass_ = on != 0;
-  written_[static_cast<size_t>(Adjustment::LumaFilter)] = true;
-  return Apply(Adjustment::LumaFilter);
+  const int16_t opened = EnsureOpen();
+  return Sent(opened, controls_.SetLumaLowPass(on != 0));
 }
 
 int16_t V4l2Board::Set_Channel(int16_t channel) {
@@ -400,9 +333,7 @@ int16_t V4l2Board::SwitchInput(int16_t channel) {
     if (!kept)
       if (const int16_t code = NegotiateFormat()) return code;
   }
-  for (size_t a = 0; a < written_.size(); ++a)
-    if (written_[a])
-      if (const int16_t code = Apply(static_cast<Adjustment>(a))) return code;
+  if (auto failure = controls_.SendAgain()) return Report(*failure);
   if (!wasStreaming) return kNoError;
   const int16_t code = EnsureStreaming();
   // Where the switch had to stop streaming (a slow driver may take longer than the settle
@@ -516,23 +447,24 @@ int64_t V4l2Board::CaptureMicros() const {
 }
 
 bool V4l2Board::DrawsPicture() const {
-  return lost_ || missingInput_ || (colorBars_ && !testPattern_);
+  return lost_ || missingInput_ || controls_.DrawsBars();
 }
 
 void V4l2Board::DrawPicture() {
   uint8_t* buffer = buffers_.Current();
   if (!buffer) return;
-  palette_.Adjust(adjustments_);
-  if (colorBars_ && !testPattern_ && !lost_) {
+  palette_.Adjust(controls_.Values());
+  if (controls_.DrawsBars() && !lost_) {
     static const ColorBarSource kBars576(576);
     static const ColorBarSource kBars480(480);
-    writer_.Write(lines_ == 480 ? kBars480 : kBars576, palette_, lumaLowPass_, barFrame_, buffer,
-                  buffers_.Size());
+    writer_.Write(lines_ == 480 ? kBars480 : kBars576, palette_, controls_.LumaLowPass(), barFrame_,
+                  buffer, buffers_.Size());
     return;
   }
   if (!snow_) snow_ = std::make_unique<SnowSource>();
   snow_->NextFrame(lines_);
-  writer_.WriteSnow(*snow_, palette_, lumaLowPass_, convertedSnow_, buffer, buffers_.Size());
+  writer_.WriteSnow(*snow_, palette_, controls_.LumaLowPass(), convertedSnow_, buffer,
+                    buffers_.Size());
 }
 
 bool V4l2Board::Usable(const CaptureDevice::Frame& frame) {
@@ -625,15 +557,9 @@ int16_t V4l2Board::Data_Present(int16_t& code) {
 
 int16_t V4l2Board::Set_ColorBars(int16_t on) {
   if (const int16_t code = EnsureOpen()) return code;
-  if ((on != 0) == colorBars_) return kNoError;
-  colorBars_ = on != 0;
-  if (!testPattern_) return kNoError;
-  // Switching the bars off brings back the pattern the device showed before.
-  if (colorBars_ && device_.GetControl(testPattern_->Id, patternBeforeBars_))
-    patternBeforeBars_ = testPattern_->Range.DefaultValue;
-  auto failure =
-      device_.SetControl(testPattern_->Id, colorBars_ ? barsPattern_ : patternBeforeBars_);
-  if (failure && !Harmless(*failure)) return Report(*failure);
+  bool changed = false;
+  if (auto failure = controls_.SetColorBars(on != 0, changed)) return Report(*failure);
+  if (!changed) return kNoError;
   // Frames from before the change show the other picture.
   switchedAt_ = system_.NowMicros();
   freshness_.RequireBeginAfter(switchedAt_ + Settle());
@@ -641,80 +567,21 @@ int16_t V4l2Board::Set_ColorBars(int16_t on) {
 }
 
 int16_t V4l2Board::Set_Brightness(int16_t value) {
-  adjustments_.Brightness = value;
-  written_[static_cast<size_t>(Adjustment::Brightness)] = true;
-  return Apply(Adjustment::Brightness);
+  const int16_t opened = EnsureOpen();
+  return Sent(opened, controls_.SetBrightness(value));
 }
 
 int16_t V4l2Board::Set_Contrast(int16_t value) {
-  adjustments_.Contrast = value;
-  written_[static_cast<size_t>(Adjustment::Contrast)] = true;
-  return Apply(Adjustment::Contrast);
+  const int16_t opened = EnsureOpen();
+  return Sent(opened, controls_.SetContrast(value));
 }
 
 int16_t V4l2Board::Set_Hue(int16_t value) {
-  adjustments_.Hue = value;
-  written_[static_cast<size_t>(Adjustment::Hue)] = true;
-  return Apply(Adjustment::Hue);
+  const int16_t opened = EnsureOpen();
+  return Sent(opened, controls_.SetHue(value));
 }
 
 int16_t V4l2Board::Set_Saturation(int16_t u, int16_t v) {
-  adjustments_.SatU = u;
-  adjustments_.SatV = v;
-  written_[static_cast<size_t>(Adjustment::SaturationU)] = true;
-  written_[static_cast<size_t>(Adjustment::SaturationV)] = true;
-  if (const int16_t code = Apply(Adjustment::SaturationU)) return code;
-  return Apply(Adjustment::SaturationV);
-}
-
-std::optional<CaptureDevice::Control> V4l2Board::ControlFor(Adjustment adjustment) {
-  switch (adjustment) {
-    case Adjustment::Brightness:
-      return device_.FindControl(V4L2_CID_BRIGHTNESS);
-    case Adjustment::Contrast:
-      return device_.FindControl(V4L2_CID_CONTRAST);
-    case Adjustment::SaturationU:
-      return device_.FindControl(V4L2_CID_SATURATION);
-    case Adjustment::Hue:
-      return device_.FindControl(V4L2_CID_HUE);
-    case Adjustment::SaturationV:
-      if (saturationVControl_ == 0) return std::nullopt;
-      return device_.FindControl(saturationVControl_);
-    case Adjustment::LumaFilter:
-      if (lumaFilterControl_ == 0) return std::nullopt;
-      return device_.FindControl(lumaFilterControl_);
-  }
-  return std::nullopt;
-}
-
-int16_t V4l2Board::Apply(Adjustment adjustment) {
-  if (const int16_t code = EnsureOpen()) return code;
-  const auto control = ControlFor(adjustment);
-  // A device without the control keeps the value for Get_* alone.
-  if (!control) return kNoError;
-  const ControlRange& range = control->Range;
-  int32_t value = 0;
-  switch (adjustment) {
-    case Adjustment::Brightness:
-      value = ControlValueFor(adjustments_.Brightness, kBrightnessRange, range);
-      break;
-    case Adjustment::Contrast:
-      value = ControlValueFor(adjustments_.Contrast, kContrastRange, range);
-      break;
-    case Adjustment::SaturationU:
-      value = ControlValueFor(adjustments_.SatU, kSaturationURange, range);
-      break;
-    case Adjustment::SaturationV:
-      value = ControlValueFor(adjustments_.SatV, kSaturationVRange, range);
-      break;
-    case Adjustment::Hue:
-      value = ControlValueFor(adjustments_.Hue, kHueRange, range);
-      break;
-    case Adjustment::LumaFilter:
-      value = lumaLowPass_ ? range.Maximum : range.Minimum;
-      break;
-  }
-  if (auto failure = device_.SetControl(control->Id, value); failure && !Harmless(*failure))
-    return Report(*failure);
-  return kNoError;
+  const int16_t opened = EnsureOpen();
+  return Sent(opened, controls_.SetSaturation(u, v));
 }

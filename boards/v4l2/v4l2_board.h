@@ -16,6 +16,7 @@
 #include "boards/v4l2/frame_converter.h"
 #include "boards/v4l2/frame_freshness.h"
 #include "boards/v4l2/mjpeg_decoder.h"
+#include "boards/v4l2/picture_controls.h"
 #include "boards/v4l2/v4l2_config.h"
 
 // One grabber of the driver interface over one V4L2 capture node. Channel n is the
@@ -44,7 +45,7 @@ class V4l2Board {
   int16_t Stop_Grabber();
   int16_t Data_Present(int16_t& code);
   int16_t Set_ColorBars(int16_t on);
-  const VideoAdjustments& Adjustments() const { return adjustments_; }
+  const VideoAdjustments& Adjustments() const { return controls_.Values(); }
   int16_t Set_Brightness(int16_t value);
   int16_t Set_Contrast(int16_t value);
   int16_t Set_Hue(int16_t value);
@@ -55,8 +56,6 @@ class V4l2Board {
   const std::string& StableName() const { return stableName_; }
 
  private:
-  enum class Adjustment { Brightness, Contrast, SaturationU, SaturationV, Hue, LumaFilter };
-
   // Writes the line for `failure`, with what follows from it where that is said, and
   // answers its error code.
   int16_t Report(const DeviceFailure& failure, const std::string& consequence = {});
@@ -91,11 +90,9 @@ class V4l2Board {
   // Ends the grab with `code` where it is an error: Data_Present then answers it until the
   // next start.
   int16_t FailGrab(int16_t code);
-  int16_t Apply(Adjustment adjustment);
-  std::optional<CaptureDevice::Control> ControlFor(Adjustment adjustment);
-  // Finds the controls that are not standard: the test pattern's colour bars, and the
-  // device's own saturation V and luma filter where it has them.
-  void FindOwnControls();
+  // Answers the code of a device that did not open (the value is kept all the same), or
+  // reports the failure of sending an adjustment to it.
+  int16_t Sent(int16_t opened, const CaptureDevice::Result& failure);
   void UpdateFieldTime();
   int64_t Settle() const;
   // How long one capture takes: a field, or a frame when both fields are delivered.
@@ -122,16 +119,7 @@ class V4l2Board {
   bool missingInput_ = false;
   int16_t colorSystem_;
   std::optional<ImageGeometry> geometry_;
-  VideoAdjustments adjustments_;
-  bool lumaLowPass_ = false;
-  // Adjustments the program has set, applied again after an input switch.
-  std::array<bool, 6> written_{};
-  bool colorBars_ = false;
-  std::optional<CaptureDevice::Control> testPattern_;
-  int32_t barsPattern_ = 0;
-  uint32_t saturationVControl_ = 0;
-  uint32_t lumaFilterControl_ = 0;
-  int32_t patternBeforeBars_ = 0;
+  PictureControls controls_;
   uint32_t register0_ = 0;
   PictureBuffers buffers_;
 
