@@ -143,14 +143,27 @@ std::vector<uint32_t> CaptureDevice::PixelFormats() {
   return formats;
 }
 
-std::vector<std::pair<int, int>> CaptureDevice::DiscreteSizes(uint32_t pixelFormat) {
-  std::vector<std::pair<int, int>> sizes;
+FrameSizes CaptureDevice::Sizes(uint32_t pixelFormat) {
+  const auto side = [](uint32_t value) {
+    return static_cast<int>(std::min<uint32_t>(value, INT32_MAX));
+  };
+  FrameSizes sizes;
   for (v4l2_frmsizeenum size{};; size = {}) {
-    size.index = static_cast<uint32_t>(sizes.size());
+    size.index = static_cast<uint32_t>(sizes.Discrete.size());
     size.pixel_format = pixelFormat;
     if (Ioctl(VIDIOC_ENUM_FRAMESIZES, &size) < 0) break;
-    if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) return {};
-    sizes.emplace_back(size.discrete.width, size.discrete.height);
+    if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
+      sizes.Discrete.push_back({side(size.discrete.width), side(size.discrete.height)});
+      continue;
+    }
+    // A range is the only entry the driver lists; a continuous one has steps of 1.
+    const v4l2_frmsize_stepwise& range = size.stepwise;
+    const bool continuous = size.type == V4L2_FRMSIZE_TYPE_CONTINUOUS;
+    sizes.Range = FrameSizeRange{{side(range.min_width), side(range.min_height)},
+                                 {side(range.max_width), side(range.max_height)},
+                                 continuous ? 1 : side(range.step_width),
+                                 continuous ? 1 : side(range.step_height)};
+    break;
   }
   return sizes;
 }

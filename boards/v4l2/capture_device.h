@@ -11,6 +11,7 @@
 #include "boards/v4l2/capture_format.h"
 #include "boards/v4l2/control_mapping.h"
 #include "boards/v4l2/device_failure.h"
+#include "boards/v4l2/frame_sizes.h"
 #include "boards/v4l2/video_device_system.h"
 
 // One V4L2 video capture node: its inputs, standards, formats and controls, and
@@ -78,8 +79,9 @@ class CaptureDevice {
   Result GetStandard(v4l2_std_id& standard);
 
   std::vector<uint32_t> PixelFormats();
-  // The discrete frame sizes of `pixelFormat`; empty when the sizes are not discrete.
-  std::vector<std::pair<int, int>> DiscreteSizes(uint32_t pixelFormat);
+  // The frame sizes the device lists for `pixelFormat`: discrete ones, or a stepwise or
+  // continuous range; none when it lists none.
+  FrameSizes Sizes(uint32_t pixelFormat);
   // Microseconds per frame at the fastest rate the device lists for `pixelFormat` at
   // `width` x `height`; nothing when it lists no rates.
   std::optional<int64_t> FastestPeriod(uint32_t pixelFormat, int width, int height);

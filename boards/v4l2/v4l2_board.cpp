@@ -9,6 +9,7 @@
 #include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
 #include "boards/v4l2/format_choice.h"
+#include "boards/v4l2/frame_size_choice.h"
 
 namespace {
 
@@ -229,8 +230,8 @@ int16_t V4l2Board::NegotiateFormat() {
     pixelFormat = *config_.Format;
   } else {
     pixelFormat = format_choice::Choose(offered, grey, [&](uint32_t format) {
-      const auto [width, height] = NearestSize(format, resX, 2 * resY);
-      return device_.FastestPeriod(format, width, height);
+      const FrameSize size = FrameSizeFor(format, resX, 2 * resY);
+      return device_.FastestPeriod(format, size.Width, size.Height);
     });
   }
   if (pixelFormat == 0)
@@ -250,10 +251,13 @@ int16_t V4l2Board::NegotiateFormat() {
   CaptureFormat set;
   if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
   if (set.Field == V4L2_FIELD_NONE) {
-    // A device without fields: a frame holding both fields' lines, of the nearest size
-    // the device offers; a field is then every other line.
+    // A device without fields: a frame holding both fields' lines, of the size the
+    // device offers that the picture needs scaling down from least; a field is then
+    // every other line.
     wanted.Field = V4L2_FIELD_NONE;
-    std::tie(wanted.Width, wanted.Height) = NearestSize(pixelFormat, resX, 2 * resY);
+    const FrameSize size = FrameSizeFor(pixelFormat, resX, 2 * resY);
+    wanted.Width = size.Width;
+    wanted.Height = size.Height;
     if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
   }
   if (auto failure = device_.GetFormat(set)) return Report(*failure);
@@ -268,16 +272,8 @@ int16_t V4l2Board::NegotiateFormat() {
   return kNoError;
 }
 
-std::pair<int, int> V4l2Board::NearestSize(uint32_t pixelFormat, int width, int height) {
-  const auto sizes = device_.DiscreteSizes(pixelFormat);
-  const auto distance = [&](const std::pair<int, int>& size) {
-    return std::abs(size.first - width) + std::abs(size.second - height);
-  };
-  const auto nearest = std::min_element(sizes.begin(), sizes.end(), [&](auto& a, auto& b) {
-    return distance(a) < distance(b) ||
-           (distance(a) == distance(b) && a.first * a.second > b.first * b.second);
-  });
-  return nearest != sizes.end() ? *nearest : std::pair{width, height};
+FrameSize V4l2Board::FrameSizeFor(uint32_t pixelFormat, int width, int height) {
+  return frame_size_choice::Choose(device_.Sizes(pixelFormat), {width, height});
 }
 
 int16_t V4l2Board::Sent(int16_t opened, const CaptureDevice::Result& failure) {

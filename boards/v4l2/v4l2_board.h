@@ -68,9 +68,9 @@ class V4l2Board {
   int16_t Reconnect();
   int16_t ApplyColorSystem(bool& changed);
   int16_t NegotiateFormat();
-  // The frame size of `pixelFormat` the device lists nearest `width` x `height`, or that
-  // size where it lists none.
-  std::pair<int, int> NearestSize(uint32_t pixelFormat, int width, int height);
+  // The frame size of `pixelFormat` to capture a picture of `width` x `height` from:
+  // frame_size_choice over the sizes the device lists.
+  FrameSize FrameSizeFor(uint32_t pixelFormat, int width, int height);
   int16_t EnsureStreaming();
   // Sets the input and the format again where another program changed them while the
   // library was not streaming.

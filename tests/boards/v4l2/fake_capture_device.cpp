@@ -109,15 +109,28 @@ v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
     }
   } else {
     format.field = V4L2_FIELD_NONE;
-    const auto distance = [&](const std::pair<int, int>& size) {
-      return std::abs(size.first - static_cast<int>(wanted.width)) +
-             std::abs(size.second - static_cast<int>(wanted.height));
-    };
-    const auto nearest =
-        std::min_element(profile_.FrameSizes.begin(), profile_.FrameSizes.end(),
-                         [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
-    format.width = static_cast<uint32_t>(nearest->first);
-    format.height = static_cast<uint32_t>(nearest->second);
+    if (const auto& range = profile_.SizeRange) {
+      // As drivers that scale do: the nearest size on the range's steps.
+      const auto nearest = [](uint32_t wanted, uint32_t smallest, uint32_t largest, uint32_t step) {
+        const uint32_t clamped = std::clamp(wanted, smallest, largest);
+        const uint32_t steps =
+            std::min((clamped - smallest + step / 2) / step, (largest - smallest) / step);
+        return smallest + steps * step;
+      };
+      format.width = nearest(wanted.width, range->min_width, range->max_width, range->step_width);
+      format.height =
+          nearest(wanted.height, range->min_height, range->max_height, range->step_height);
+    } else {
+      const auto distance = [&](const std::pair<int, int>& size) {
+        return std::abs(size.first - static_cast<int>(wanted.width)) +
+               std::abs(size.second - static_cast<int>(wanted.height));
+      };
+      const auto nearest =
+          std::min_element(profile_.FrameSizes.begin(), profile_.FrameSizes.end(),
+                           [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+      format.width = static_cast<uint32_t>(nearest->first);
+      format.height = static_cast<uint32_t>(nearest->second);
+    }
   }
   const int alignment = profile_.LineAlignment;
   const int pixels = static_cast<int>(format.width) * BytesPerPixel(format.pixelformat);
@@ -411,10 +424,10 @@ int FakeCaptureDevice::EnumerateFrameSizes(v4l2_frmsizeenum& size) const {
     size.discrete.height = static_cast<uint32_t>(profile_.FrameSizes[size.index].second);
     return 0;
   }
-  if (!profile_.Scales) return Fail(ENOTTY);
+  if (!profile_.SizeRange && !profile_.Scales) return Fail(ENOTTY);
   if (size.index > 0) return Fail(EINVAL);
   size.type = V4L2_FRMSIZE_TYPE_STEPWISE;
-  size.stepwise = {16, kMaxWidth, 2, 8, 576, 1};
+  size.stepwise = profile_.SizeRange.value_or(v4l2_frmsize_stepwise{16, kMaxWidth, 2, 8, 576, 1});
   return 0;
 }
 
@@ -422,9 +435,18 @@ int FakeCaptureDevice::EnumerateFrameIntervals(v4l2_frmivalenum& interval) const
   const auto& offered = profile_.PixelFormats;
   const auto& sizes = profile_.FrameSizes;
   const std::pair<int, int> size{interval.width, interval.height};
+  const auto inRange = [&] {
+    const auto& range = profile_.SizeRange;
+    const auto onSteps = [](uint32_t value, uint32_t smallest, uint32_t largest, uint32_t step) {
+      return value >= smallest && value <= largest && (value - smallest) % step == 0;
+    };
+    return range &&
+           onSteps(interval.width, range->min_width, range->max_width, range->step_width) &&
+           onSteps(interval.height, range->min_height, range->max_height, range->step_height);
+  };
   if (profile_.Interlaced ||
       std::find(offered.begin(), offered.end(), interval.pixel_format) == offered.end() ||
-      std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+      (std::find(sizes.begin(), sizes.end(), size) == sizes.end() && !inRange()))
     return Fail(EINVAL);
   if (interval.index > 0) return Fail(EINVAL);
   const auto own = profile_.FormatPeriods.find(interval.pixel_format);

@@ -106,6 +106,15 @@ FakeDeviceProfile FakeDeviceProfile::HdGrabber() {
   return p;
 }
 
+FakeDeviceProfile FakeDeviceProfile::StepwiseWebcam() {
+  FakeDeviceProfile p = Webcam();
+  p.Card = "Fake stepwise webcam";
+  p.FrameSizes.clear();
+  p.SizeRange = v4l2_frmsize_stepwise{160, 1280, 16, 120, 720, 8};
+  p.FormatPeriods = {{V4L2_PIX_FMT_YUYV, 100'000}};
+  return p;
+}
+
 std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
   FakeMachine machine;
   if (name == "analog4") {
@@ -121,6 +130,8 @@ std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
     machine.Nodes = {{FakeDeviceProfile::MjpegWebcam(), 0}};
   } else if (name == "hd") {
     machine.Nodes = {{FakeDeviceProfile::HdGrabber(), 0}};
+  } else if (name == "stepwise-webcam") {
+    machine.Nodes = {{FakeDeviceProfile::StepwiseWebcam(), 0}};
   } else {
     return std::nullopt;
   }

@@ -43,6 +43,9 @@ struct FakeDeviceProfile {
   // Scales to any width and line count up to the standard's; otherwise full size only.
   bool Scales = true;
   std::vector<std::pair<int, int>> FrameSizes;
+  // A progressive device listing a range of sizes instead: any width and height from the
+  // smallest to the largest by their steps.
+  std::optional<v4l2_frmsize_stepwise> SizeRange;
   int64_t FramePeriodMicros = 33'333;
   // Formats captured at another period than `FramePeriodMicros`, as VIDIOC_ENUM_FRAMEINTERVALS
   // lists them for a progressive device.
@@ -70,6 +73,9 @@ struct FakeDeviceProfile {
   static FakeDeviceProfile MjpegWebcam();
   // An HDMI grabber of 1920 x 1080 frames: MJPEG at 30 frames a second, YUYV at 5.
   static FakeDeviceProfile HdGrabber();
+  // A webcam that scales: MJPEG at 30 frames a second and YUYV at 10, of any size from
+  // 160 x 120 to 1280 x 720, widths by 16 and heights by 8.
+  static FakeDeviceProfile StepwiseWebcam();
 };
 
 // The nodes of a fake machine, /dev/video0 onwards: capture devices, and nodes that are
@@ -86,6 +92,7 @@ struct FakeMachine {
 
   // "analog4": two 4-input analogue cards and a VBI node; "usb": one USB grabber;
   // "webcam": a webcam and its metadata node; "mjpeg-webcam" and "hd": the webcam offering
-  // MJPEG alone and the HD grabber. Nothing for another name.
+  // MJPEG alone and the HD grabber; "stepwise-webcam": the webcam that scales. Nothing for
+  // another name.
   static std::optional<FakeMachine> Named(const std::string& name);
 };

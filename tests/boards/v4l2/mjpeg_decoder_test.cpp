@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"GreyWithoutHuffmanTables", true, 128, 64, 0, 64, 64, 16, true, 64, 32, true, 0},
         DecodeCase{"WindowWithPaddedRows", false, 64, 32, 5, 30, 64, 16, true, 64, 32, false, 0},
         DecodeCase{"OneField", true, 64, 32, 0, 64, 64, 16, false, 64, 32, false, 0},
+        // Half the frame across, but its lines are every other line of the whole frame.
+        DecodeCase{"OneFieldHalfWidthDecodedWhole", true, 128, 64, 0, 64, 64, 32, false, 128, 64,
+                   false, 0},
         DecodeCase{"MoreThanHalfIsNotScaled", false, 96, 64, 0, 60, 60, 16, true, 96, 64, false, 0},
         DecodeCase{"WholeFrameBufferThreeRowsShort", false, 64, 32, 0, 64, 64, 16, true, 64, 32,
                    false, 3},

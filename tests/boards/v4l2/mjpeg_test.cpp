@@ -143,10 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
         MjpegPictureCase{"WebcamColourFullFrame", "mjpeg-webcam",
                          Field{0, 0, 640, 240, 640, 240, kRgb24},
                          Field{0, 0, 640, 240, 640, 240, kRgb24}, 1, 640, 480, 640, 480},
-        MjpegPictureCase{"WebcamGreyField", "mjpeg-webcam", kGreyField, kNoField, 0, 320, 240, 320,
-                         240},
+        // The field's 240 lines are every other line of the 480 both fields need: decoded
+        // whole, as a half-size decode would blend each line with the other field's.
+        MjpegPictureCase{"WebcamGreyField", "mjpeg-webcam", kGreyField, kNoField, 0, 640, 480, 640,
+                         480},
         MjpegPictureCase{"HdColourFullFrame", "hd", Field{0, 0, 720, 288, 720, 288, kRgb24},
                          Field{0, 0, 720, 288, 720, 288, kRgb24}, 1, 1920, 1080, 1920, 1080},
+        // 576 lines are more than half of 1080: decoded whole, scaled in software.
+        MjpegPictureCase{"HdGreyFullFrame", "hd", Field{0, 0, 720, 288, 720, 288, kGrey8},
+                         Field{0, 0, 720, 288, 720, 288, kGrey8}, 1, 1920, 1080, 1920, 1080},
+        // The picture is the quarter-size decode whole: decoded straight into the buffer.
+        MjpegPictureCase{"HdColourQuarterSizeWhole", "hd", Field{0, 0, 480, 135, 480, 135, kRgb24},
+                         Field{0, 0, 480, 135, 480, 135, kRgb24}, 1, 1920, 1080, 480, 270},
+        // A frame of the webcam's range, 368 wide: the next step up from 360.
+        MjpegPictureCase{"StepwiseWebcamColourField", "stepwise-webcam",
+                         Field{0, 0, 360, 288, 360, 288, kRgb24}, kNoField, 0, 368, 576, 368, 576},
         // 480 lines are at most half of 1080: TurboJPEG decodes at half the size.
         MjpegPictureCase{"HdGreyFieldHalfSize", "hd", kGreyField, kNoField, 0, 1920, 1080, 960,
                          540}),
