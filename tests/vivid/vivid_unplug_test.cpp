@@ -51,7 +51,7 @@ std::string Environment(const char* name) {
 }
 
 // Runs a command of the test machine's shell; true when it exits 0.
-bool Run(const std::string& command) {
+bool RunCommand(const std::string& command) {
   std::cout << "$ " << command << std::endl;
   return std::system(command.c_str()) == 0;
 }
@@ -161,7 +161,7 @@ TEST_F(VividUnplugTest, NoSignalWhileTheDeviceIsAwayAndItsPicturesWhenItIsBack) 
   EXPECT_EQ(gone.Signal, 0);
   EXPECT_EQ(gone.Lost, 1);
 
-  ASSERT_TRUE(Run("rmmod vivid"));
+  ASSERT_TRUE(RunCommand("rmmod vivid"));
   EXPECT_NE(access(node_.c_str(), F_OK), 0) << node_ << " is still there";
   ExpectAwayFor(std::chrono::milliseconds(500), "without vivid");
 
@@ -170,7 +170,7 @@ TEST_F(VividUnplugTest, NoSignalWhileTheDeviceIsAwayAndItsPicturesWhenItIsBack) 
   options << optionsFile.rdbuf();
   std::string words = options.str();
   while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
-  ASSERT_TRUE(Run("insmod " + Environment("VIVID_MODULE") + " " + words));
+  ASSERT_TRUE(RunCommand("insmod " + Environment("VIVID_MODULE") + " " + words));
   const auto back = Clock::now();
   ShowBars();
 
