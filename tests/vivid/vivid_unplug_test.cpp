@@ -1,6 +1,6 @@
 // libmorvane-v4l2.so on one vivid capture node while its device goes away and comes back,
 // as a USB grabber does when it is unplugged and plugged in again: vivid's Disconnect
-// button removes the node, then vivid itself is removed and loaded again. Meanwhile every
+// button with the node removed, then vivid itself removed and loaded again. Meanwhile every
 // grab ends with snow, the grabber reports no signal and its device lost, and nothing is
 // an error; the library lets go of the node, so that the module can be removed; and the
 // bars come back within seconds of vivid's return, on the input the program chose.
@@ -151,16 +151,12 @@ TEST_F(VividUnplugTest, NoSignalWhileTheDeviceIsAwayAndItsPicturesWhenItIsBack) 
     if (!disconnect) GTEST_SKIP() << "this vivid has no Disconnect button";
     ASSERT_EQ(SetControl(own, disconnect->id, 1), 0);
   }
-  EXPECT_NE(access(node_.c_str(), F_OK), 0) << node_ << " is still there after Disconnect";
-  // The grab that meets the device gone. vivid comes back as soon as its last user has
-  // closed it, so the module goes before another grab could open the node again: that
-  // it can go shows that the library let go of the node.
-  const GrabResult gone = GrabOnce();
-  EXPECT_TRUE(gone.Delivered);
-  EXPECT_EQ(gone.Error, 0);
-  EXPECT_EQ(gone.Signal, 0);
-  EXPECT_EQ(gone.Lost, 1);
+  // vivid's Disconnect makes every call answer ENODEV but leaves the node in place; the
+  // node of an unplugged USB device goes, so it goes here as the system would take it.
+  ASSERT_EQ(unlink(node_.c_str()), 0) << node_;
+  ExpectAwayFor(std::chrono::milliseconds(300), "after Disconnect");
 
+  // The module can go only when nothing holds its nodes open: the library let go.
   ASSERT_TRUE(RunCommand("rmmod vivid"));
   EXPECT_NE(access(node_.c_str(), F_OK), 0) << node_ << " is still there";
   ExpectAwayFor(std::chrono::milliseconds(500), "without vivid");
