@@ -57,7 +57,7 @@ struct SourceCase {
 void ConvertLine(const pixel_rows::Converter& converter, const std::vector<uint8_t>& line,
                  int first, int count, uint8_t* out) {
   const int64_t offset = 0;
-  converter.Contiguous({line.data(), &offset, 1, first, count, out, 0});
+  converter.Contiguous({line.data(), &offset, 1, first, count, out, 0, nullptr, nullptr, nullptr});
 }
 
 class YuvRowTest : public ::testing::TestWithParam<SourceCase> {
@@ -110,7 +110,7 @@ TEST_P(YuvRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
         std::vector<uint8_t> straight(static_cast<size_t>(bytesPerPixel * count + 16), 0xA5);
         std::vector<uint8_t> mapped = straight;
         ConvertLine(*converter, line, first, count, straight.data());
-        converter->Gathered(line.data(), columns.data(), count, mapped.data());
+        converter->Gathered({line.data(), nullptr, nullptr}, columns.data(), count, mapped.data());
         EXPECT_EQ(straight, mapped) << bytesPerPixel << " bytes, from " << first << ", " << count;
         for (size_t b = static_cast<size_t>(bytesPerPixel * count); b < straight.size(); ++b)
           ASSERT_EQ(straight[b], 0xA5) << "written past the run at " << b;
@@ -133,7 +133,8 @@ TEST_P(YuvRowTest, RunsOfLinesMatchLineByLine) {
       const int rowBytes = bytesPerPixel * count + 8;
       std::vector<uint8_t> picture(static_cast<size_t>(rowBytes * lines), 0xA5);
       uint8_t* top = picture.data() + rowBytes * (lines - 1);
-      converter->Contiguous({frame.data(), offsets.data(), lines, first, count, top, -rowBytes});
+      converter->Contiguous(
+          {frame.data(), offsets.data(), lines, first, count, top, -rowBytes, nullptr, nullptr, nullptr});
       for (int i = 0; i < lines; ++i) {
         std::vector<uint8_t> expected(static_cast<size_t>(rowBytes), 0xA5);
         const std::vector<uint8_t> line(frame.begin() + offsets[static_cast<size_t>(i)],
