@@ -335,11 +335,72 @@ __attribute__((target("avx512bw"), always_inline)) inline __m512i ForBothPixels(
   return _mm512_mask_blend_epi16(0xAAAAAAAA, term, _mm512_slli_epi32(term, 16));
 }
 
+#define MORVANE_AVX512 target("avx512bw,avx512vl,avx512vbmi")
+
+// Y of 32 pixels as words, and their pairs' U and V as words in turn, U first: what the
+// 512-bit arithmetic takes, from any layout of the frame.
+struct YuvPairWords {
+  __m512i Luma;
+  __m512i Chroma;
+};
+
+// The first `n` of 16 bytes.
+constexpr __mmask16 FirstOf16(int n) {
+  return n <= 0 ? 0 : n >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << n) - 1);
+}
+
+// Each loader gives the 32 pixels from `at`, of which the first `n` are in the run; it
+// reads whole pairs of chroma, as the last pixel's pair lies within the line even when
+// the run ends on its first pixel, and no luma past the run.
+
+// YUYV or UYVY from `Pairs`.
 template <bool kUyvy>
-__attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* pairs, int count,
-                                                                uint8_t* out) {
+struct PackedLoad512 {
+  const uint8_t* Pairs;
+
+  __attribute__((MORVANE_AVX512, always_inline)) YuvPairWords operator()(int at, int n) const {
+    const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+    const __m512i words = _mm512_maskz_loadu_epi16(FirstWords((n + 1) & ~1), Pairs + 2 * at);
+    return {kUyvy ? _mm512_srli_epi16(words, 8) : _mm512_and_si512(words, lowBytes),
+            kUyvy ? _mm512_and_si512(words, lowBytes) : _mm512_srli_epi16(words, 8)};
+  }
+};
+
+// NV12 or NV21 (`kVuPairs`): luma from `Luma`, chroma pairs from `Pairs`.
+template <bool kVuPairs>
+struct PairsLoad512 {
+  const uint8_t* Luma;
+  const uint8_t* Pairs;
+
+  __attribute__((MORVANE_AVX512, always_inline)) YuvPairWords operator()(int at, int n) const {
+    const __m512i luma = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstWords(n), Luma + at));
+    const __m512i chroma =
+        _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstWords((n + 1) & ~1), Pairs + at));
+    // V-U pairs turned into U-V: the words of each pair's dword swapped.
+    return {luma, kVuPairs ? _mm512_rol_epi32(chroma, 16) : chroma};
+  }
+};
+
+// YUV420 or YVU420: luma from `Luma`, each pair's U and V from `U` and `V`.
+struct PlanesLoad512 {
+  const uint8_t* Luma;
+  const uint8_t* U;
+  const uint8_t* V;
+
+  __attribute__((MORVANE_AVX512, always_inline)) YuvPairWords operator()(int at, int n) const {
+    const __m512i luma = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstWords(n), Luma + at));
+    const __m128i u = _mm_maskz_loadu_epi8(FirstOf16((n + 1) / 2), U + at / 2);
+    const __m128i v = _mm_maskz_loadu_epi8(FirstOf16((n + 1) / 2), V + at / 2);
+    const __m256i pairs = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_unpacklo_epi8(u, v)), _mm_unpackhi_epi8(u, v), 1);
+    return {luma, _mm512_cvtepu8_epi16(pairs)};
+  }
+};
+
+// The colour of the pixels `load` gives, to the last one.
+template <class Load>
+__attribute__((MORVANE_AVX512)) int BgrRowAvx512(const Load& load, int count, uint8_t* out) {
   static constexpr BgrLayout kLayout = MakeBgrLayout();
-  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
   const __m512i sixteen = _mm512_set1_epi16(16);
   const __m512i bias = _mm512_set1_epi16(128);
   const __m512i lumaScale = _mm512_set1_epi16(kLumaScale);
@@ -351,18 +412,13 @@ __attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* p
   const __m512i redWeights = _mm512_set1_epi32(kRedV << 16);
   for (int x = 0; x < count; x += 64) {
     const int n = std::min(64, count - x);
-    // Whole pairs: the last pixel's pair lies within the line even when the run ends on
-    // its first pixel.
-    const int wholePairs = (n + 1) & ~1;
     __m512i blue[2], green[2], red[2];
     for (int half = 0; half < 2; ++half) {
-      const __m512i words =
-          _mm512_maskz_loadu_epi16(FirstWords(wholePairs - 32 * half), pairs + 2 * x + 64 * half);
-      const __m512i luma = kUyvy ? _mm512_srli_epi16(words, 8) : _mm512_and_si512(words, lowBytes);
-      const __m512i chroma = _mm512_sub_epi16(
-          kUyvy ? _mm512_and_si512(words, lowBytes) : _mm512_srli_epi16(words, 8), bias);
+      const YuvPairWords words = load(x + 32 * half, n - 32 * half);
+      const __m512i chroma = _mm512_sub_epi16(words.Chroma, bias);
       const __m512i y = _mm512_add_epi16(
-          _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(luma, sixteen), 7), lumaScale),
+          _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(words.Luma, sixteen), 7),
+                              lumaScale),
           rounding);
       blue[half] = _mm512_srai_epi16(
           _mm512_adds_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, blueWeights))), 6);
@@ -387,11 +443,17 @@ __attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* p
   return count;
 }
 
+#undef MORVANE_AVX512
 #pragma GCC diagnostic pop
 
 template <bool kUyvy>
 int PackedBgrAvx2(const uint8_t* pairs, int count, uint8_t* out) {
   return BgrRowAvx2(PackedLoad<kUyvy>{pairs}, count, out);
+}
+
+template <bool kUyvy>
+int PackedBgrAvx512(const uint8_t* pairs, int count, uint8_t* out) {
+  return BgrRowAvx512(PackedLoad512<kUyvy>{pairs}, count, out);
 }
 
 bool HasAvx2() {
@@ -400,8 +462,9 @@ bool HasAvx2() {
 }
 
 bool HasAvx512() {
-  static const bool kHas =
-      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  static const bool kHas = __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512vbmi");
   return kHas;
 }
 
@@ -425,8 +488,8 @@ void BgrRowVector(const SourceLine& line, int first, int count, uint8_t* out) {
   BgrRow<S>(line, first + done, count - done, out + 3 * done);
 }
 
-// The 4:2:0 formats through the same vector arithmetic as YUYV.
-template <Source S>
+// The 4:2:0 formats through the same vector arithmetic as YUYV, of 512 bits where `kWide`.
+template <Source S, bool kWide>
 void PlanarBgrRowVector(const SourceLine& line, int first, int count, uint8_t* out) {
   int done = 0;
   if (first & 1 && count > 0) {
@@ -436,15 +499,22 @@ void PlanarBgrRowVector(const SourceLine& line, int first, int count, uint8_t* o
   const int x = first + done;
   const uint8_t* luma = line.Pixels + x;
   uint8_t* to = out + 3 * done;
+  const auto convert = [&](const auto& narrow, const auto& wide) {
+    if constexpr (kWide)
+      done += BgrRowAvx512(wide, count - done, to);
+    else
+      done += BgrRowAvx2(narrow, count - done, to);
+  };
   if constexpr (S == Source::Pairs) {
     // NV12 holds U first in each pair, NV21 V.
     if (line.ChromaU < line.ChromaV)
-      done += BgrRowAvx2(PairsLoad<false>{luma, line.ChromaU + x}, count - done, to);
+      convert(PairsLoad<false>{luma, line.ChromaU + x}, PairsLoad512<false>{luma, line.ChromaU + x});
     else
-      done += BgrRowAvx2(PairsLoad<true>{luma, line.ChromaV + x}, count - done, to);
+      convert(PairsLoad<true>{luma, line.ChromaV + x}, PairsLoad512<true>{luma, line.ChromaV + x});
   } else {
-    done += BgrRowAvx2(PlanesLoad{luma, line.ChromaU + x / 2, line.ChromaV + x / 2}, count - done,
-                       to);
+    const uint8_t* u = line.ChromaU + x / 2;
+    const uint8_t* v = line.ChromaV + x / 2;
+    convert(PlanesLoad{luma, u, v}, PlanesLoad512{luma, u, v});
   }
   BgrRow<S>(line, first + done, count - done, out + 3 * done);
 }
@@ -469,12 +539,13 @@ Converter BgrConverter(int sourceBytes) {
   if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
     constexpr bool kUyvy = S == Source::Uyvy;
     if (HasAvx512())
-      return {EachLine<BgrRowVector<S, BgrRowAvx512<kUyvy>>>, BgrColumns<S>, sourceBytes};
+      return {EachLine<BgrRowVector<S, PackedBgrAvx512<kUyvy>>>, BgrColumns<S>, sourceBytes};
     if (HasAvx2())
       return {EachLine<BgrRowVector<S, PackedBgrAvx2<kUyvy>>>, BgrColumns<S>, sourceBytes};
   }
   if constexpr (S == Source::Pairs || S == Source::Planes) {
-    if (HasAvx2()) return {EachLine<PlanarBgrRowVector<S>>, BgrColumns<S>, sourceBytes};
+    if (HasAvx512()) return {EachLine<PlanarBgrRowVector<S, true>>, BgrColumns<S>, sourceBytes};
+    if (HasAvx2()) return {EachLine<PlanarBgrRowVector<S, false>>, BgrColumns<S>, sourceBytes};
   }
 #endif
   return {EachLine<BgrRow<S>>, BgrColumns<S>, sourceBytes};
