@@ -52,8 +52,10 @@ void DescribeBuffer(std::ostream& out, const v4l2_buffer& b) {
     out << " offset=" << b.m.offset;
     return;
   }
-  // The planes the driver answered, as many as `length` says.
-  for (uint32_t i = 0; b.m.planes && i < std::min<uint32_t>(b.length, VIDEO_MAX_PLANES); ++i)
+  // The planes the driver answered, as many as `length` says: none where it answered
+  // nothing (a dequeue that found no frame).
+  const uint32_t planes = std::min<uint32_t>(b.length, VIDEO_MAX_PLANES);
+  for (uint32_t i = 0; b.m.planes && i < planes && b.m.planes[i].length != 0; ++i)
     out << " plane" << i << "=" << b.m.planes[i].bytesused << "@" << b.m.planes[i].data_offset
         << "/" << b.m.planes[i].length << "+" << b.m.planes[i].m.mem_offset;
 }
