@@ -37,8 +37,8 @@ CaptureFormat CaptureDevice::FormatOf(const v4l2_format& format) const {
     return set;
   }
   const v4l2_pix_format_mplane& pix = format.fmt.pix_mp;
-  CaptureFormat set{pix.pixelformat, static_cast<int>(pix.width), static_cast<int>(pix.height),
-                    0, 0, pix.field};
+  CaptureFormat set{
+      pix.pixelformat, static_cast<int>(pix.width), static_cast<int>(pix.height), 0, 0, pix.field};
   set.MultiPlanar = true;
   set.Planes = std::clamp<int>(pix.num_planes, 1, kMaxPlanes);
   for (size_t i = 0; i < static_cast<size_t>(set.Planes); ++i) {
@@ -351,7 +351,8 @@ bool CaptureDevice::Map(uint32_t index, MappedBuffer& mapped) {
   }
   for (int p = 0; p < mapped.PlaneCount; ++p) {
     const size_t length = MultiPlanar() ? planes[p].length : buffer.length;
-    const auto offset = static_cast<off_t>(MultiPlanar() ? planes[p].m.mem_offset : buffer.m.offset);
+    const auto offset =
+        static_cast<off_t>(MultiPlanar() ? planes[p].m.mem_offset : buffer.m.offset);
     void* address = system_.Mmap(length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, offset);
     if (address == MAP_FAILED) return false;
     mapped.Planes[static_cast<size_t>(p)] = {address, length};
@@ -441,14 +442,14 @@ CaptureDevice::Dequeued CaptureDevice::Dequeue() {
     const Mapping& plane = mapped.Planes[p];
     const auto* data = static_cast<const uint8_t*>(plane.Address);
     if (!MultiPlanar()) {
-      frame.Planes[p] = {data, std::min<size_t>(buffer.bytesused ? buffer.bytesused : plane.Length,
-                                                plane.Length)};
+      frame.Planes[p] = {
+          data, std::min<size_t>(buffer.bytesused ? buffer.bytesused : plane.Length, plane.Length)};
       continue;
     }
     // A plane's data may start past the start of its mapping.
     const v4l2_plane& answered = planes[p];
-    const size_t used = std::min<size_t>(answered.bytesused ? answered.bytesused : plane.Length,
-                                         plane.Length);
+    const size_t used =
+        std::min<size_t>(answered.bytesused ? answered.bytesused : plane.Length, plane.Length);
     const size_t offset = std::min<size_t>(answered.data_offset, used);
     frame.Planes[p] = {data + offset, used - offset};
   }

@@ -51,8 +51,7 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
   converter_ = *converter;
   chroma_.reset();
   if (geometry.BytesPerPixel() == 3) chroma_ = yuv420_planes::LayoutOf(format.PixelFormat);
-  const int chromaBytesPerLine =
-      chroma_ ? yuv420_planes::ChromaBytesPerLine(format, *chroma_) : 0;
+  const int chromaBytesPerLine = chroma_ ? yuv420_planes::ChromaBytesPerLine(format, *chroma_) : 0;
   chromaLineBytes_ = chroma_ ? yuv420_planes::ChromaLineBytes(format.Width, *chroma_) : 0;
 
   for (int f = 0; f < 2; ++f) {
@@ -108,8 +107,8 @@ bool FrameConverter::Straight(int r) const {
 
 bool FrameConverter::Holds(const Source& source, int64_t end, int64_t chromaEnd) const {
   if (!source.Frame || static_cast<size_t>(end) > source.FrameBytes) return false;
-  return !chroma_ || (source.ChromaU && source.ChromaV &&
-                      static_cast<size_t>(chromaEnd) <= source.ChromaBytes);
+  return !chroma_ ||
+         (source.ChromaU && source.ChromaV && static_cast<size_t>(chromaEnd) <= source.ChromaBytes);
 }
 
 void FrameConverter::ConvertRow(int r, const Source& source, uint8_t* out) const {
@@ -123,8 +122,8 @@ void FrameConverter::ConvertRow(int r, const Source& source, uint8_t* out) const
     const uint8_t* chromaU = chroma_ ? source.ChromaU : nullptr;
     const uint8_t* chromaV = chroma_ ? source.ChromaV : nullptr;
     if (count > 0 && map.Contiguous)
-      converter_.Contiguous({source.Frame, &offset, 1, map.Columns[0], count, out, 0, chromaU,
-                             chromaV, &chroma});
+      converter_.Contiguous(
+          {source.Frame, &offset, 1, map.Columns[0], count, out, 0, chromaU, chromaV, &chroma});
     else if (count > 0)
       converter_.Gathered({source.Frame + offset, chromaU ? chromaU + chroma : nullptr,
                            chromaV ? chromaV + chroma : nullptr},
@@ -164,8 +163,8 @@ void FrameConverter::Convert(std::span<const FramePlane> frame, uint8_t* buffer,
     const auto width = static_cast<int>(map.Columns.size());
     const auto first = static_cast<size_t>(run.FirstRow);
     converter_.Contiguous({source.Frame, &lineOffsets_[first], count, map.Columns[0], width,
-                           rows.TopRow(run.FirstRow), -rowBytes,
-                           chroma_ ? source.ChromaU : nullptr, chroma_ ? source.ChromaV : nullptr,
+                           rows.TopRow(run.FirstRow), -rowBytes, chroma_ ? source.ChromaU : nullptr,
+                           chroma_ ? source.ChromaV : nullptr,
                            chroma_ ? &chromaOffsets_[first] : nullptr});
     const int written = width * geometry_.BytesPerPixel();
     if (written < rowBytes)

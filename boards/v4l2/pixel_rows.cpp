@@ -391,8 +391,8 @@ struct PlanesLoad512 {
     const __m512i luma = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstWords(n), Luma + at));
     const __m128i u = _mm_maskz_loadu_epi8(FirstOf16((n + 1) / 2), U + at / 2);
     const __m128i v = _mm_maskz_loadu_epi8(FirstOf16((n + 1) / 2), V + at / 2);
-    const __m256i pairs = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_unpacklo_epi8(u, v)), _mm_unpackhi_epi8(u, v), 1);
+    const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(u, v)),
+                                                  _mm_unpackhi_epi8(u, v), 1);
     return {luma, _mm512_cvtepu8_epi16(pairs)};
   }
 };
@@ -463,8 +463,8 @@ bool HasAvx2() {
 
 bool HasAvx512() {
   static const bool kHas = __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vl") &&
-                          __builtin_cpu_supports("avx512vbmi");
+                           __builtin_cpu_supports("avx512vl") &&
+                           __builtin_cpu_supports("avx512vbmi");
   return kHas;
 }
 
@@ -508,7 +508,8 @@ void PlanarBgrRowVector(const SourceLine& line, int first, int count, uint8_t* o
   if constexpr (S == Source::Pairs) {
     // NV12 holds U first in each pair, NV21 V.
     if (line.ChromaU < line.ChromaV)
-      convert(PairsLoad<false>{luma, line.ChromaU + x}, PairsLoad512<false>{luma, line.ChromaU + x});
+      convert(PairsLoad<false>{luma, line.ChromaU + x},
+              PairsLoad512<false>{luma, line.ChromaU + x});
     else
       convert(PairsLoad<true>{luma, line.ChromaV + x}, PairsLoad512<true>{luma, line.ChromaV + x});
   } else {
@@ -606,17 +607,17 @@ std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
 const std::array<uint32_t, 11>& GreySources() {
   // The luma planes of the 4:2:0 formats are read straight; YUYV's luma is picked out.
   static constexpr std::array<uint32_t, 11> kSources{
-      V4L2_PIX_FMT_GREY,    V4L2_PIX_FMT_NV12,    V4L2_PIX_FMT_NV21,    V4L2_PIX_FMT_YUV420,
-      V4L2_PIX_FMT_YVU420,  V4L2_PIX_FMT_NV12M,   V4L2_PIX_FMT_NV21M,   V4L2_PIX_FMT_YUV420M,
-      V4L2_PIX_FMT_YVU420M, V4L2_PIX_FMT_YUYV,    V4L2_PIX_FMT_UYVY};
+      V4L2_PIX_FMT_GREY,    V4L2_PIX_FMT_NV12,  V4L2_PIX_FMT_NV21,  V4L2_PIX_FMT_YUV420,
+      V4L2_PIX_FMT_YVU420,  V4L2_PIX_FMT_NV12M, V4L2_PIX_FMT_NV21M, V4L2_PIX_FMT_YUV420M,
+      V4L2_PIX_FMT_YVU420M, V4L2_PIX_FMT_YUYV,  V4L2_PIX_FMT_UYVY};
   return kSources;
 }
 
 const std::array<uint32_t, 14>& ColourSources() {
   static constexpr std::array<uint32_t, 14> kSources{
-      V4L2_PIX_FMT_BGR24,   V4L2_PIX_FMT_RGB24,  V4L2_PIX_FMT_XBGR32,  V4L2_PIX_FMT_BGR32,
-      V4L2_PIX_FMT_YUYV,    V4L2_PIX_FMT_UYVY,   V4L2_PIX_FMT_NV12,    V4L2_PIX_FMT_NV21,
-      V4L2_PIX_FMT_YUV420,  V4L2_PIX_FMT_YVU420, V4L2_PIX_FMT_NV12M,   V4L2_PIX_FMT_NV21M,
+      V4L2_PIX_FMT_BGR24,   V4L2_PIX_FMT_RGB24,  V4L2_PIX_FMT_XBGR32, V4L2_PIX_FMT_BGR32,
+      V4L2_PIX_FMT_YUYV,    V4L2_PIX_FMT_UYVY,   V4L2_PIX_FMT_NV12,   V4L2_PIX_FMT_NV21,
+      V4L2_PIX_FMT_YUV420,  V4L2_PIX_FMT_YVU420, V4L2_PIX_FMT_NV12M,  V4L2_PIX_FMT_NV21M,
       V4L2_PIX_FMT_YUV420M, V4L2_PIX_FMT_YVU420M};
   return kSources;
 }

@@ -30,12 +30,10 @@ std::string Text(const uint8_t* bytes, size_t size) {
 void DescribeFormat(std::ostream& out, const v4l2_format& f) {
   if (f.type == V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE) {
     const v4l2_pix_format_mplane& m = f.fmt.pix_mp;
-    out << " type=" << f.type << " " << m.width << "x" << m.height << " "
-        << FourCc(m.pixelformat) << " field=" << m.field
-        << " num_planes=" << static_cast<int>(m.num_planes);
+    out << " type=" << f.type << " " << m.width << "x" << m.height << " " << FourCc(m.pixelformat)
+        << " field=" << m.field << " num_planes=" << static_cast<int>(m.num_planes);
     for (int i = 0; i < std::min<int>(m.num_planes, VIDEO_MAX_PLANES); ++i)
-      out << " plane" << i << "=" << m.plane_fmt[i].bytesperline << "/"
-          << m.plane_fmt[i].sizeimage;
+      out << " plane" << i << "=" << m.plane_fmt[i].bytesperline << "/" << m.plane_fmt[i].sizeimage;
     return;
   }
   const v4l2_pix_format& p = f.fmt.pix;

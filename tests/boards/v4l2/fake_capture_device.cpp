@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <optional>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -345,8 +345,8 @@ void FakeCaptureDevice::FillPlanar(Buffer& buffer, int input, bool bars) const {
   const auto height = static_cast<int>(f.height);
   // Where each plane's data starts: in a plane of its own, or after the one before.
   uint8_t* luma = buffer.Memory.data() + buffer.Starts[0] + planes[0].DataOffset;
-  const uint32_t chromaPitch = planes.size() > 1 ? planes[1].BytesPerLine
-                                                 : ChromaBytesPerLine(yuv, f.bytesperline);
+  const uint32_t chromaPitch =
+      planes.size() > 1 ? planes[1].BytesPerLine : ChromaBytesPerLine(yuv, f.bytesperline);
   const size_t chromaPlane = size_t{chromaPitch} * static_cast<size_t>((height + 1) / 2);
   uint8_t* first = planes.size() > 1
                        ? buffer.Memory.data() + buffer.Starts[1] + planes[1].DataOffset
@@ -650,8 +650,8 @@ int FakeCaptureDevice::QueryBuffer(v4l2_buffer& buffer) const {
   for (size_t p = 0; p < planes; ++p) {
     const size_t end = p + 1 < planes ? ours.Starts[p + 1] : ours.Memory.size();
     buffer.m.planes[p].length = static_cast<uint32_t>(end - ours.Starts[p]);
-    buffer.m.planes[p].m.mem_offset =
-        buffer.index << kOffsetShift | static_cast<uint32_t>(p) << kPlaneShift;
+    buffer.m.planes[p].m.mem_offset = buffer.index << kOffsetShift | static_cast<uint32_t>(p)
+                                                                         << kPlaneShift;
   }
   buffer.length = static_cast<uint32_t>(planes);
   return 0;

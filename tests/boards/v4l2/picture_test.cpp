@@ -82,9 +82,9 @@ class ExpectedPicture {
         const int from = frameLine / 2 * 2;
         const int fromField = single ? field : from & 1;
         const int fromLine = single ? from : from >> 1;
-        const auto bgr = pixel_rows::Bt601Bgr(
-            luma, frame_pattern::ChromaU(input, fromField, fromLine, column),
-            frame_pattern::ChromaV(input, fromField, fromLine, column));
+        const auto bgr =
+            pixel_rows::Bt601Bgr(luma, frame_pattern::ChromaU(input, fromField, fromLine, column),
+                                 frame_pattern::ChromaV(input, fromField, fromLine, column));
         std::copy(bgr.begin(), bgr.end(), pixel);
       } else if (format_.pixelformat != V4L2_PIX_FMT_YUYV &&
                  format_.pixelformat != V4L2_PIX_FMT_UYVY) {
@@ -144,11 +144,11 @@ class ExpectedPicture {
 // interface offering that format alone.
 FakeMachine MachineNamed(const std::string& name) {
   static const std::map<std::string, uint32_t> kFormats{
-      {"card-rgb24", V4L2_PIX_FMT_RGB24},     {"card-xbgr32", V4L2_PIX_FMT_XBGR32},
-      {"card-bgr32", V4L2_PIX_FMT_BGR32},     {"card-uyvy", V4L2_PIX_FMT_UYVY},
-      {"card-nv12", V4L2_PIX_FMT_NV12},       {"card-nv21", V4L2_PIX_FMT_NV21},
-      {"card-yuv420", V4L2_PIX_FMT_YUV420},   {"card-yvu420", V4L2_PIX_FMT_YVU420},
-      {"mplane-nv12", V4L2_PIX_FMT_NV12},     {"mplane-nv21m", V4L2_PIX_FMT_NV21M},
+      {"card-rgb24", V4L2_PIX_FMT_RGB24},       {"card-xbgr32", V4L2_PIX_FMT_XBGR32},
+      {"card-bgr32", V4L2_PIX_FMT_BGR32},       {"card-uyvy", V4L2_PIX_FMT_UYVY},
+      {"card-nv12", V4L2_PIX_FMT_NV12},         {"card-nv21", V4L2_PIX_FMT_NV21},
+      {"card-yuv420", V4L2_PIX_FMT_YUV420},     {"card-yvu420", V4L2_PIX_FMT_YVU420},
+      {"mplane-nv12", V4L2_PIX_FMT_NV12},       {"mplane-nv21m", V4L2_PIX_FMT_NV21M},
       {"mplane-yuv420m", V4L2_PIX_FMT_YUV420M}, {"mplane-yvu420m", V4L2_PIX_FMT_YVU420M}};
   const auto format = kFormats.find(name);
   if (format == kFormats.end()) return FakeMachine::Named(name).value();

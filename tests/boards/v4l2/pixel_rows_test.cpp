@@ -133,8 +133,8 @@ TEST_P(YuvRowTest, RunsOfLinesMatchLineByLine) {
       const int rowBytes = bytesPerPixel * count + 8;
       std::vector<uint8_t> picture(static_cast<size_t>(rowBytes * lines), 0xA5);
       uint8_t* top = picture.data() + rowBytes * (lines - 1);
-      converter->Contiguous(
-          {frame.data(), offsets.data(), lines, first, count, top, -rowBytes, nullptr, nullptr, nullptr});
+      converter->Contiguous({frame.data(), offsets.data(), lines, first, count, top, -rowBytes,
+                             nullptr, nullptr, nullptr});
       for (int i = 0; i < lines; ++i) {
         std::vector<uint8_t> expected(static_cast<size_t>(rowBytes), 0xA5);
         const std::vector<uint8_t> line(frame.begin() + offsets[static_cast<size_t>(i)],
@@ -254,15 +254,15 @@ TEST_P(PlanarRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, PlanarRowTest,
-    ::testing::Values(PlanarCase{"Nv12", V4L2_PIX_FMT_NV12, true, false},
-                      PlanarCase{"Nv21", V4L2_PIX_FMT_NV21, true, true},
-                      PlanarCase{"Yuv420", V4L2_PIX_FMT_YUV420, false, false},
-                      PlanarCase{"Yvu420", V4L2_PIX_FMT_YVU420, false, true},
-                      PlanarCase{"Nv12m", V4L2_PIX_FMT_NV12M, true, false},
-                      PlanarCase{"Yvu420m", V4L2_PIX_FMT_YVU420M, false, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Sources, PlanarRowTest,
+                         ::testing::Values(PlanarCase{"Nv12", V4L2_PIX_FMT_NV12, true, false},
+                                           PlanarCase{"Nv21", V4L2_PIX_FMT_NV21, true, true},
+                                           PlanarCase{"Yuv420", V4L2_PIX_FMT_YUV420, false, false},
+                                           PlanarCase{"Yvu420", V4L2_PIX_FMT_YVU420, false, true},
+                                           PlanarCase{"Nv12m", V4L2_PIX_FMT_NV12M, true, false},
+                                           PlanarCase{"Yvu420m", V4L2_PIX_FMT_YVU420M, false,
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PixelRowsTest, ConvertsOnlyTheFormatsItKnows) {
   EXPECT_FALSE(pixel_rows::ConverterFor(V4L2_PIX_FMT_MJPEG, 3).has_value());

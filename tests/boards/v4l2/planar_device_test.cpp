@@ -40,7 +40,8 @@ struct ChoiceCase {
   friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.Name; }
 };
 
-class PlanarChoiceTest : public FakeMachineTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class PlanarChoiceTest : public FakeMachineTest,
+                         public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(PlanarChoiceTest, SetsTheFormatForThePicture) {
   const ChoiceCase& c = GetParam();
@@ -60,15 +61,13 @@ const FakeMachine kNv12Mplane = FakeMachine::Named("nv12-mplane").value();
 INSTANTIATE_TEST_SUITE_P(
     Devices, PlanarChoiceTest,
     ::testing::Values(
-        ChoiceCase{"GreyTakesNv12OverYuyv",
-                   CardOffering({V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_NV12}), kGreyField, nullptr,
-                   V4L2_PIX_FMT_NV12},
+        ChoiceCase{"GreyTakesNv12OverYuyv", CardOffering({V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_NV12}),
+                   kGreyField, nullptr, V4L2_PIX_FMT_NV12},
         ChoiceCase{"GreyTakesGreyOverYuv420",
                    CardOffering({V4L2_PIX_FMT_YUV420, V4L2_PIX_FMT_GREY}), kGreyField, nullptr,
                    V4L2_PIX_FMT_GREY},
-        ChoiceCase{"ColourTakesYuyvOverNv12",
-                   CardOffering({V4L2_PIX_FMT_NV12, V4L2_PIX_FMT_YUYV}), kColourField, nullptr,
-                   V4L2_PIX_FMT_YUYV},
+        ChoiceCase{"ColourTakesYuyvOverNv12", CardOffering({V4L2_PIX_FMT_NV12, V4L2_PIX_FMT_YUYV}),
+                   kColourField, nullptr, V4L2_PIX_FMT_YUYV},
         ChoiceCase{"ColourTakesNv12OverYuv420",
                    CardOffering({V4L2_PIX_FMT_YVU420, V4L2_PIX_FMT_YUV420, V4L2_PIX_FMT_NV12}),
                    kColourField, nullptr, V4L2_PIX_FMT_NV12},
@@ -77,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                    V4L2_PIX_FMT_BGR24},
         ChoiceCase{"MultiPlanarGrabberColour", kNv12Mplane, kColourField, nullptr,
                    V4L2_PIX_FMT_NV12M},
-        ChoiceCase{"MultiPlanarGrabberGrey", kNv12Mplane, kGreyField, nullptr,
-                   V4L2_PIX_FMT_NV12M},
+        ChoiceCase{"MultiPlanarGrabberGrey", kNv12Mplane, kGreyField, nullptr, V4L2_PIX_FMT_NV12M},
         ChoiceCase{"ForcedNv12MByName", kNv12Mplane, kColourField, "NV12M", V4L2_PIX_FMT_NV12M},
         ChoiceCase{"ForcedNv12MByCode", kNv12Mplane, kGreyField, "NM12", V4L2_PIX_FMT_NV12M},
         ChoiceCase{"CardForcedYvu420ByCode",
@@ -94,8 +92,7 @@ TEST_F(PlanarChoiceTest, ForcedNv12IsNotNv12MOnAMultiPlanarDevice) {
   EXPECT_EQ(boards_->Get_Error(), morvane::kUnknownParameter);
   const auto lines = TakeErrorLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("does not offer the pixel format MORVANE_V4L2_FORMAT"),
-            std::string::npos)
+  EXPECT_NE(lines[0].find("does not offer the pixel format MORVANE_V4L2_FORMAT"), std::string::npos)
       << lines[0];
 }
 

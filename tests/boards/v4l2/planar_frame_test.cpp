@@ -65,7 +65,8 @@ class PlanarFrame {
 
     std::vector<uint8_t> luma(static_cast<size_t>(bytesPerLine_ * c.Height), kPadding);
     for (int line = 0; line < c.Height; ++line)
-      for (int x = 0; x < c.Width; ++x) luma[static_cast<size_t>(line * bytesPerLine_ + x)] = Y(line, x);
+      for (int x = 0; x < c.Width; ++x)
+        luma[static_cast<size_t>(line * bytesPerLine_ + x)] = Y(line, x);
     const auto chromaBytes = static_cast<size_t>(chromaPitch_ * chromaLines_);
     std::vector<uint8_t> first(chromaBytes, kPadding), second(chromaBytes, kPadding);
     for (int k = 0; k < chromaLines_; ++k)
@@ -113,7 +114,8 @@ class PlanarFrame {
     return Bytes(0, 0) >= static_cast<size_t>(line * bytesPerLine_ + c_.Width);
   }
   bool HasChroma(int k) const {
-    const auto end = static_cast<size_t>(k * chromaPitch_ + (pairs_ ? 2 : 1) * ((c_.Width + 1) / 2));
+    const auto end =
+        static_cast<size_t>(k * chromaPitch_ + (pairs_ ? 2 : 1) * ((c_.Width + 1) / 2));
     const int chromaPlanes = pairs_ ? 1 : 2;
     for (int p = 1; p <= chromaPlanes; ++p)
       if (Bytes(p, ChromaStart(p)) < end) return false;
@@ -215,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlanarCase{"Nv12mPlanesApart", V4L2_PIX_FMT_NV12M, 100, 16, 28, true, kBoth, 100, 8, 0},
         PlanarCase{"Nv21mScaledUp", V4L2_PIX_FMT_NV21M, 40, 8, 8, true, kTop, 90, 15, 0},
         PlanarCase{"Yuv420mOddSizes", V4L2_PIX_FMT_YUV420M, 45, 9, 1, true, kTop, 45, 9, 0},
-        PlanarCase{"Yvu420mBothFieldsOddLines", V4L2_PIX_FMT_YVU420M, 64, 13, 0, true, kBoth, 64,
-                   7, 0},
+        PlanarCase{"Yvu420mBothFieldsOddLines", V4L2_PIX_FMT_YVU420M, 64, 13, 0, true, kBoth, 64, 7,
+                   0},
         // Short frames: the chroma's last lines, all of it, or luma lines too.
         PlanarCase{"Nv12ShortOfChromaLines", V4L2_PIX_FMT_NV12, 64, 16, 0, false, kBoth, 64, 8,
                    3 * 64 - 5},
@@ -224,10 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                    2 * 32 * 8},
         PlanarCase{"Yvu420ShortOfLumaLines", V4L2_PIX_FMT_YVU420, 64, 16, 0, false, kTop, 64, 16,
                    2 * 32 * 8 + 2 * 64 + 1},
-        PlanarCase{"Yvu420mShortOfOneByte", V4L2_PIX_FMT_YVU420M, 64, 16, 0, true, kTop, 64, 16,
-                   9},
-        PlanarCase{"Nv12mChromaShort", V4L2_PIX_FMT_NV12M, 64, 16, 0, true, kBoth, 64, 8,
-                   5 * 72}),
+        PlanarCase{"Yvu420mShortOfOneByte", V4L2_PIX_FMT_YVU420M, 64, 16, 0, true, kTop, 64, 16, 9},
+        PlanarCase{"Nv12mChromaShort", V4L2_PIX_FMT_NV12M, 64, 16, 0, true, kBoth, 64, 8, 5 * 72}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
