@@ -11,18 +11,10 @@
 
 namespace {
 
+// Selections take the single-planar type on either interface.
 constexpr uint32_t kCapture = V4L2_BUF_TYPE_VIDEO_CAPTURE;
 // A device with more inputs than this is not a frame grabber we can number.
 constexpr int kMaxInputs = 32;
-
-CaptureFormat FormatOf(const v4l2_pix_format& pix) {
-  return {pix.pixelformat,
-          static_cast<int>(pix.width),
-          static_cast<int>(pix.height),
-          static_cast<int>(pix.bytesperline),
-          pix.sizeimage,
-          pix.field};
-}
 
 std::string Text(const uint8_t* bytes, size_t size) {
   return std::string(reinterpret_cast<const char*>(bytes),
@@ -30,6 +22,33 @@ std::string Text(const uint8_t* bytes, size_t size) {
 }
 
 }  // namespace
+
+CaptureFormat CaptureDevice::FormatOf(const v4l2_format& format) const {
+  if (!MultiPlanar()) {
+    const v4l2_pix_format& pix = format.fmt.pix;
+    CaptureFormat set{pix.pixelformat,
+                      static_cast<int>(pix.width),
+                      static_cast<int>(pix.height),
+                      static_cast<int>(pix.bytesperline),
+                      pix.sizeimage,
+                      pix.field};
+    set.PlaneBytesPerLine[0] = set.BytesPerLine;
+    set.PlaneSizeImage[0] = set.SizeImage;
+    return set;
+  }
+  const v4l2_pix_format_mplane& pix = format.fmt.pix_mp;
+  CaptureFormat set{
+      pix.pixelformat, static_cast<int>(pix.width), static_cast<int>(pix.height), 0, 0, pix.field};
+  set.MultiPlanar = true;
+  set.Planes = std::clamp<int>(pix.num_planes, 1, kMaxPlanes);
+  for (size_t i = 0; i < static_cast<size_t>(set.Planes); ++i) {
+    set.PlaneBytesPerLine[i] = static_cast<int>(pix.plane_fmt[i].bytesperline);
+    set.PlaneSizeImage[i] = pix.plane_fmt[i].sizeimage;
+    set.SizeImage += pix.plane_fmt[i].sizeimage;
+  }
+  set.BytesPerLine = set.PlaneBytesPerLine[0];
+  return set;
+}
 
 CaptureDevice::CaptureDevice(VideoDeviceSystem& system, std::string node)
     : system_(system), node_(std::move(node)) {}
@@ -68,14 +87,15 @@ CaptureDevice::Result CaptureDevice::Open() {
   }
   const uint32_t caps = capability.capabilities & V4L2_CAP_DEVICE_CAPS ? capability.device_caps
                                                                        : capability.capabilities;
-  if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) {
+  if (!(caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)) ||
+      !(caps & V4L2_CAP_STREAMING)) {
     Close();
-    const char* found = caps & V4L2_CAP_VIDEO_CAPTURE_MPLANE
-                            ? "captures through the multi-planar interface only, which the "
-                              "library does not use"
-                            : "is not a video capture device that streams";
-    return DeviceFailure{DeviceFailure::Stage::Setup, 0, found, true};
+    return DeviceFailure{DeviceFailure::Stage::Setup, 0,
+                         "is not a video capture device that streams", true};
   }
+  // A node with both interfaces is used through the single-planar one.
+  bufferType_ = caps & V4L2_CAP_VIDEO_CAPTURE ? uint32_t{V4L2_BUF_TYPE_VIDEO_CAPTURE}
+                                              : uint32_t{V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE};
 
   inputCount_ = 0;
   for (v4l2_input input{}; inputCount_ < kMaxInputs; input = {}) {
@@ -136,7 +156,7 @@ std::vector<uint32_t> CaptureDevice::PixelFormats() {
   std::vector<uint32_t> formats;
   for (v4l2_fmtdesc format{};; format = {}) {
     format.index = static_cast<uint32_t>(formats.size());
-    format.type = kCapture;
+    format.type = bufferType_;
     if (Ioctl(VIDIOC_ENUM_FMT, &format) < 0) break;
     formats.push_back(format.pixelformat);
   }
@@ -193,14 +213,21 @@ std::optional<int64_t> CaptureDevice::FastestPeriod(uint32_t pixelFormat, int wi
 
 CaptureDevice::Result CaptureDevice::SetFormat(const CaptureFormat& wanted, CaptureFormat& set) {
   v4l2_format format{};
-  format.type = kCapture;
-  format.fmt.pix.width = static_cast<uint32_t>(wanted.Width);
-  format.fmt.pix.height = static_cast<uint32_t>(wanted.Height);
-  format.fmt.pix.pixelformat = wanted.PixelFormat;
-  format.fmt.pix.field = wanted.Field;
+  format.type = bufferType_;
+  if (MultiPlanar()) {
+    format.fmt.pix_mp.width = static_cast<uint32_t>(wanted.Width);
+    format.fmt.pix_mp.height = static_cast<uint32_t>(wanted.Height);
+    format.fmt.pix_mp.pixelformat = wanted.PixelFormat;
+    format.fmt.pix_mp.field = wanted.Field;
+  } else {
+    format.fmt.pix.width = static_cast<uint32_t>(wanted.Width);
+    format.fmt.pix.height = static_cast<uint32_t>(wanted.Height);
+    format.fmt.pix.pixelformat = wanted.PixelFormat;
+    format.fmt.pix.field = wanted.Field;
+  }
   if (Ioctl(VIDIOC_S_FMT, &format) < 0)
     return Fail(DeviceFailure::Stage::Format, "setting the picture format");
-  set = FormatOf(format.fmt.pix);
+  set = FormatOf(format);
   FillWholeBuffer(set);
   return std::nullopt;
 }
@@ -226,16 +253,16 @@ void CaptureDevice::FillWholeBuffer(const CaptureFormat& format) {
 
 CaptureDevice::Result CaptureDevice::GetFormat(CaptureFormat& current) {
   v4l2_format format{};
-  format.type = kCapture;
+  format.type = bufferType_;
   if (Ioctl(VIDIOC_G_FMT, &format) < 0)
     return Fail(DeviceFailure::Stage::Format, "reading the picture format");
-  current = FormatOf(format.fmt.pix);
+  current = FormatOf(format);
   return std::nullopt;
 }
 
 std::optional<int64_t> CaptureDevice::FramePeriod() {
   v4l2_streamparm parameters{};
-  parameters.type = kCapture;
+  parameters.type = bufferType_;
   if (Ioctl(VIDIOC_G_PARM, &parameters) < 0) return std::nullopt;
   const v4l2_fract& period = parameters.parm.capture.timeperframe;
   if (period.numerator == 0 || period.denominator == 0) return std::nullopt;
@@ -294,25 +321,20 @@ CaptureDevice::Result CaptureDevice::GetControl(uint32_t id, int32_t& value) {
 CaptureDevice::Result CaptureDevice::AllocateBuffers(int count) {
   v4l2_requestbuffers request{};
   request.count = static_cast<uint32_t>(count);
-  request.type = kCapture;
+  request.type = bufferType_;
   request.memory = V4L2_MEMORY_MMAP;
   if (Ioctl(VIDIOC_REQBUFS, &request) < 0)
     return Fail(DeviceFailure::Stage::Buffers, "allocating buffers");
   for (uint32_t index = 0; index < request.count; ++index) {
-    v4l2_buffer buffer{};
-    buffer.index = index;
-    buffer.type = kCapture;
-    buffer.memory = V4L2_MEMORY_MMAP;
-    void* address = MAP_FAILED;
-    if (Ioctl(VIDIOC_QUERYBUF, &buffer) == 0)
-      address = system_.Mmap(buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
-                             static_cast<off_t>(buffer.m.offset));
-    if (address == MAP_FAILED) {
+    MappedBuffer mapped;
+    const bool done = Map(index, mapped);
+    // Whatever was mapped is unmapped with the others.
+    buffers_.push_back(mapped);
+    if (!done) {
       const Result failure = Fail(DeviceFailure::Stage::Buffers, "mapping buffers");
       FreeBuffers();
       return failure;
     }
-    buffers_.push_back({address, buffer.length, false});
   }
   if (buffers_.size() < 2) {
     FreeBuffers();
@@ -322,22 +344,63 @@ CaptureDevice::Result CaptureDevice::AllocateBuffers(int count) {
   return std::nullopt;
 }
 
+bool CaptureDevice::Map(uint32_t index, MappedBuffer& mapped) {
+  v4l2_plane planes[VIDEO_MAX_PLANES]{};
+  v4l2_buffer buffer{};
+  buffer.index = index;
+  buffer.type = bufferType_;
+  buffer.memory = V4L2_MEMORY_MMAP;
+  if (MultiPlanar()) {
+    buffer.m.planes = planes;
+    buffer.length = VIDEO_MAX_PLANES;
+  }
+  if (Ioctl(VIDIOC_QUERYBUF, &buffer) < 0) return false;
+  // The driver answers the planes' count in `length`.
+  mapped.PlaneCount = MultiPlanar() ? static_cast<int>(buffer.length) : 1;
+  if (mapped.PlaneCount < 1 || mapped.PlaneCount > kMaxPlanes) {
+    mapped.PlaneCount = 0;
+    errno = EINVAL;
+    return false;
+  }
+  for (int p = 0; p < mapped.PlaneCount; ++p) {
+    const size_t length = MultiPlanar() ? planes[p].length : buffer.length;
+    const auto offset =
+        static_cast<off_t>(MultiPlanar() ? planes[p].m.mem_offset : buffer.m.offset);
+    void* address = system_.Mmap(length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, offset);
+    if (address == MAP_FAILED) return false;
+    mapped.Planes[static_cast<size_t>(p)] = {address, length};
+  }
+  return true;
+}
+
+void CaptureDevice::Unmap(MappedBuffer& mapped) {
+  for (Mapping& plane : mapped.Planes) {
+    if (plane.Address) system_.Munmap(plane.Address, plane.Length);
+    plane = {};
+  }
+}
+
 void CaptureDevice::FreeBuffers() {
   if (streaming_) StopStreaming();
-  for (const MappedBuffer& buffer : buffers_) system_.Munmap(buffer.Address, buffer.Length);
+  for (MappedBuffer& buffer : buffers_) Unmap(buffer);
   if (buffers_.empty()) return;
   buffers_.clear();
   v4l2_requestbuffers release{};
-  release.type = kCapture;
+  release.type = bufferType_;
   release.memory = V4L2_MEMORY_MMAP;
   Ioctl(VIDIOC_REQBUFS, &release);
 }
 
 CaptureDevice::Result CaptureDevice::Queue(uint32_t index) {
+  v4l2_plane planes[VIDEO_MAX_PLANES]{};
   v4l2_buffer buffer{};
   buffer.index = index;
-  buffer.type = kCapture;
+  buffer.type = bufferType_;
   buffer.memory = V4L2_MEMORY_MMAP;
+  if (MultiPlanar()) {
+    buffer.m.planes = planes;
+    buffer.length = static_cast<uint32_t>(buffers_[index].PlaneCount);
+  }
   if (Ioctl(VIDIOC_QBUF, &buffer) < 0)
     return Fail(DeviceFailure::Stage::Streaming, "handing a buffer to the device");
   buffers_[index].Queued = true;
@@ -349,7 +412,7 @@ CaptureDevice::Result CaptureDevice::StartStreaming() {
   for (uint32_t index = 0; index < buffers_.size(); ++index)
     if (!buffers_[index].Queued)
       if (Result failure = Queue(index)) return failure;
-  int type = kCapture;
+  int type = static_cast<int>(bufferType_);
   if (Ioctl(VIDIOC_STREAMON, &type) < 0)
     return Fail(DeviceFailure::Stage::Streaming, "starting to stream");
   streaming_ = true;
@@ -357,7 +420,7 @@ CaptureDevice::Result CaptureDevice::StartStreaming() {
 }
 
 CaptureDevice::Result CaptureDevice::StopStreaming() {
-  int type = kCapture;
+  int type = static_cast<int>(bufferType_);
   streaming_ = false;
   // Stopping returns every buffer to us, whatever the answer.
   for (MappedBuffer& buffer : buffers_) buffer.Queued = false;
@@ -367,9 +430,14 @@ CaptureDevice::Result CaptureDevice::StopStreaming() {
 }
 
 CaptureDevice::Dequeued CaptureDevice::Dequeue() {
+  v4l2_plane planes[VIDEO_MAX_PLANES]{};
   v4l2_buffer buffer{};
-  buffer.type = kCapture;
+  buffer.type = bufferType_;
   buffer.memory = V4L2_MEMORY_MMAP;
+  if (MultiPlanar()) {
+    buffer.m.planes = planes;
+    buffer.length = VIDEO_MAX_PLANES;
+  }
   if (Ioctl(VIDIOC_DQBUF, &buffer) < 0) {
     if (errno == EAGAIN) return {};
     return {std::nullopt, Fail(DeviceFailure::Stage::Streaming, "taking a frame")};
@@ -382,9 +450,24 @@ CaptureDevice::Dequeued CaptureDevice::Dequeue() {
   Frame frame;
   frame.Index = buffer.index;
   frame.Flags = buffer.flags;
-  frame.Data = static_cast<const uint8_t*>(mapped.Address);
-  frame.Bytes =
-      std::min<size_t>(buffer.bytesused ? buffer.bytesused : mapped.Length, mapped.Length);
+  frame.PlaneCount = mapped.PlaneCount;
+  for (size_t p = 0; p < static_cast<size_t>(mapped.PlaneCount); ++p) {
+    const Mapping& plane = mapped.Planes[p];
+    const auto* data = static_cast<const uint8_t*>(plane.Address);
+    if (!MultiPlanar()) {
+      frame.Planes[p] = {
+          data, std::min<size_t>(buffer.bytesused ? buffer.bytesused : plane.Length, plane.Length)};
+      continue;
+    }
+    // A plane's data may start past the start of its mapping.
+    const v4l2_plane& answered = planes[p];
+    const size_t used =
+        std::min<size_t>(answered.bytesused ? answered.bytesused : plane.Length, plane.Length);
+    const size_t offset = std::min<size_t>(answered.data_offset, used);
+    frame.Planes[p] = {data + offset, used - offset};
+  }
+  frame.Data = frame.Planes[0].Data;
+  frame.Bytes = frame.Planes[0].Bytes;
   frame.Sequence = buffer.sequence;
   frame.QueuedAt = mapped.QueuedAt;
   return {frame, std::nullopt};

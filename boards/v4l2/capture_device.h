@@ -2,6 +2,7 @@
 
 #include <linux/videodev2.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,7 +16,8 @@
 #include "boards/v4l2/video_device_system.h"
 
 // One V4L2 video capture node: its inputs, standards, formats and controls, and
-// memory-mapped streaming. Each call is one or a few ioctls; what to do when they fail
+// memory-mapped streaming, through the single-planar interface or, on a node that has only
+// that, the multi-planar one. Each call is one or a few ioctls; what to do when they fail
 // is the caller's decision. Operations that fail answer a DeviceFailure, the others
 // nothing.
 class CaptureDevice {
@@ -37,8 +39,12 @@ class CaptureDevice {
   struct Frame {
     uint32_t Index = 0;
     uint32_t Flags = 0;
+    // The first plane's bytes, the whole frame but in the multi-planar forms.
     const uint8_t* Data = nullptr;
     size_t Bytes = 0;
+    // Every plane, the first one included.
+    std::array<FramePlane, kMaxPlanes> Planes{};
+    int PlaneCount = 1;
     // The device's count of frames.
     uint32_t Sequence = 0;
     // When the library handed the buffer to the device, on the system's clock: the frame
@@ -62,8 +68,11 @@ class CaptureDevice {
   // under another number.
   void MoveTo(std::string node);
 
-  // Opens without blocking and checks that the node captures video by streaming.
+  // Opens without blocking and checks that the node captures video by streaming, through
+  // either interface.
   Result Open();
+  // The node captures through the multi-planar interface.
+  bool MultiPlanar() const { return bufferType_ == V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE; }
 
   int InputCount() const { return inputCount_; }
   int CurrentInput() const { return currentInput_; }
@@ -116,9 +125,13 @@ class CaptureDevice {
  private:
   // Resets the crop and composes into the whole buffer of `format`, where the driver can.
   void FillWholeBuffer(const CaptureFormat& format);
-  struct MappedBuffer {
+  struct Mapping {
     void* Address = nullptr;
     size_t Length = 0;
+  };
+  struct MappedBuffer {
+    std::array<Mapping, kMaxPlanes> Planes{};
+    int PlaneCount = 1;
     bool Queued = false;
     int64_t QueuedAt = 0;
   };
@@ -127,10 +140,15 @@ class CaptureDevice {
   int Ioctl(unsigned long request, void* argument) const;
   Result Fail(DeviceFailure::Stage stage, const char* doing) const;
   Result Queue(uint32_t index);
+  // Maps the planes of buffer `index` into `mapped`; false with errno set when one fails.
+  bool Map(uint32_t index, MappedBuffer& mapped);
+  void Unmap(MappedBuffer& mapped);
+  CaptureFormat FormatOf(const v4l2_format& format) const;
 
   VideoDeviceSystem& system_;
   std::string node_;
   int fd_ = -1;
+  uint32_t bufferType_ = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   int inputCount_ = 0;
   int currentInput_ = 0;
   std::vector<MappedBuffer> buffers_;

@@ -49,6 +49,10 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
   format_ = format;
   geometry_ = geometry;
   converter_ = *converter;
+  chroma_.reset();
+  if (geometry.BytesPerPixel() == 3) chroma_ = yuv420_planes::LayoutOf(format.PixelFormat);
+  const int chromaBytesPerLine = chroma_ ? yuv420_planes::ChromaBytesPerLine(format, *chroma_) : 0;
+  chromaLineBytes_ = chroma_ ? yuv420_planes::ChromaLineBytes(format.Width, *chroma_) : 0;
 
   for (int f = 0; f < 2; ++f) {
     const ImageGeometry::Field& field = geometry.FieldAt(f);
@@ -59,6 +63,7 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
 
   const auto height = static_cast<size_t>(geometry.Height());
   lineOffsets_.assign(height, -1);
+  chromaOffsets_.assign(height, 0);
   rowFields_.assign(height, 0);
   for (int r = 0; r < geometry.Height(); ++r) {
     const auto [field, windowRow] = geometry.Origin(r);
@@ -68,8 +73,10 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
     if (!f.Grabbed || windowRow >= f.SizeY || scaledRow >= f.ResY) continue;
     const auto fieldLine = static_cast<int>(int64_t{scaledRow} * FieldLines(field) / f.ResY);
     const int line = FrameLine(field, fieldLine);
-    if (line < format.Height)
+    if (line < format.Height) {
       lineOffsets_[static_cast<size_t>(r)] = int64_t{line} * format.BytesPerLine;
+      chromaOffsets_[static_cast<size_t>(r)] = int64_t{line / 2} * chromaBytesPerLine;
+    }
   }
 
   // Rows join a straight run while they take the same columns.
@@ -81,10 +88,14 @@ bool FrameConverter::Configure(const CaptureFormat& format, const ImageGeometry&
     const bool joins =
         !runs_.empty() && runs_.back().Straight == straight &&
         (!straight || columns == fields_[rowFields_[static_cast<size_t>(r - 1)]].Columns);
-    if (!joins) runs_.push_back({r, 0, straight, 0});
+    if (!joins) runs_.push_back({r, 0, straight, 0, 0});
     RowRun& run = runs_.back();
     ++run.Rows;
-    if (straight) run.End = std::max(run.End, lineOffsets_[static_cast<size_t>(r)] + lineBytes);
+    if (straight) {
+      run.End = std::max(run.End, lineOffsets_[static_cast<size_t>(r)] + lineBytes);
+      run.ChromaEnd =
+          std::max(run.ChromaEnd, chromaOffsets_[static_cast<size_t>(r)] + chromaLineBytes_);
+    }
   }
   return true;
 }
@@ -94,18 +105,29 @@ bool FrameConverter::Straight(int r) const {
   return lineOffsets_[static_cast<size_t>(r)] >= 0 && map.Contiguous && !map.Columns.empty();
 }
 
-void FrameConverter::ConvertRow(int r, const uint8_t* frame, size_t frameBytes,
-                                uint8_t* out) const {
+bool FrameConverter::Holds(const Source& source, int64_t end, int64_t chromaEnd) const {
+  if (!source.Frame || static_cast<size_t>(end) > source.FrameBytes) return false;
+  return !chroma_ ||
+         (source.ChromaU && source.ChromaV && static_cast<size_t>(chromaEnd) <= source.ChromaBytes);
+}
+
+void FrameConverter::ConvertRow(int r, const Source& source, uint8_t* out) const {
   const int64_t offset = lineOffsets_[static_cast<size_t>(r)];
-  const auto lineBytes = static_cast<size_t>(format_.Width) * converter_.SourceBytes;
+  const int64_t chroma = chromaOffsets_[static_cast<size_t>(r)];
+  const auto lineBytes = int64_t{format_.Width} * converter_.SourceBytes;
   int written = 0;
-  if (frame && offset >= 0 && static_cast<size_t>(offset) + lineBytes <= frameBytes) {
+  if (offset >= 0 && Holds(source, offset + lineBytes, chroma + chromaLineBytes_)) {
     const FieldColumns& map = fields_[rowFields_[static_cast<size_t>(r)]];
     const auto count = static_cast<int>(map.Columns.size());
+    const uint8_t* chromaU = chroma_ ? source.ChromaU : nullptr;
+    const uint8_t* chromaV = chroma_ ? source.ChromaV : nullptr;
     if (count > 0 && map.Contiguous)
-      converter_.Contiguous({frame, &offset, 1, map.Columns[0], count, out, 0});
+      converter_.Contiguous(
+          {source.Frame, &offset, 1, map.Columns[0], count, out, 0, chromaU, chromaV, &chroma});
     else if (count > 0)
-      converter_.Gathered(frame + offset, map.Columns.data(), count, out);
+      converter_.Gathered({source.Frame + offset, chromaU ? chromaU + chroma : nullptr,
+                           chromaV ? chromaV + chroma : nullptr},
+                          map.Columns.data(), count, out);
     written = count * geometry_.BytesPerPixel();
   }
   std::memset(out + written, 0, static_cast<size_t>(geometry_.RowBytes() - written));
@@ -113,21 +135,37 @@ void FrameConverter::ConvertRow(int r, const uint8_t* frame, size_t frameBytes,
 
 void FrameConverter::Convert(const uint8_t* frame, size_t frameBytes, uint8_t* buffer,
                              size_t size) const {
+  const FramePlane plane{frame, frameBytes};
+  Convert(std::span(&plane, 1), buffer, size);
+}
+
+void FrameConverter::Convert(std::span<const FramePlane> frame, uint8_t* buffer,
+                             size_t size) const {
+  Source source;
+  if (chroma_) {
+    const auto planes = yuv420_planes::Split(format_, *chroma_, frame);
+    source = {planes.Luma.Data, planes.Luma.Bytes, planes.U, planes.V, planes.ChromaBytes};
+  } else if (!frame.empty()) {
+    source = {frame[0].Data, frame[0].Bytes};
+  }
   const int rowBytes = geometry_.RowBytes();
   const DibRows rows(buffer, size, rowBytes, geometry_.Height());
   for (const RowRun& run : runs_) {
     if (run.FirstRow >= rows.Count()) break;
     const int count = std::min(run.Rows, rows.Count() - run.FirstRow);
-    if (!run.Straight || !frame || static_cast<size_t>(run.End) > frameBytes) {
+    if (!run.Straight || !Holds(source, run.End, run.ChromaEnd)) {
       for (int r = run.FirstRow; r < run.FirstRow + count; ++r)
-        ConvertRow(r, frame, frameBytes, rows.TopRow(r));
+        ConvertRow(r, source, rows.TopRow(r));
       continue;
     }
     // The rows lie bottom-up: each next row of the run is a row lower in the buffer.
     const FieldColumns& map = fields_[rowFields_[static_cast<size_t>(run.FirstRow)]];
     const auto width = static_cast<int>(map.Columns.size());
-    converter_.Contiguous({frame, &lineOffsets_[static_cast<size_t>(run.FirstRow)], count,
-                           map.Columns[0], width, rows.TopRow(run.FirstRow), -rowBytes});
+    const auto first = static_cast<size_t>(run.FirstRow);
+    converter_.Contiguous({source.Frame, &lineOffsets_[first], count, map.Columns[0], width,
+                           rows.TopRow(run.FirstRow), -rowBytes, chroma_ ? source.ChromaU : nullptr,
+                           chroma_ ? source.ChromaV : nullptr,
+                           chroma_ ? &chromaOffsets_[first] : nullptr});
     const int written = width * geometry_.BytesPerPixel();
     if (written < rowBytes)
       for (int r = run.FirstRow; r < run.FirstRow + count; ++r)

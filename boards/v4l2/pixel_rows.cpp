@@ -37,18 +37,25 @@ void WriteBgr(int yTerm, int u, int v, uint8_t* out) {
   out[2] = Level(yTerm + kRedV * v);
 }
 
-enum class Source { Grey, Yuyv, Uyvy, Bgr24, Rgb24, Bgr32 };
+// The 4:2:0 formats come as `Pairs` (U and V interleaved: NV12, NV21) or `Planes` (U and V
+// apart: YUV420, YVU420); their luma is a line of grey.
+enum class Source { Grey, Yuyv, Uyvy, Bgr24, Rgb24, Bgr32, Pairs, Planes };
 
 template <Source S>
 uint8_t LumaAt(const uint8_t* line, int x) {
-  if constexpr (S == Source::Grey) return line[x];
+  if constexpr (S == Source::Grey || S == Source::Pairs || S == Source::Planes) return line[x];
   if constexpr (S == Source::Yuyv) return line[2 * x];
   if constexpr (S == Source::Uyvy) return line[2 * x + 1];
 }
 
 template <Source S>
-void BgrAt(const uint8_t* line, int x, uint8_t* out) {
-  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
+void BgrAt(const SourceLine& source, int x, uint8_t* out) {
+  const uint8_t* line = source.Pixels;
+  if constexpr (S == Source::Pairs) {
+    WriteBgr(LumaTerm(line[x]), source.ChromaU[x & ~1] - 128, source.ChromaV[x & ~1] - 128, out);
+  } else if constexpr (S == Source::Planes) {
+    WriteBgr(LumaTerm(line[x]), source.ChromaU[x / 2] - 128, source.ChromaV[x / 2] - 128, out);
+  } else if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
     // Both pixels of a pair share the pair's U and V.
     const uint8_t* pair = line + 2 * (x & ~1);
     const int chroma = S == Source::Yuyv ? 1 : 0;
@@ -69,7 +76,8 @@ void BgrAt(const uint8_t* line, int x, uint8_t* out) {
 }
 
 template <Source S>
-void GreyRow(const uint8_t* line, int first, int count, uint8_t* out) {
+void GreyRow(const SourceLine& source, int first, int count, uint8_t* out) {
+  const uint8_t* line = source.Pixels;
   if constexpr (S == Source::Grey) {
     std::memcpy(out, line + first, static_cast<size_t>(count));
   } else {
@@ -80,26 +88,30 @@ void GreyRow(const uint8_t* line, int first, int count, uint8_t* out) {
 // Each line of a run through the one-line conversion `Row`.
 template <auto Row>
 void EachLine(const LineRun& run) {
-  for (int i = 0; i < run.Lines; ++i)
-    Row(run.Frame + run.Offsets[i], run.First, run.Count, run.Out + i * run.OutStride);
+  for (int i = 0; i < run.Lines; ++i) {
+    const int64_t chroma = run.ChromaOffsets ? run.ChromaOffsets[i] : 0;
+    const SourceLine line{run.Frame + run.Offsets[i], run.ChromaU ? run.ChromaU + chroma : nullptr,
+                          run.ChromaV ? run.ChromaV + chroma : nullptr};
+    Row(line, run.First, run.Count, run.Out + i * run.OutStride);
+  }
 }
 
 template <Source S>
-void GreyColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t* out) {
-  for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line, columns[i]);
+void GreyColumns(const SourceLine& line, const int32_t* columns, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line.Pixels, columns[i]);
 }
 
 template <Source S>
-void BgrRow(const uint8_t* line, int first, int count, uint8_t* out) {
+void BgrRow(const SourceLine& line, int first, int count, uint8_t* out) {
   if constexpr (S == Source::Bgr24) {
-    std::memcpy(out, line + 3 * first, 3 * static_cast<size_t>(count));
+    std::memcpy(out, line.Pixels + 3 * first, 3 * static_cast<size_t>(count));
   } else {
     for (int i = 0; i < count; ++i) BgrAt<S>(line, first + i, out + 3 * i);
   }
 }
 
 template <Source S>
-void BgrColumns(const uint8_t* line, const int32_t* columns, int count, uint8_t* out) {
+void BgrColumns(const SourceLine& line, const int32_t* columns, int count, uint8_t* out) {
   for (int i = 0; i < count; ++i) BgrAt<S>(line, columns[i], out + 3 * i);
 }
 
@@ -145,11 +157,78 @@ __attribute__((target("avx2"))) void LumaLinesAvx2(const LineRun& run) {
   }
 }
 
-// `pairs` starts at the first pixel of a pair.
+// Y, U and V of 16 pixels as words in the pixels' order, each pair's U and V given to both
+// pixels of the pair: what the colour arithmetic takes, from any layout of the frame.
+struct YuvWords {
+  __m256i Luma;
+  __m256i U;
+  __m256i V;
+};
+
+// A pair's chroma, held in its dword's low word, for both pixels of the pair.
+__attribute__((target("avx2"), always_inline)) inline __m256i BothPixels(__m256i chroma) {
+  return _mm256_or_si256(chroma, _mm256_slli_epi32(chroma, 16));
+}
+
+// YUYV or UYVY from `Pairs`, which starts at the first pixel of a pair.
 template <bool kUyvy>
-__attribute__((target("avx2"))) int BgrRowAvx2(const uint8_t* pairs, int count, uint8_t* out) {
-  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-  const __m256i lowWords = _mm256_set1_epi32(0x0000FFFF);
+struct PackedLoad {
+  const uint8_t* Pairs;
+
+  __attribute__((target("avx2"), always_inline)) YuvWords operator()(int x) const {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i lowWords = _mm256_set1_epi32(0x0000FFFF);
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Pairs + 2 * x));
+    const __m256i luma = kUyvy ? _mm256_srli_epi16(words, 8) : _mm256_and_si256(words, lowBytes);
+    const __m256i chroma = kUyvy ? _mm256_and_si256(words, lowBytes) : _mm256_srli_epi16(words, 8);
+    return {luma, BothPixels(_mm256_and_si256(chroma, lowWords)),
+            BothPixels(_mm256_srli_epi32(chroma, 16))};
+  }
+};
+
+// NV12 or NV21 (`kVuPairs`): luma from `Luma`, the chroma pairs from `Pairs`, both starting
+// at the first pixel of a pair.
+template <bool kVuPairs>
+struct PairsLoad {
+  const uint8_t* Luma;
+  const uint8_t* Pairs;
+
+  __attribute__((target("avx2"), always_inline)) YuvWords operator()(int x) const {
+    const __m256i luma =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Luma + x)));
+    // Eight pairs, each in a dword's low word.
+    const __m256i pairs =
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Pairs + x)));
+    const __m256i first = _mm256_and_si256(pairs, _mm256_set1_epi32(0xFF));
+    const __m256i second = _mm256_srli_epi32(pairs, 8);
+    return {luma, BothPixels(kVuPairs ? second : first), BothPixels(kVuPairs ? first : second)};
+  }
+};
+
+// YUV420 or YVU420: luma from `Luma`, starting at the first pixel of a pair, and that
+// pair's U and V from `U` and `V`.
+struct PlanesLoad {
+  const uint8_t* Luma;
+  const uint8_t* U;
+  const uint8_t* V;
+
+  __attribute__((target("avx2"), always_inline)) YuvWords operator()(int x) const {
+    const __m256i luma =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Luma + x)));
+    return {luma, PairsChroma(U, x), PairsChroma(V, x)};
+  }
+
+  // The samples of the eight pairs from pixel x on.
+  __attribute__((target("avx2"), always_inline)) static __m256i PairsChroma(const uint8_t* plane,
+                                                                            int x) {
+    return BothPixels(
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + x / 2))));
+  }
+};
+
+// The colour of the pixels `load` gives, 32 a step; answers how many it converted.
+template <class Load>
+__attribute__((target("avx2"))) int BgrRowAvx2(const Load& load, int count, uint8_t* out) {
   const __m256i sixteen = _mm256_set1_epi16(16);
   const __m256i bias = _mm256_set1_epi16(128);
   const __m256i lumaScale = _mm256_set1_epi16(kLumaScale);
@@ -170,19 +249,12 @@ __attribute__((target("avx2"))) int BgrRowAvx2(const uint8_t* pairs, int count, 
   for (; x + 35 <= count; x += 32) {
     __m256i blue[2], green[2], red[2];
     for (int half = 0; half < 2; ++half) {
-      const __m256i words =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 2 * x + 32 * half));
-      const __m256i luma = kUyvy ? _mm256_srli_epi16(words, 8) : _mm256_and_si256(words, lowBytes);
-      const __m256i chroma =
-          kUyvy ? _mm256_and_si256(words, lowBytes) : _mm256_srli_epi16(words, 8);
-      // Each pair's U and V, given to both pixels of the pair.
-      const __m256i u = _mm256_sub_epi16(
-          _mm256_or_si256(_mm256_and_si256(chroma, lowWords), _mm256_slli_epi32(chroma, 16)), bias);
-      const __m256i v = _mm256_sub_epi16(
-          _mm256_or_si256(_mm256_srli_epi32(chroma, 16), _mm256_andnot_si256(lowWords, chroma)),
-          bias);
+      const YuvWords words = load(x + 16 * half);
+      const __m256i u = _mm256_sub_epi16(words.U, bias);
+      const __m256i v = _mm256_sub_epi16(words.V, bias);
       const __m256i y = _mm256_add_epi16(
-          _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(luma, sixteen), 7), lumaScale),
+          _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(words.Luma, sixteen), 7),
+                              lumaScale),
           rounding);
       blue[half] = _mm256_srai_epi16(_mm256_adds_epi16(y, _mm256_mullo_epi16(u, blueU)), 6);
       green[half] =
@@ -263,11 +335,72 @@ __attribute__((target("avx512bw"), always_inline)) inline __m512i ForBothPixels(
   return _mm512_mask_blend_epi16(0xAAAAAAAA, term, _mm512_slli_epi32(term, 16));
 }
 
+#define MORVANE_AVX512 target("avx512bw,avx512vl,avx512vbmi")
+
+// Y of 32 pixels as words, and their pairs' U and V as words in turn, U first: what the
+// 512-bit arithmetic takes, from any layout of the frame.
+struct YuvPairWords {
+  __m512i Luma;
+  __m512i Chroma;
+};
+
+// The first `n` of 16 bytes.
+constexpr __mmask16 FirstOf16(int n) {
+  return n <= 0 ? 0 : n >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << n) - 1);
+}
+
+// Each loader gives the 32 pixels from `at`, of which the first `n` are in the run; it
+// reads whole pairs of chroma, as the last pixel's pair lies within the line even when
+// the run ends on its first pixel, and no luma past the run.
+
+// YUYV or UYVY from `Pairs`.
 template <bool kUyvy>
-__attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* pairs, int count,
-                                                                uint8_t* out) {
+struct PackedLoad512 {
+  const uint8_t* Pairs;
+
+  __attribute__((MORVANE_AVX512, always_inline)) YuvPairWords operator()(int at, int n) const {
+    const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+    const __m512i words = _mm512_maskz_loadu_epi16(FirstWords((n + 1) & ~1), Pairs + 2 * at);
+    return {kUyvy ? _mm512_srli_epi16(words, 8) : _mm512_and_si512(words, lowBytes),
+            kUyvy ? _mm512_and_si512(words, lowBytes) : _mm512_srli_epi16(words, 8)};
+  }
+};
+
+// NV12 or NV21 (`kVuPairs`): luma from `Luma`, chroma pairs from `Pairs`.
+template <bool kVuPairs>
+struct PairsLoad512 {
+  const uint8_t* Luma;
+  const uint8_t* Pairs;
+
+  __attribute__((MORVANE_AVX512, always_inline)) YuvPairWords operator()(int at, int n) const {
+    const __m512i luma = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstWords(n), Luma + at));
+    const __m512i chroma =
+        _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstWords((n + 1) & ~1), Pairs + at));
+    // V-U pairs turned into U-V: the words of each pair's dword swapped.
+    return {luma, kVuPairs ? _mm512_rol_epi32(chroma, 16) : chroma};
+  }
+};
+
+// YUV420 or YVU420: luma from `Luma`, each pair's U and V from `U` and `V`.
+struct PlanesLoad512 {
+  const uint8_t* Luma;
+  const uint8_t* U;
+  const uint8_t* V;
+
+  __attribute__((MORVANE_AVX512, always_inline)) YuvPairWords operator()(int at, int n) const {
+    const __m512i luma = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstWords(n), Luma + at));
+    const __m128i u = _mm_maskz_loadu_epi8(FirstOf16((n + 1) / 2), U + at / 2);
+    const __m128i v = _mm_maskz_loadu_epi8(FirstOf16((n + 1) / 2), V + at / 2);
+    const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(u, v)),
+                                                  _mm_unpackhi_epi8(u, v), 1);
+    return {luma, _mm512_cvtepu8_epi16(pairs)};
+  }
+};
+
+// The colour of the pixels `load` gives, to the last one.
+template <class Load>
+__attribute__((MORVANE_AVX512)) int BgrRowAvx512(const Load& load, int count, uint8_t* out) {
   static constexpr BgrLayout kLayout = MakeBgrLayout();
-  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
   const __m512i sixteen = _mm512_set1_epi16(16);
   const __m512i bias = _mm512_set1_epi16(128);
   const __m512i lumaScale = _mm512_set1_epi16(kLumaScale);
@@ -279,18 +412,13 @@ __attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* p
   const __m512i redWeights = _mm512_set1_epi32(kRedV << 16);
   for (int x = 0; x < count; x += 64) {
     const int n = std::min(64, count - x);
-    // Whole pairs: the last pixel's pair lies within the line even when the run ends on
-    // its first pixel.
-    const int wholePairs = (n + 1) & ~1;
     __m512i blue[2], green[2], red[2];
     for (int half = 0; half < 2; ++half) {
-      const __m512i words =
-          _mm512_maskz_loadu_epi16(FirstWords(wholePairs - 32 * half), pairs + 2 * x + 64 * half);
-      const __m512i luma = kUyvy ? _mm512_srli_epi16(words, 8) : _mm512_and_si512(words, lowBytes);
-      const __m512i chroma = _mm512_sub_epi16(
-          kUyvy ? _mm512_and_si512(words, lowBytes) : _mm512_srli_epi16(words, 8), bias);
+      const YuvPairWords words = load(x + 32 * half, n - 32 * half);
+      const __m512i chroma = _mm512_sub_epi16(words.Chroma, bias);
       const __m512i y = _mm512_add_epi16(
-          _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(luma, sixteen), 7), lumaScale),
+          _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(words.Luma, sixteen), 7),
+                              lumaScale),
           rounding);
       blue[half] = _mm512_srai_epi16(
           _mm512_adds_epi16(y, ForBothPixels(_mm512_madd_epi16(chroma, blueWeights))), 6);
@@ -315,7 +443,18 @@ __attribute__((target("avx512bw,avx512vbmi"))) int BgrRowAvx512(const uint8_t* p
   return count;
 }
 
+#undef MORVANE_AVX512
 #pragma GCC diagnostic pop
+
+template <bool kUyvy>
+int PackedBgrAvx2(const uint8_t* pairs, int count, uint8_t* out) {
+  return BgrRowAvx2(PackedLoad<kUyvy>{pairs}, count, out);
+}
+
+template <bool kUyvy>
+int PackedBgrAvx512(const uint8_t* pairs, int count, uint8_t* out) {
+  return BgrRowAvx512(PackedLoad512<kUyvy>{pairs}, count, out);
+}
 
 bool HasAvx2() {
   static const bool kHas = __builtin_cpu_supports("avx2");
@@ -323,8 +462,9 @@ bool HasAvx2() {
 }
 
 bool HasAvx512() {
-  static const bool kHas =
-      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  static const bool kHas = __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vl") &&
+                           __builtin_cpu_supports("avx512vbmi");
   return kHas;
 }
 
@@ -337,14 +477,46 @@ void GreyLinesVector(const LineRun& run) {
 }
 
 template <Source S, auto Vector>
-void BgrRowVector(const uint8_t* line, int first, int count, uint8_t* out) {
+void BgrRowVector(const SourceLine& line, int first, int count, uint8_t* out) {
   int done = 0;
   // The vector code starts on the first pixel of a pair.
   if (first & 1 && count > 0) {
     BgrAt<S>(line, first, out);
     done = 1;
   }
-  done += Vector(line + 2 * (first + done), count - done, out + 3 * done);
+  done += Vector(line.Pixels + 2 * (first + done), count - done, out + 3 * done);
+  BgrRow<S>(line, first + done, count - done, out + 3 * done);
+}
+
+// The 4:2:0 formats through the same vector arithmetic as YUYV, of 512 bits where `kWide`.
+template <Source S, bool kWide>
+void PlanarBgrRowVector(const SourceLine& line, int first, int count, uint8_t* out) {
+  int done = 0;
+  if (first & 1 && count > 0) {
+    BgrAt<S>(line, first, out);
+    done = 1;
+  }
+  const int x = first + done;
+  const uint8_t* luma = line.Pixels + x;
+  uint8_t* to = out + 3 * done;
+  const auto convert = [&](const auto& narrow, const auto& wide) {
+    if constexpr (kWide)
+      done += BgrRowAvx512(wide, count - done, to);
+    else
+      done += BgrRowAvx2(narrow, count - done, to);
+  };
+  if constexpr (S == Source::Pairs) {
+    // NV12 holds U first in each pair, NV21 V.
+    if (line.ChromaU < line.ChromaV)
+      convert(PairsLoad<false>{luma, line.ChromaU + x},
+              PairsLoad512<false>{luma, line.ChromaU + x});
+    else
+      convert(PairsLoad<true>{luma, line.ChromaV + x}, PairsLoad512<true>{luma, line.ChromaV + x});
+  } else {
+    const uint8_t* u = line.ChromaU + x / 2;
+    const uint8_t* v = line.ChromaV + x / 2;
+    convert(PlanesLoad{luma, u, v}, PlanesLoad512{luma, u, v});
+  }
   BgrRow<S>(line, first + done, count - done, out + 3 * done);
 }
 
@@ -368,9 +540,13 @@ Converter BgrConverter(int sourceBytes) {
   if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
     constexpr bool kUyvy = S == Source::Uyvy;
     if (HasAvx512())
-      return {EachLine<BgrRowVector<S, BgrRowAvx512<kUyvy>>>, BgrColumns<S>, sourceBytes};
+      return {EachLine<BgrRowVector<S, PackedBgrAvx512<kUyvy>>>, BgrColumns<S>, sourceBytes};
     if (HasAvx2())
-      return {EachLine<BgrRowVector<S, BgrRowAvx2<kUyvy>>>, BgrColumns<S>, sourceBytes};
+      return {EachLine<BgrRowVector<S, PackedBgrAvx2<kUyvy>>>, BgrColumns<S>, sourceBytes};
+  }
+  if constexpr (S == Source::Pairs || S == Source::Planes) {
+    if (HasAvx512()) return {EachLine<PlanarBgrRowVector<S, true>>, BgrColumns<S>, sourceBytes};
+    if (HasAvx2()) return {EachLine<PlanarBgrRowVector<S, false>>, BgrColumns<S>, sourceBytes};
   }
 #endif
   return {EachLine<BgrRow<S>>, BgrColumns<S>, sourceBytes};
@@ -387,6 +563,16 @@ std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
         return GreyConverter<Source::Yuyv>(2);
       case V4L2_PIX_FMT_UYVY:
         return GreyConverter<Source::Uyvy>(2);
+      case V4L2_PIX_FMT_NV12:
+      case V4L2_PIX_FMT_NV21:
+      case V4L2_PIX_FMT_YUV420:
+      case V4L2_PIX_FMT_YVU420:
+      case V4L2_PIX_FMT_NV12M:
+      case V4L2_PIX_FMT_NV21M:
+      case V4L2_PIX_FMT_YUV420M:
+      case V4L2_PIX_FMT_YVU420M:
+        // The luma plane is a grey picture.
+        return GreyConverter<Source::Grey>(1);
       default:
         return std::nullopt;
     }
@@ -403,21 +589,36 @@ std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
       return BgrConverter<Source::Yuyv>(2);
     case V4L2_PIX_FMT_UYVY:
       return BgrConverter<Source::Uyvy>(2);
+    case V4L2_PIX_FMT_NV12:
+    case V4L2_PIX_FMT_NV21:
+    case V4L2_PIX_FMT_NV12M:
+    case V4L2_PIX_FMT_NV21M:
+      return BgrConverter<Source::Pairs>(1);
+    case V4L2_PIX_FMT_YUV420:
+    case V4L2_PIX_FMT_YVU420:
+    case V4L2_PIX_FMT_YUV420M:
+    case V4L2_PIX_FMT_YVU420M:
+      return BgrConverter<Source::Planes>(1);
     default:
       return std::nullopt;
   }
 }
 
-const std::array<uint32_t, 3>& GreySources() {
-  static constexpr std::array<uint32_t, 3> kSources{V4L2_PIX_FMT_GREY, V4L2_PIX_FMT_YUYV,
-                                                    V4L2_PIX_FMT_UYVY};
+const std::array<uint32_t, 11>& GreySources() {
+  // The luma planes of the 4:2:0 formats are read straight; YUYV's luma is picked out.
+  static constexpr std::array<uint32_t, 11> kSources{
+      V4L2_PIX_FMT_GREY,    V4L2_PIX_FMT_NV12,  V4L2_PIX_FMT_NV21,  V4L2_PIX_FMT_YUV420,
+      V4L2_PIX_FMT_YVU420,  V4L2_PIX_FMT_NV12M, V4L2_PIX_FMT_NV21M, V4L2_PIX_FMT_YUV420M,
+      V4L2_PIX_FMT_YVU420M, V4L2_PIX_FMT_YUYV,  V4L2_PIX_FMT_UYVY};
   return kSources;
 }
 
-const std::array<uint32_t, 6>& ColourSources() {
-  static constexpr std::array<uint32_t, 6> kSources{V4L2_PIX_FMT_BGR24,  V4L2_PIX_FMT_RGB24,
-                                                    V4L2_PIX_FMT_XBGR32, V4L2_PIX_FMT_BGR32,
-                                                    V4L2_PIX_FMT_YUYV,   V4L2_PIX_FMT_UYVY};
+const std::array<uint32_t, 14>& ColourSources() {
+  static constexpr std::array<uint32_t, 14> kSources{
+      V4L2_PIX_FMT_BGR24,   V4L2_PIX_FMT_RGB24,  V4L2_PIX_FMT_XBGR32, V4L2_PIX_FMT_BGR32,
+      V4L2_PIX_FMT_YUYV,    V4L2_PIX_FMT_UYVY,   V4L2_PIX_FMT_NV12,   V4L2_PIX_FMT_NV21,
+      V4L2_PIX_FMT_YUV420,  V4L2_PIX_FMT_YVU420, V4L2_PIX_FMT_NV12M,  V4L2_PIX_FMT_NV21M,
+      V4L2_PIX_FMT_YUV420M, V4L2_PIX_FMT_YVU420M};
   return kSources;
 }
 

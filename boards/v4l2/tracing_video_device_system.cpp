@@ -3,6 +3,7 @@
 #include <linux/videodev2.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iomanip>
@@ -27,6 +28,14 @@ std::string Text(const uint8_t* bytes, size_t size) {
 }
 
 void DescribeFormat(std::ostream& out, const v4l2_format& f) {
+  if (f.type == V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE) {
+    const v4l2_pix_format_mplane& m = f.fmt.pix_mp;
+    out << " type=" << f.type << " " << m.width << "x" << m.height << " " << FourCc(m.pixelformat)
+        << " field=" << m.field << " num_planes=" << static_cast<int>(m.num_planes);
+    for (int i = 0; i < std::min<int>(m.num_planes, VIDEO_MAX_PLANES); ++i)
+      out << " plane" << i << "=" << m.plane_fmt[i].bytesperline << "/" << m.plane_fmt[i].sizeimage;
+    return;
+  }
   const v4l2_pix_format& p = f.fmt.pix;
   out << " type=" << f.type << " " << p.width << "x" << p.height << " " << FourCc(p.pixelformat)
       << " field=" << p.field << " bytesperline=" << p.bytesperline << " sizeimage=" << p.sizeimage;
@@ -36,8 +45,17 @@ void DescribeBuffer(std::ostream& out, const v4l2_buffer& b) {
   out << " index=" << b.index << " flags=0x" << std::hex << b.flags << std::dec
       << " field=" << b.field << " sequence=" << b.sequence << " bytesused=" << b.bytesused
       << " timestamp=" << b.timestamp.tv_sec << "." << std::setw(6) << std::setfill('0')
-      << b.timestamp.tv_usec << std::setfill(' ') << " length=" << b.length
-      << " offset=" << b.m.offset;
+      << b.timestamp.tv_usec << std::setfill(' ') << " length=" << b.length;
+  if (b.type != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE) {
+    out << " offset=" << b.m.offset;
+    return;
+  }
+  // The planes the driver answered, as many as `length` says: none where it answered
+  // nothing (a dequeue that found no frame).
+  const uint32_t planes = std::min<uint32_t>(b.length, VIDEO_MAX_PLANES);
+  for (uint32_t i = 0; b.m.planes && i < planes && b.m.planes[i].length != 0; ++i)
+    out << " plane" << i << "=" << b.m.planes[i].bytesused << "@" << b.m.planes[i].data_offset
+        << "/" << b.m.planes[i].length << "+" << b.m.planes[i].m.mem_offset;
 }
 
 // The request's name and the fields of its argument that matter to the library.

@@ -492,7 +492,8 @@ int16_t V4l2Board::TakeFrames(bool deliver) {
 
 void V4l2Board::Deliver(const CaptureDevice::Frame& frame) {
   if (format_.PixelFormat != V4L2_PIX_FMT_MJPEG) {
-    converter_.Convert(frame.Data, frame.Bytes, buffers_.Current(), buffers_.Size());
+    converter_.Convert(std::span(frame.Planes.data(), static_cast<size_t>(frame.PlaneCount)),
+                       buffers_.Current(), buffers_.Size());
     delivered_ = true;
     return;
   }

@@ -33,10 +33,14 @@ std::optional<uint32_t> V4l2Config::ParseFormat(std::string_view text) {
     uint32_t Format;
   };
   static constexpr Name kNames[]{
-      {"GREY", "GREY", V4L2_PIX_FMT_GREY},     {"YUYV", "YUYV", V4L2_PIX_FMT_YUYV},
-      {"UYVY", "UYVY", V4L2_PIX_FMT_UYVY},     {"BGR3", "BGR24", V4L2_PIX_FMT_BGR24},
-      {"RGB3", "RGB24", V4L2_PIX_FMT_RGB24},   {"BGR4", "BGR32", V4L2_PIX_FMT_BGR32},
-      {"XR24", "XBGR32", V4L2_PIX_FMT_XBGR32}, {"MJPG", "MJPEG", V4L2_PIX_FMT_MJPEG}};
+      {"GREY", "GREY", V4L2_PIX_FMT_GREY},       {"YUYV", "YUYV", V4L2_PIX_FMT_YUYV},
+      {"UYVY", "UYVY", V4L2_PIX_FMT_UYVY},       {"BGR3", "BGR24", V4L2_PIX_FMT_BGR24},
+      {"RGB3", "RGB24", V4L2_PIX_FMT_RGB24},     {"BGR4", "BGR32", V4L2_PIX_FMT_BGR32},
+      {"XR24", "XBGR32", V4L2_PIX_FMT_XBGR32},   {"MJPG", "MJPEG", V4L2_PIX_FMT_MJPEG},
+      {"NV12", "NV12", V4L2_PIX_FMT_NV12},       {"NV21", "NV21", V4L2_PIX_FMT_NV21},
+      {"YU12", "YUV420", V4L2_PIX_FMT_YUV420},   {"YV12", "YVU420", V4L2_PIX_FMT_YVU420},
+      {"NM12", "NV12M", V4L2_PIX_FMT_NV12M},     {"NM21", "NV21M", V4L2_PIX_FMT_NV21M},
+      {"YM12", "YUV420M", V4L2_PIX_FMT_YUV420M}, {"YM21", "YVU420M", V4L2_PIX_FMT_YVU420M}};
   text = Trimmed(text);
   for (const Name& name : kNames)
     if (text == name.Code || text == name.Common) return name.Format;

@@ -24,8 +24,9 @@ struct V4l2Config {
   // separated by commas (by-path names hold colons).
   static std::optional<std::vector<std::string>> ParseDevices(std::string_view text);
   static std::optional<int> ParseMillis(std::string_view text);
-  // A format the library converts, by its four-character code ("MJPG", "YUYV") or its
-  // common name ("MJPEG", "BGR24"); nothing for any other text.
+  // A format the library converts, by its four-character code ("MJPG", "YUYV", "NM12") or
+  // its common name ("MJPEG", "BGR24", "NV12M"); nothing for any other text. "NV12" is the
+  // one-buffer NV12 also on a multi-planar device, NV12M the one with planes apart.
   static std::optional<uint32_t> ParseFormat(std::string_view text);
   // "1" or "0".
   static std::optional<bool> ParseSwitch(std::string_view text);

@@ -1,5 +1,5 @@
-// What turning one 720 x 576 YUYV frame into a picture costs, next to a memcpy of the
-// picture's bytes in the same run. Both read from the device's buffers in turn, as
+// What turning one 720 x 576 YUYV or NV12 frame into a picture costs, next to a memcpy of
+// the picture's bytes in the same run. Both read from the device's buffers in turn, as
 // streaming with four buffers does. Prints each conversion's cost as a multiple of its
 // memcpy. Decoding a 1280 x 720 MJPEG frame into a picture, next to TurboJPEG decoding the
 // same frame into a buffer of its own at the same scale: a picture of the frame's size
@@ -49,16 +49,13 @@ void MemcpyOfThePicture(benchmark::State& state, int bytesPerPixel) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Both fields of a PAL frame, interlaced, into a picture of `pixelFormat`.
-void YuyvFrameInto(benchmark::State& state, int16_t pixelFormat) {
+// Both fields of a PAL frame of `format`, interlaced, into a picture of `pixelFormat`.
+void FrameInto(benchmark::State& state, const CaptureFormat& format, int16_t pixelFormat) {
   const int bytesPerPixel = pixelFormat == morvane::kRgb24 ? 3 : 1;
   const auto geometry =
       ImageGeometry::FromDriverValues({0, 0, kWidth, kHeight / 2, kWidth, kHeight / 2, pixelFormat,
                                        0, 0, kWidth, kHeight / 2, kWidth, kHeight / 2, pixelFormat},
                                       1);
-  const CaptureFormat format{
-      V4L2_PIX_FMT_YUYV,    kWidth, kHeight, 2 * kWidth, size_t{kWidth} * kHeight * 2,
-      V4L2_FIELD_INTERLACED};
   FrameConverter converter;
   if (!geometry || !converter.Configure(format, *geometry)) {
     state.SkipWithError("no conversion");
@@ -75,6 +72,21 @@ void YuyvFrameInto(benchmark::State& state, int16_t pixelFormat) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void YuyvFrameInto(benchmark::State& state, int16_t pixelFormat) {
+  FrameInto(state,
+            {V4L2_PIX_FMT_YUYV, kWidth, kHeight, 2 * kWidth, size_t{kWidth} * kHeight * 2,
+             V4L2_FIELD_INTERLACED},
+            pixelFormat);
+}
+
+// NV12 in one buffer: the luma plane, then half as many lines of chroma pairs.
+void Nv12FrameInto(benchmark::State& state, int16_t pixelFormat) {
+  FrameInto(state,
+            {V4L2_PIX_FMT_NV12, kWidth, kHeight, kWidth, size_t{kWidth} * kHeight * 3 / 2,
+             V4L2_FIELD_INTERLACED},
+            pixelFormat);
 }
 
 // Only reading the YUYV frame, a byte of each cache line: the floor under any conversion
@@ -162,6 +174,10 @@ BENCHMARK_CAPTURE(MemcpyOfThePicture, Colour, 3);
 BENCHMARK_CAPTURE(YuyvFrameInto, Colour, morvane::kRgb24);
 BENCHMARK_CAPTURE(MemcpyOfThePicture, Grey, 1);
 BENCHMARK_CAPTURE(YuyvFrameInto, Grey, morvane::kGrey8);
+BENCHMARK_CAPTURE(MemcpyOfThePicture, ColourBesideNv12, 3);
+BENCHMARK_CAPTURE(Nv12FrameInto, Colour, morvane::kRgb24);
+BENCHMARK_CAPTURE(MemcpyOfThePicture, GreyBesideNv12, 1);
+BENCHMARK_CAPTURE(Nv12FrameInto, Grey, morvane::kGrey8);
 BENCHMARK(ReadingTheFrame);
 BENCHMARK_CAPTURE(TurboJpegDecode, HalfColour, morvane::kRgb24, 640, 360);
 BENCHMARK_CAPTURE(MjpegFrameInto, HalfColour, morvane::kRgb24, 640, 360);
@@ -174,13 +190,21 @@ BENCHMARK_CAPTURE(MjpegFrameInto, PalGrey, morvane::kGrey8, 720, 576);
 
 // Each conversion's CPU time as a multiple of the memcpy of its picture.
 void PrintRatios(const CpuTimeReporter& times) {
-  std::printf("\nConverting a %d x %d YUYV frame as a multiple of memcpy of the picture:\n", kWidth,
+  std::printf("\nConverting a %d x %d frame as a multiple of memcpy of the picture:\n", kWidth,
               kHeight);
-  for (const char* picture : {"Colour", "Grey"}) {
-    const double reference = times.Time(std::string("MemcpyOfThePicture/") + picture);
-    const double conversion = times.Time(std::string("YuyvFrameInto/") + picture);
+  // Each conversion beside the memcpy run just before it.
+  const struct {
+    const char* Conversion;
+    const char* Memcpy;
+  } kPairs[]{{"YuyvFrameInto/Colour", "MemcpyOfThePicture/Colour"},
+             {"YuyvFrameInto/Grey", "MemcpyOfThePicture/Grey"},
+             {"Nv12FrameInto/Colour", "MemcpyOfThePicture/ColourBesideNv12"},
+             {"Nv12FrameInto/Grey", "MemcpyOfThePicture/GreyBesideNv12"}};
+  for (const auto& pair : kPairs) {
+    const double reference = times.Time(pair.Memcpy);
+    const double conversion = times.Time(pair.Conversion);
     if (reference > 0 && conversion > 0)
-      std::printf("  %-8s %.2f x\n", picture, conversion / reference);
+      std::printf("  %-22s %.2f x\n", pair.Conversion, conversion / reference);
   }
   const double grey = times.Time("MemcpyOfThePicture/Grey");
   const double reading = times.Time("ReadingTheFrame");

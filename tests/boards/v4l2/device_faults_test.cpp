@@ -168,20 +168,6 @@ TEST_F(DeviceFaultTest, SetsTheFormatAndInputAgainWhereAnotherProgramChangedThem
   EXPECT_EQ(errors_.str(), "");
 }
 
-TEST_F(DeviceFaultTest, AMultiPlanarOnlyNodeIsRefusedInOnePlainLine) {
-  FakeMachine machine;
-  machine.Nodes = {{std::nullopt, V4L2_CAP_VIDEO_CAPTURE_MPLANE | V4L2_CAP_STREAMING}};
-  V4l2Config config;
-  config.Devices = {"/dev/video0"};
-  Load(machine, config);
-  EXPECT_EQ(boards_->Initialize(1), kFailed);
-  EXPECT_EQ(boards_->Get_Error(), kInitialisationFailed);
-  EXPECT_EQ(TakeErrorLines(),
-            std::vector<std::string>{"libmorvane-v4l2: grabber 1 (/dev/video0): captures through "
-                                     "the multi-planar interface only, which the library does not "
-                                     "use"});
-}
-
 TEST_F(DeviceFaultTest, ALongNodeNameIsCutInTheLine) {
   V4l2Config config;
   config.Devices = {"/dev/" + std::string(100'000, 'v')};

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -16,16 +18,54 @@
 
 namespace {
 
-constexpr uint32_t kCapture = V4L2_BUF_TYPE_VIDEO_CAPTURE;
 constexpr int kMaxWidth = 720;
 constexpr uint32_t kMinBuffers = 2;
 constexpr uint32_t kMaxBuffers = 8;
-// Buffer offsets handed out for mmap: the buffer's index in the high bits.
+// Buffer offsets handed out for mmap: the buffer's index in the high bits, the plane's
+// below them.
 constexpr int kOffsetShift = 20;
+constexpr int kPlaneShift = 16;
 // What padding bytes hold: nothing a picture may show.
 constexpr uint8_t kPadding = 0xEE;
 
+// How a 4:2:0 format lies: U and V in pairs or planes, V first, each plane in a buffer
+// plane of its own.
+struct Yuv420 {
+  bool Pairs;
+  bool VFirst;
+  bool Separate;
+};
+
+std::optional<Yuv420> Yuv420Of(uint32_t pixelFormat) {
+  switch (pixelFormat) {
+    case V4L2_PIX_FMT_NV12:
+      return Yuv420{true, false, false};
+    case V4L2_PIX_FMT_NV21:
+      return Yuv420{true, true, false};
+    case V4L2_PIX_FMT_YUV420:
+      return Yuv420{false, false, false};
+    case V4L2_PIX_FMT_YVU420:
+      return Yuv420{false, true, false};
+    case V4L2_PIX_FMT_NV12M:
+      return Yuv420{true, false, true};
+    case V4L2_PIX_FMT_NV21M:
+      return Yuv420{true, true, true};
+    case V4L2_PIX_FMT_YUV420M:
+      return Yuv420{false, false, true};
+    case V4L2_PIX_FMT_YVU420M:
+      return Yuv420{false, true, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The bytes from one chroma line to the next: a luma line's for pairs, half of it for planes.
+uint32_t ChromaBytesPerLine(const Yuv420& yuv, uint32_t bytesPerLine) {
+  return yuv.Pairs ? bytesPerLine : (bytesPerLine + 1) / 2;
+}
+
 int BytesPerPixel(uint32_t pixelFormat) {
+  if (Yuv420Of(pixelFormat)) return 1;
   switch (pixelFormat) {
     case V4L2_PIX_FMT_GREY:
       return 1;
@@ -73,8 +113,9 @@ bool FakeCaptureDevice::HasStandards() const {
 }
 
 int FakeCaptureDevice::Mappings() const {
-  return static_cast<int>(
-      std::count_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.Mapped; }));
+  int mappings = 0;
+  for (const Buffer& buffer : buffers_) mappings += std::popcount(buffer.Mapped);
+  return mappings;
 }
 
 int64_t FakeCaptureDevice::FramePeriod() const {
@@ -137,6 +178,11 @@ v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
   format.bytesperline = static_cast<uint32_t>((pixels + profile_.LinePadding + alignment - 1) /
                                               alignment * alignment);
   format.sizeimage = format.bytesperline * format.height;
+  if (const auto yuv = Yuv420Of(format.pixelformat)) {
+    const uint32_t chroma =
+        ChromaBytesPerLine(*yuv, format.bytesperline) * ((format.height + 1) / 2);
+    format.sizeimage += yuv->Pairs ? chroma : 2 * chroma;
+  }
   if (format.pixelformat == V4L2_PIX_FMT_MJPEG) {
     // Room for the largest image; a compressed frame has no lines.
     format.bytesperline = 0;
@@ -203,9 +249,21 @@ void FakeCaptureDevice::Complete(uint32_t index, uint64_t frame) {
   v4l2_buffer& done = buffer.Done;
   done = {};
   done.index = index;
-  done.type = kCapture;
+  done.type = bufferType_;
   done.memory = V4L2_MEMORY_MMAP;
   done.bytesused = static_cast<uint32_t>(used);
+  if (MultiPlanarType(bufferType_)) {
+    const std::vector<Plane> planes = Planes();
+    done.length = static_cast<uint32_t>(planes.size());
+    for (size_t p = 0; p < planes.size(); ++p) {
+      v4l2_plane& plane = buffer.DonePlanes[p];
+      plane = {};
+      plane.length = planes[p].DataOffset + planes[p].SizeImage;
+      plane.bytesused = p == 0 ? done.bytesused : plane.length;
+      plane.data_offset = planes[p].DataOffset;
+      plane.m.mem_offset = index << kOffsetShift | static_cast<uint32_t>(p) << kPlaneShift;
+    }
+  }
   done.field = format_.field;
   done.sequence = faults_.FirstSequence + static_cast<uint32_t>(frame);
   done.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
@@ -214,8 +272,10 @@ void FakeCaptureDevice::Complete(uint32_t index, uint64_t frame) {
   const int64_t stamp = end + faults_.StampOffsetMicros;
   done.timestamp.tv_sec = stamp / 1'000'000;
   done.timestamp.tv_usec = stamp % 1'000'000;
-  done.length = static_cast<uint32_t>(buffer.Memory.size());
-  done.m.offset = index << kOffsetShift;
+  if (!MultiPlanarType(bufferType_)) {
+    done.length = static_cast<uint32_t>(buffer.Memory.size());
+    done.m.offset = index << kOffsetShift;
+  }
   done_.push_back(index);
 }
 
@@ -244,6 +304,11 @@ size_t FakeCaptureDevice::Fill(Buffer& buffer, int input, uint64_t frame) const 
   const int width = static_cast<int>(f.width);
   const bool bars = ShowsBars();
   std::fill(buffer.Memory.begin(), buffer.Memory.end(), kPadding);
+  if (Yuv420Of(f.pixelformat)) {
+    FillPlanar(buffer, input, bars);
+    const std::vector<Plane> planes = Planes();
+    return planes.size() > 1 ? planes[0].SizeImage : f.sizeimage;
+  }
   for (int row = 0; row < static_cast<int>(f.height); ++row) {
     uint8_t* line = buffer.Memory.data() + static_cast<size_t>(row) * f.bytesperline;
     const int field = SingleField(f.field) ? (f.field == V4L2_FIELD_BOTTOM) : row & 1;
@@ -285,6 +350,73 @@ size_t FakeCaptureDevice::Fill(Buffer& buffer, int input, uint64_t frame) const 
   return f.sizeimage;
 }
 
+void FakeCaptureDevice::FillPlanar(Buffer& buffer, int input, bool bars) const {
+  const v4l2_pix_format& f = format_;
+  const Yuv420 yuv = *Yuv420Of(f.pixelformat);
+  const std::vector<Plane> planes = Planes();
+  const auto width = static_cast<int>(f.width);
+  const auto height = static_cast<int>(f.height);
+  // Where each plane's data starts: in a plane of its own, or after the one before.
+  uint8_t* luma = buffer.Memory.data() + buffer.Starts[0] + planes[0].DataOffset;
+  const uint32_t chromaPitch =
+      planes.size() > 1 ? planes[1].BytesPerLine : ChromaBytesPerLine(yuv, f.bytesperline);
+  const size_t chromaPlane = size_t{chromaPitch} * static_cast<size_t>((height + 1) / 2);
+  uint8_t* first = planes.size() > 1
+                       ? buffer.Memory.data() + buffer.Starts[1] + planes[1].DataOffset
+                       : luma + size_t{f.bytesperline} * f.height;
+  uint8_t* second = planes.size() > 2
+                        ? buffer.Memory.data() + buffer.Starts[2] + planes[2].DataOffset
+                        : first + chromaPlane;
+  // The field and field line of frame line `row`.
+  const auto origin = [&](int row) {
+    return SingleField(f.field) ? std::pair{f.field == V4L2_FIELD_BOTTOM ? 1 : 0, row}
+                                : std::pair{row & 1, row >> 1};
+  };
+  for (int row = 0; row < height; ++row) {
+    const auto [field, fieldLine] = origin(row);
+    for (int x = 0; x < width; ++x)
+      luma[size_t{static_cast<size_t>(row)} * f.bytesperline + static_cast<size_t>(x)] =
+          bars ? frame_pattern::BarYuv(x, width)[0]
+               : frame_pattern::Luma(input, field, fieldLine, x);
+  }
+  // Chroma line k is the colour of frame line 2k.
+  for (int k = 0; k < (height + 1) / 2; ++k) {
+    const auto [field, fieldLine] = origin(2 * k);
+    for (int pair = 0; pair < (width + 1) / 2; ++pair) {
+      const int x = 2 * pair;
+      const uint8_t u = bars ? frame_pattern::BarYuv(x, width)[1]
+                             : frame_pattern::ChromaU(input, field, fieldLine, x);
+      const uint8_t v = bars ? frame_pattern::BarYuv(x, width)[2]
+                             : frame_pattern::ChromaV(input, field, fieldLine, x);
+      const size_t line = size_t{static_cast<size_t>(k)} * chromaPitch;
+      if (yuv.Pairs) {
+        first[line + 2 * static_cast<size_t>(pair)] = yuv.VFirst ? v : u;
+        first[line + 2 * static_cast<size_t>(pair) + 1] = yuv.VFirst ? u : v;
+      } else {
+        first[line + static_cast<size_t>(pair)] = yuv.VFirst ? v : u;
+        second[line + static_cast<size_t>(pair)] = yuv.VFirst ? u : v;
+      }
+    }
+  }
+}
+
+std::vector<FakeCaptureDevice::Plane> FakeCaptureDevice::Planes() const {
+  const auto yuv = Yuv420Of(format_.pixelformat);
+  if (!yuv || !yuv->Separate) return {{format_.bytesperline, format_.sizeimage, 0}};
+  const uint32_t chromaPitch = ChromaBytesPerLine(*yuv, format_.bytesperline);
+  const Plane chroma{chromaPitch, chromaPitch * ((format_.height + 1) / 2),
+                     profile_.ChromaDataOffset};
+  std::vector<Plane> planes{{format_.bytesperline, format_.bytesperline * format_.height, 0},
+                            chroma};
+  if (!yuv->Pairs) planes.push_back(chroma);
+  return planes;
+}
+
+bool FakeCaptureDevice::TypeOk(uint32_t type) const {
+  return (type == V4L2_BUF_TYPE_VIDEO_CAPTURE && profile_.SinglePlanar) ||
+         (MultiPlanarType(type) && profile_.MultiPlanar);
+}
+
 int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
   if (faults_.Vanished) return Fail(ENODEV);
   // Frames that began before this call took the buffers queued before it.
@@ -309,7 +441,7 @@ int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
       return QueryStandard(*static_cast<v4l2_std_id*>(argument));
     case VIDIOC_ENUM_FMT: {
       auto& description = *static_cast<v4l2_fmtdesc*>(argument);
-      if (description.type != kCapture || description.index >= profile_.PixelFormats.size())
+      if (!TypeOk(description.type) || description.index >= profile_.PixelFormats.size())
         return Fail(EINVAL);
       description.pixelformat = profile_.PixelFormats[description.index];
       return 0;
@@ -320,7 +452,11 @@ int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
       return EnumerateFrameIntervals(*static_cast<v4l2_frmivalenum*>(argument));
     case VIDIOC_G_FMT: {
       auto& format = *static_cast<v4l2_format*>(argument);
-      if (format.type != kCapture) return Fail(EINVAL);
+      if (!TypeOk(format.type)) return Fail(EINVAL);
+      if (MultiPlanarType(format.type)) {
+        AnswerMultiPlanar(format);
+        return 0;
+      }
       format.fmt.pix = format_;
       return 0;
     }
@@ -328,7 +464,7 @@ int FakeCaptureDevice::Ioctl(unsigned long request, void* argument) {
       return SetFormat(*static_cast<v4l2_format*>(argument));
     case VIDIOC_G_PARM: {
       auto& parameters = *static_cast<v4l2_streamparm*>(argument);
-      if (parameters.type != kCapture) return Fail(EINVAL);
+      if (!TypeOk(parameters.type)) return Fail(EINVAL);
       parameters.parm.capture.timeperframe = {static_cast<uint32_t>(FramePeriod()), 1'000'000};
       return 0;
     }
@@ -367,7 +503,9 @@ int FakeCaptureDevice::QueryCapability(v4l2_capability& capability) const {
   CopyName("fake", capability.driver, sizeof capability.driver);
   CopyName(profile_.Card, capability.card, sizeof capability.card);
   CopyName("platform:fake", capability.bus_info, sizeof capability.bus_info);
-  capability.device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_READWRITE;
+  capability.device_caps = V4L2_CAP_STREAMING;
+  if (profile_.SinglePlanar) capability.device_caps |= V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_READWRITE;
+  if (profile_.MultiPlanar) capability.device_caps |= V4L2_CAP_VIDEO_CAPTURE_MPLANE;
   capability.capabilities = capability.device_caps | V4L2_CAP_DEVICE_CAPS;
   return 0;
 }
@@ -458,16 +596,42 @@ int FakeCaptureDevice::EnumerateFrameIntervals(v4l2_frmivalenum& interval) const
 }
 
 int FakeCaptureDevice::SetFormat(v4l2_format& format) {
-  if (format.type != kCapture) return Fail(EINVAL);
+  if (!TypeOk(format.type)) return Fail(EINVAL);
   if (!buffers_.empty()) return Fail(EBUSY);
+  if (MultiPlanarType(format.type)) {
+    v4l2_pix_format wanted{};
+    wanted.width = format.fmt.pix_mp.width;
+    wanted.height = format.fmt.pix_mp.height;
+    wanted.pixelformat = format.fmt.pix_mp.pixelformat;
+    wanted.field = format.fmt.pix_mp.field;
+    format_ = Fit(wanted);
+    AnswerMultiPlanar(format);
+    return 0;
+  }
   format_ = Fit(format.fmt.pix);
   format.fmt.pix = format_;
   return 0;
 }
 
+void FakeCaptureDevice::AnswerMultiPlanar(v4l2_format& format) const {
+  v4l2_pix_format_mplane& pix = format.fmt.pix_mp;
+  pix = {};
+  pix.width = format_.width;
+  pix.height = format_.height;
+  pix.pixelformat = format_.pixelformat;
+  pix.field = format_.field;
+  pix.colorspace = format_.colorspace;
+  const std::vector<Plane> planes = Planes();
+  pix.num_planes = static_cast<uint8_t>(planes.size());
+  for (size_t p = 0; p < planes.size(); ++p) {
+    pix.plane_fmt[p].bytesperline = planes[p].BytesPerLine;
+    pix.plane_fmt[p].sizeimage = planes[p].SizeImage;
+  }
+}
+
 int FakeCaptureDevice::RequestBuffers(v4l2_requestbuffers& request) {
   if (faults_.RequestBuffersError) return Fail(faults_.RequestBuffersError);
-  if (request.type != kCapture || request.memory != V4L2_MEMORY_MMAP) return Fail(EINVAL);
+  if (!TypeOk(request.type) || request.memory != V4L2_MEMORY_MMAP) return Fail(EINVAL);
   // Buffers still mapped are in use: they cannot be released.
   if (!buffers_.empty() && (streaming_ || Mappings() > 0)) return Fail(EBUSY);
   buffers_.clear();
@@ -475,18 +639,43 @@ int FakeCaptureDevice::RequestBuffers(v4l2_requestbuffers& request) {
   queued_.clear();
   done_.clear();
   if (request.count == 0) return 0;
+  bufferType_ = request.type;
   request.count = std::clamp(request.count, kMinBuffers, kMaxBuffers);
   buffers_.resize(request.count);
-  for (Buffer& buffer : buffers_) buffer.Memory.assign(format_.sizeimage, 0);
+  // The single-planar interface takes a format's planes in one buffer plane.
+  const std::vector<Plane> planes =
+      MultiPlanarType(bufferType_) ? Planes() : std::vector<Plane>{{0, format_.sizeimage, 0}};
+  for (Buffer& buffer : buffers_) {
+    size_t size = 0;
+    buffer.Starts.clear();
+    for (const Plane& plane : planes) {
+      buffer.Starts.push_back(size);
+      size += plane.DataOffset + plane.SizeImage;
+    }
+    buffer.Memory.assign(size, 0);
+  }
   return 0;
 }
 
 int FakeCaptureDevice::QueryBuffer(v4l2_buffer& buffer) const {
-  if (buffer.type != kCapture || buffer.index >= buffers_.size()) return Fail(EINVAL);
+  if (!TypeOk(buffer.type) || buffer.type != bufferType_ || buffer.index >= buffers_.size())
+    return Fail(EINVAL);
   const Buffer& ours = buffers_[buffer.index];
-  buffer.length = static_cast<uint32_t>(ours.Memory.size());
-  buffer.m.offset = buffer.index << kOffsetShift;
   buffer.flags = ours.Mapped ? V4L2_BUF_FLAG_MAPPED : 0;
+  if (!MultiPlanarType(buffer.type)) {
+    buffer.length = static_cast<uint32_t>(ours.Memory.size());
+    buffer.m.offset = buffer.index << kOffsetShift;
+    return 0;
+  }
+  const size_t planes = ours.Starts.size();
+  if (!buffer.m.planes || buffer.length < planes) return Fail(EINVAL);
+  for (size_t p = 0; p < planes; ++p) {
+    const size_t end = p + 1 < planes ? ours.Starts[p + 1] : ours.Memory.size();
+    buffer.m.planes[p].length = static_cast<uint32_t>(end - ours.Starts[p]);
+    buffer.m.planes[p].m.mem_offset = buffer.index << kOffsetShift | static_cast<uint32_t>(p)
+                                                                         << kPlaneShift;
+  }
+  buffer.length = static_cast<uint32_t>(planes);
   return 0;
 }
 
@@ -496,28 +685,39 @@ void* FakeCaptureDevice::Map(size_t length, off_t offset) {
     return MAP_FAILED;
   }
   const auto index = static_cast<size_t>(offset >> kOffsetShift);
-  if (faults_.MapError || index >= buffers_.size() || length > buffers_[index].Memory.size()) {
+  const auto plane = static_cast<size_t>(offset >> kPlaneShift & 0xF);
+  const auto fits = [&] {
+    if (index >= buffers_.size() || plane >= buffers_[index].Starts.size()) return false;
+    const Buffer& buffer = buffers_[index];
+    const size_t end =
+        plane + 1 < buffer.Starts.size() ? buffer.Starts[plane + 1] : buffer.Memory.size();
+    return length <= end - buffer.Starts[plane];
+  };
+  if (faults_.MapError || !fits()) {
     errno = faults_.MapError ? faults_.MapError : EINVAL;
     return MAP_FAILED;
   }
-  buffers_[index].Mapped = true;
-  return buffers_[index].Memory.data();
+  buffers_[index].Mapped |= 1u << plane;
+  return buffers_[index].Memory.data() + buffers_[index].Starts[plane];
 }
 
 bool FakeCaptureDevice::Unmap(void* address) {
   for (Buffer& buffer : buffers_)
-    if (buffer.Mapped && buffer.Memory.data() == address) {
-      buffer.Mapped = false;
-      return true;
-    }
+    for (size_t p = 0; p < buffer.Starts.size(); ++p)
+      if (buffer.Mapped & 1u << p && buffer.Memory.data() + buffer.Starts[p] == address) {
+        buffer.Mapped &= ~(1u << p);
+        return true;
+      }
   return false;
 }
 
 int FakeCaptureDevice::QueueBuffer(const v4l2_buffer& buffer) {
   if (faults_.Fatal) return Fail(EIO);
-  if (buffer.type != kCapture || buffer.index >= buffers_.size()) return Fail(EINVAL);
+  if (buffer.type != bufferType_ || buffer.index >= buffers_.size()) return Fail(EINVAL);
   Buffer& ours = buffers_[buffer.index];
   if (ours.WithDevice) return Fail(EINVAL);
+  if (MultiPlanarType(buffer.type) && (!buffer.m.planes || buffer.length < ours.Starts.size()))
+    return Fail(EINVAL);
   if (faults_.QueueErrors > 0) {
     --faults_.QueueErrors;
     return Fail(EINVAL);
@@ -528,13 +728,21 @@ int FakeCaptureDevice::QueueBuffer(const v4l2_buffer& buffer) {
 }
 
 int FakeCaptureDevice::DequeueBuffer(v4l2_buffer& buffer) {
-  if (buffer.type != kCapture) return Fail(EINVAL);
+  if (buffer.type != bufferType_) return Fail(EINVAL);
   if (faults_.Fatal) return Fail(EIO);
   if (done_.empty()) return Fail(streaming_ ? EAGAIN : EINVAL);
+  const bool multiPlanar = MultiPlanarType(buffer.type);
+  v4l2_plane* planes = buffer.m.planes;
+  if (multiPlanar && (!planes || buffer.length < buffers_[done_.front()].Starts.size()))
+    return Fail(EINVAL);
   Buffer& ours = buffers_[done_.front()];
   done_.pop_front();
   ours.WithDevice = false;
   buffer = ours.Done;
+  if (multiPlanar) {
+    buffer.m.planes = planes;
+    std::copy(ours.DonePlanes.begin(), ours.DonePlanes.begin() + ours.Done.length, planes);
+  }
   return 0;
 }
 

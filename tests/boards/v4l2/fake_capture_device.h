@@ -3,6 +3,7 @@
 #include <linux/videodev2.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,7 +22,9 @@
 // frames begin on a fixed grid from the start of streaming, are written into the buffer at
 // the head of the queue when they begin (a frame that begins with none queued is lost),
 // are stamped with the clock when they end, and hold the frame pattern of the input that
-// was current when they began. Faults can be injected.
+// was current when they began. Faults can be injected. A device of the multi-planar
+// interface answers its buffer type, with the planes of the formats that have them (NV12M
+// ...) apart in each buffer.
 class FakeCaptureDevice {
  public:
   struct Faults {
@@ -60,19 +63,40 @@ class FakeCaptureDevice {
 
   int CurrentInput() const { return input_; }
   const v4l2_pix_format& Format() const { return format_; }
+  // The buffer type of the last VIDIOC_REQBUFS, 0 before any.
+  uint32_t BufferType() const { return bufferType_; }
   int32_t ControlValue(uint32_t id) const { return controls_.at(id); }
   int Mappings() const;
   bool Streaming() const { return streaming_; }
 
  private:
+  // One plane of each buffer: its lines `BytesPerLine` apart, its data `DataOffset` bytes
+  // into the plane and `SizeImage` long.
+  struct Plane {
+    uint32_t BytesPerLine = 0;
+    uint32_t SizeImage = 0;
+    uint32_t DataOffset = 0;
+  };
   struct Buffer {
+    // All planes, one after the other, each starting at its `Starts` entry.
     std::vector<uint8_t> Memory;
-    bool Mapped = false;
+    std::vector<size_t> Starts;
+    // A bit for each plane mapped.
+    uint32_t Mapped = 0;
     bool WithDevice = false;
     v4l2_buffer Done{};
+    std::array<v4l2_plane, VIDEO_MAX_PLANES> DonePlanes{};
   };
 
   int Fail(int error) const;
+  // The buffer type of the interface the device captures through; either, where it has both.
+  bool TypeOk(uint32_t type) const;
+  bool MultiPlanarType(uint32_t type) const { return type == V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE; }
+  // The buffer planes of the format now set.
+  std::vector<Plane> Planes() const;
+  void FillPlanar(Buffer& buffer, int input, bool bars) const;
+  // The format now set, as the multi-planar interface answers it.
+  void AnswerMultiPlanar(v4l2_format& format) const;
   // The microseconds from one frame's start to the next.
   int64_t FramePeriod() const;
   bool HasStandards() const;
@@ -118,6 +142,7 @@ class FakeCaptureDevice {
   v4l2_std_id standard_ = V4L2_STD_PAL;
   v4l2_pix_format format_{};
   std::map<uint32_t, int32_t> controls_;
+  uint32_t bufferType_ = 0;
   std::vector<Buffer> buffers_;
   std::deque<uint32_t> queued_;
   std::deque<uint32_t> done_;

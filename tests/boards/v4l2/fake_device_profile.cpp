@@ -115,6 +115,23 @@ FakeDeviceProfile FakeDeviceProfile::StepwiseWebcam() {
   return p;
 }
 
+FakeDeviceProfile FakeDeviceProfile::Nv12MultiPlanar() {
+  FakeDeviceProfile p;
+  p.Card = "Fake NV12 grabber";
+  p.Inputs = {{"Composite", true, 0, V4L2_STD_PAL}, {"S-Video", true, kNoSignal, 0}};
+  p.PixelFormats = {V4L2_PIX_FMT_NV12M};
+  p.SinglePlanar = false;
+  p.MultiPlanar = true;
+  p.ChromaDataOffset = 4'096;
+  p.LinePadding = 24;
+  p.LineAlignment = 32;
+  p.Controls = {
+      {V4L2_CID_BRIGHTNESS, "Brightness", V4L2_CTRL_TYPE_INTEGER, 0, 255, 1, 128, {}},
+      {V4L2_CID_CONTRAST, "Contrast", V4L2_CTRL_TYPE_INTEGER, 0, 255, 1, 128, {}},
+  };
+  return p;
+}
+
 std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
   FakeMachine machine;
   if (name == "analog4") {
@@ -132,6 +149,8 @@ std::optional<FakeMachine> FakeMachine::Named(const std::string& name) {
     machine.Nodes = {{FakeDeviceProfile::HdGrabber(), 0}};
   } else if (name == "stepwise-webcam") {
     machine.Nodes = {{FakeDeviceProfile::StepwiseWebcam(), 0}};
+  } else if (name == "nv12-mplane") {
+    machine.Nodes = {{FakeDeviceProfile::Nv12MultiPlanar(), 0}};
   } else {
     return std::nullopt;
   }

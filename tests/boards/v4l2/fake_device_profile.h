@@ -55,6 +55,12 @@ struct FakeDeviceProfile {
   // bytesperline: the pixels' bytes plus `linePadding`, rounded up to `lineAlignment`.
   int LinePadding = 0;
   int LineAlignment = 1;
+  // The interfaces the device captures through: single-planar, multi-planar or both.
+  bool SinglePlanar = true;
+  bool MultiPlanar = false;
+  // Bytes before the data of each plane after the first, in the multi-planar forms'
+  // buffers (VIDIOC_DQBUF's data_offset).
+  uint32_t ChromaDataOffset = 0;
   // Switches inputs while buffers exist, as PCI cards do; USB grabbers refuse with EBUSY.
   bool SwitchesWithBuffers = true;
   std::vector<Control> Controls;
@@ -76,6 +82,10 @@ struct FakeDeviceProfile {
   // A webcam that scales: MJPEG at 30 frames a second and YUYV at 10, of any size from
   // 160 x 120 to 1280 x 720, widths by 16 and heights by 8.
   static FakeDeviceProfile StepwiseWebcam();
+  // A grabber offering only NV12 through the multi-planar interface, as NV12M: luma and
+  // chroma in planes of their own, lines padded, the chroma's data past the start of its
+  // plane. Interlaced, scaling, with single fields.
+  static FakeDeviceProfile Nv12MultiPlanar();
 };
 
 // The nodes of a fake machine, /dev/video0 onwards: capture devices, and nodes that are
@@ -92,7 +102,7 @@ struct FakeMachine {
 
   // "analog4": two 4-input analogue cards and a VBI node; "usb": one USB grabber;
   // "webcam": a webcam and its metadata node; "mjpeg-webcam" and "hd": the webcam offering
-  // MJPEG alone and the HD grabber; "stepwise-webcam": the webcam that scales. Nothing for
-  // another name.
+  // MJPEG alone and the HD grabber; "stepwise-webcam": the webcam that scales;
+  // "nv12-mplane": the NV12M grabber. Nothing for another name.
   static std::optional<FakeMachine> Named(const std::string& name);
 };

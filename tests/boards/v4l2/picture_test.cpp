@@ -74,6 +74,18 @@ class ExpectedPicture {
       const uint8_t luma = frame_pattern::Luma(input, field, line, column);
       if (bytesPerPixel_ == 1) {
         *pixel = luma;
+      } else if (Planar()) {
+        // The colour of chroma line L / 2 for frame line L: the device took it from frame
+        // line 2 (L / 2).
+        const bool single = SingleField();
+        const int frameLine = single ? line : 2 * line + field;
+        const int from = frameLine / 2 * 2;
+        const int fromField = single ? field : from & 1;
+        const int fromLine = single ? from : from >> 1;
+        const auto bgr =
+            pixel_rows::Bt601Bgr(luma, frame_pattern::ChromaU(input, fromField, fromLine, column),
+                                 frame_pattern::ChromaV(input, fromField, fromLine, column));
+        std::copy(bgr.begin(), bgr.end(), pixel);
       } else if (format_.pixelformat != V4L2_PIX_FMT_YUYV &&
                  format_.pixelformat != V4L2_PIX_FMT_UYVY) {
         const auto bgr = frame_pattern::Bgr(input, field, line, column);
@@ -96,9 +108,27 @@ class ExpectedPicture {
     return !std::all_of(g.begin(), g.begin() + 6, [](int16_t v) { return v == 0; });
   }
   int FirstField() const { return Grabbed(0) ? 0 : 1; }
+  bool SingleField() const {
+    return format_.field == V4L2_FIELD_TOP || format_.field == V4L2_FIELD_BOTTOM;
+  }
+  bool Planar() const {
+    switch (format_.pixelformat) {
+      case V4L2_PIX_FMT_NV12:
+      case V4L2_PIX_FMT_NV21:
+      case V4L2_PIX_FMT_YUV420:
+      case V4L2_PIX_FMT_YVU420:
+      case V4L2_PIX_FMT_NV12M:
+      case V4L2_PIX_FMT_NV21M:
+      case V4L2_PIX_FMT_YUV420M:
+      case V4L2_PIX_FMT_YVU420M:
+        return true;
+      default:
+        return false;
+    }
+  }
   int FieldLines(int field) const {
     const auto height = static_cast<int>(format_.height);
-    if (format_.field == V4L2_FIELD_TOP || format_.field == V4L2_FIELD_BOTTOM) return height;
+    if (SingleField()) return height;
     return field == 0 ? (height + 1) / 2 : height / 2;
   }
 
@@ -109,16 +139,21 @@ class ExpectedPicture {
   int bytesPerPixel_ = 1;
 };
 
-// The named fake machine, or "card-" and a pixel format: the analogue cards offering
-// that format alone.
+// The named fake machine; "card-" and a pixel format: the analogue cards offering that
+// format alone; "mplane-" and a pixel format: the NV12 grabber of the multi-planar
+// interface offering that format alone.
 FakeMachine MachineNamed(const std::string& name) {
-  static const std::map<std::string, uint32_t> kFormats{{"card-rgb24", V4L2_PIX_FMT_RGB24},
-                                                        {"card-xbgr32", V4L2_PIX_FMT_XBGR32},
-                                                        {"card-bgr32", V4L2_PIX_FMT_BGR32},
-                                                        {"card-uyvy", V4L2_PIX_FMT_UYVY}};
+  static const std::map<std::string, uint32_t> kFormats{
+      {"card-rgb24", V4L2_PIX_FMT_RGB24},       {"card-xbgr32", V4L2_PIX_FMT_XBGR32},
+      {"card-bgr32", V4L2_PIX_FMT_BGR32},       {"card-uyvy", V4L2_PIX_FMT_UYVY},
+      {"card-nv12", V4L2_PIX_FMT_NV12},         {"card-nv21", V4L2_PIX_FMT_NV21},
+      {"card-yuv420", V4L2_PIX_FMT_YUV420},     {"card-yvu420", V4L2_PIX_FMT_YVU420},
+      {"mplane-nv12", V4L2_PIX_FMT_NV12},       {"mplane-nv21m", V4L2_PIX_FMT_NV21M},
+      {"mplane-yuv420m", V4L2_PIX_FMT_YUV420M}, {"mplane-yvu420m", V4L2_PIX_FMT_YVU420M}};
   const auto format = kFormats.find(name);
   if (format == kFormats.end()) return FakeMachine::Named(name).value();
-  FakeMachine machine = FakeMachine::Named("analog4").value();
+  FakeMachine machine =
+      FakeMachine::Named(name.starts_with("card-") ? "analog4" : "nv12-mplane").value();
   machine.Nodes[0].Capture->PixelFormats = {format->second};
   return machine;
 }
@@ -251,6 +286,96 @@ INSTANTIATE_TEST_SUITE_P(
                     "card-uyvy",
                     1,
                     {7, 0, 333, 100, 700, 200, kGrey8},
+                    Unused(kGrey8),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        // The 4:2:0 formats: in one buffer from the analogue card, and through the
+        // multi-planar interface, their planes apart or in one plane.
+        PictureCase{"CardNv12ColourFullFrame",
+                    "card-nv12",
+                    3,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardNv21ColourFieldTwoOddWindow",
+                    "card-nv21",
+                    1,
+                    Unused(kRgb24),
+                    {7, 3, 331, 151, 701, 283, kRgb24},
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardYuv420GreyField",
+                    "card-yuv420",
+                    2,
+                    {0, 0, 360, 240, 360, 240, kGrey8},
+                    Unused(kGrey8),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"CardYvu420ColourThreeRowsShort",
+                    "card-yvu420",
+                    1,
+                    {0, 0, 352, 288, 352, 288, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    3},
+        PictureCase{"Nv12mColourFullFrame",
+                    "nv12-mplane",
+                    1,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"Nv12mColourFieldOne",
+                    "nv12-mplane",
+                    1,
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    Unused(kRgb24),
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"Nv12mGreyFullFrameOddWindow",
+                    "nv12-mplane",
+                    1,
+                    {5, 9, 301, 123, 355, 199, kGrey8},
+                    {5, 9, 301, 123, 355, 199, kGrey8},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"MplaneNv12InOnePlane",
+                    "mplane-nv12",
+                    1,
+                    {0, 0, 640, 240, 640, 240, kRgb24},
+                    {0, 0, 640, 240, 640, 240, kRgb24},
+                    1,
+                    kNTSC_M,
+                    0},
+        PictureCase{"MplaneNv21mColourField",
+                    "mplane-nv21m",
+                    1,
+                    Unused(kRgb24),
+                    {0, 0, 720, 288, 720, 288, kRgb24},
+                    0,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"MplaneYuv420mColourScaled",
+                    "mplane-yuv420m",
+                    1,
+                    {3, 0, 301, 101, 333, 111, kRgb24},
+                    {3, 0, 301, 101, 333, 111, kRgb24},
+                    1,
+                    kPAL_BDGHI,
+                    0},
+        PictureCase{"MplaneYvu420mGreyField",
+                    "mplane-yvu420m",
+                    1,
+                    {0, 0, 720, 288, 720, 288, kGrey8},
                     Unused(kGrey8),
                     0,
                     kPAL_BDGHI,

@@ -57,7 +57,7 @@ struct SourceCase {
 void ConvertLine(const pixel_rows::Converter& converter, const std::vector<uint8_t>& line,
                  int first, int count, uint8_t* out) {
   const int64_t offset = 0;
-  converter.Contiguous({line.data(), &offset, 1, first, count, out, 0});
+  converter.Contiguous({line.data(), &offset, 1, first, count, out, 0, nullptr, nullptr, nullptr});
 }
 
 class YuvRowTest : public ::testing::TestWithParam<SourceCase> {
@@ -110,7 +110,7 @@ TEST_P(YuvRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
         std::vector<uint8_t> straight(static_cast<size_t>(bytesPerPixel * count + 16), 0xA5);
         std::vector<uint8_t> mapped = straight;
         ConvertLine(*converter, line, first, count, straight.data());
-        converter->Gathered(line.data(), columns.data(), count, mapped.data());
+        converter->Gathered({line.data(), nullptr, nullptr}, columns.data(), count, mapped.data());
         EXPECT_EQ(straight, mapped) << bytesPerPixel << " bytes, from " << first << ", " << count;
         for (size_t b = static_cast<size_t>(bytesPerPixel * count); b < straight.size(); ++b)
           ASSERT_EQ(straight[b], 0xA5) << "written past the run at " << b;
@@ -133,7 +133,8 @@ TEST_P(YuvRowTest, RunsOfLinesMatchLineByLine) {
       const int rowBytes = bytesPerPixel * count + 8;
       std::vector<uint8_t> picture(static_cast<size_t>(rowBytes * lines), 0xA5);
       uint8_t* top = picture.data() + rowBytes * (lines - 1);
-      converter->Contiguous({frame.data(), offsets.data(), lines, first, count, top, -rowBytes});
+      converter->Contiguous({frame.data(), offsets.data(), lines, first, count, top, -rowBytes,
+                             nullptr, nullptr, nullptr});
       for (int i = 0; i < lines; ++i) {
         std::vector<uint8_t> expected(static_cast<size_t>(rowBytes), 0xA5);
         const std::vector<uint8_t> line(frame.begin() + offsets[static_cast<size_t>(i)],
@@ -150,6 +151,117 @@ TEST_P(YuvRowTest, RunsOfLinesMatchLineByLine) {
 INSTANTIATE_TEST_SUITE_P(Sources, YuvRowTest,
                          ::testing::Values(SourceCase{"Yuyv", V4L2_PIX_FMT_YUYV, 0, 1},
                                            SourceCase{"Uyvy", V4L2_PIX_FMT_UYVY, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct PlanarCase {
+  const char* Name;
+  uint32_t Fourcc;
+  // U and V interleaved in one chroma line, and V first (in each pair, or the V line).
+  bool Pairs;
+  bool VFirst;
+  friend void PrintTo(const PlanarCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+// A 4:2:0 line: its luma, and its chroma line as the frame holds it (pairs, or the U line
+// and the V line one after the other), with the pointers the converter takes.
+struct PlanarLine {
+  std::vector<uint8_t> Luma;
+  std::vector<uint8_t> Chroma;
+  size_t Pairs = 0;
+
+  pixel_rows::SourceLine Source(const PlanarCase& c) const {
+    const uint8_t* first = Chroma.data();
+    if (c.Pairs) return {Luma.data(), first + (c.VFirst ? 1 : 0), first + (c.VFirst ? 0 : 1)};
+    const uint8_t* second = first + Pairs;
+    return {Luma.data(), c.VFirst ? second : first, c.VFirst ? first : second};
+  }
+};
+
+class PlanarRowTest : public ::testing::TestWithParam<PlanarCase> {
+ protected:
+  // Every Y for every U of one V, as YuvRowTest lays them out.
+  PlanarLine EveryYAndU(int v) const {
+    const PlanarCase& c = GetParam();
+    PlanarLine line;
+    line.Pairs = 256 * 128;
+    line.Luma.resize(2 * line.Pairs);
+    line.Chroma.resize(2 * line.Pairs);
+    for (size_t p = 0; p < line.Luma.size(); ++p) line.Luma[p] = static_cast<uint8_t>(p % 256);
+    for (size_t pair = 0; pair < line.Pairs; ++pair) {
+      const auto u = static_cast<uint8_t>(pair / 128);
+      const auto w = static_cast<uint8_t>(v);
+      if (c.Pairs) {
+        line.Chroma[2 * pair] = c.VFirst ? w : u;
+        line.Chroma[2 * pair + 1] = c.VFirst ? u : w;
+      } else {
+        line.Chroma[pair] = c.VFirst ? w : u;
+        line.Chroma[line.Pairs + pair] = c.VFirst ? u : w;
+      }
+    }
+    return line;
+  }
+};
+
+TEST_P(PlanarRowTest, ConvertsEveryYuvTripleAsTheFormulaSays) {
+  const PlanarCase& c = GetParam();
+  const auto converter = pixel_rows::ConverterFor(c.Fourcc, 3);
+  ASSERT_TRUE(converter.has_value());
+  const int pixels = 256 * 256;
+  std::vector<uint8_t> out(3 * pixels);
+  for (int v = 0; v < 256; ++v) {
+    const PlanarLine line = EveryYAndU(v);
+    const pixel_rows::SourceLine source = line.Source(c);
+    const int64_t offset = 0;
+    converter->Contiguous({source.Pixels, &offset, 1, 0, pixels, out.data(), 0, source.ChromaU,
+                           source.ChromaV, &offset});
+    for (int p = 0; p < pixels; ++p) {
+      const auto expected = pixel_rows::Bt601Bgr(p % 256, p / 256, v);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 3 * p))
+          << "Y " << p % 256 << " U " << p / 256 << " V " << v;
+    }
+  }
+}
+
+// Runs starting on either pixel of a pair and ending anywhere: the colour converted
+// straight and through the column map gives the same bytes, grey is the luma itself, and
+// nothing past the run is written.
+TEST_P(PlanarRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
+  const PlanarCase& c = GetParam();
+  const PlanarLine line = EveryYAndU(77);
+  const pixel_rows::SourceLine source = line.Source(c);
+  for (int bytesPerPixel : {1, 3}) {
+    const auto converter = pixel_rows::ConverterFor(c.Fourcc, bytesPerPixel);
+    ASSERT_TRUE(converter.has_value());
+    for (int first : {0, 1, 2, 31}) {
+      for (int count : {0, 1, 2, 33, 34, 35, 36, 67, 100, 720}) {
+        std::vector<int32_t> columns(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) columns[static_cast<size_t>(i)] = first + i;
+        std::vector<uint8_t> straight(static_cast<size_t>(bytesPerPixel * count + 16), 0xA5);
+        std::vector<uint8_t> mapped = straight;
+        const int64_t offset = 0;
+        converter->Contiguous({source.Pixels, &offset, 1, first, count, straight.data(), 0,
+                               source.ChromaU, source.ChromaV, &offset});
+        converter->Gathered(source, columns.data(), count, mapped.data());
+        EXPECT_EQ(straight, mapped) << bytesPerPixel << " bytes, from " << first << ", " << count;
+        if (bytesPerPixel == 1) {
+          EXPECT_TRUE(
+              std::equal(straight.begin(), straight.begin() + count, line.Luma.begin() + first));
+        }
+        for (size_t b = static_cast<size_t>(bytesPerPixel * count); b < straight.size(); ++b)
+          ASSERT_EQ(straight[b], 0xA5) << "written past the run at " << b;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PlanarRowTest,
+                         ::testing::Values(PlanarCase{"Nv12", V4L2_PIX_FMT_NV12, true, false},
+                                           PlanarCase{"Nv21", V4L2_PIX_FMT_NV21, true, true},
+                                           PlanarCase{"Yuv420", V4L2_PIX_FMT_YUV420, false, false},
+                                           PlanarCase{"Yvu420", V4L2_PIX_FMT_YVU420, false, true},
+                                           PlanarCase{"Nv12m", V4L2_PIX_FMT_NV12M, true, false},
+                                           PlanarCase{"Yvu420m", V4L2_PIX_FMT_YVU420M, false,
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PixelRowsTest, ConvertsOnlyTheFormatsItKnows) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "abi/morvane_abi.h"
 #include "boards/v4l2/tracing_video_device_system.h"
 #include "boards/v4l2/v4l2_boards.h"
 #include "tests/boards/v4l2/fake_video_system.h"
@@ -30,6 +31,32 @@ TEST(TracingTest, WritesEveryIoctlWithItsResult) {
         "/dev/video0 VIDIOC_S_INPUT index=1 -> -1 EBUSY (Device or resource busy)\n",
         "/dev/video0 VIDIOC_STREAMOFF type=1 -> 0\n", "/dev/video0 VIDIOC_S_INPUT index=1 -> 0\n",
         "/dev/video0 VIDIOC_STREAMON type=1 -> 0\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+  EXPECT_EQ(errors.str(), "");
+}
+
+TEST(TracingTest, WritesTheFormatAndBuffersOfTheMultiPlanarInterfacePlaneByPlane) {
+  int64_t now = 1'000'000;
+  FakeVideoSystem machine(*FakeMachine::Named("nv12-mplane"), [&now] { return now; });
+  std::ostringstream trace;
+  TracingVideoDeviceSystem traced(machine, trace);
+  std::ostringstream errors;
+  V4l2Boards boards(traced, {}, errors);
+  boards.Set_Image(1, {0, 0, 720, 288, 720, 288, 6, 0, 0, 0, 0, 0, 0, 6}, 1, 0);
+  boards.Start_Grabber(1);
+  for (int poll = 0; poll < 20 && boards.Data_Present(1) != morvane::kFieldReady; ++poll)
+    now += 10'000;
+
+  // Lines of 720 luma bytes padded to 768; the chroma plane's data 4096 bytes in.
+  const std::string text = trace.str();
+  for (const char* line :
+       {"VIDIOC_S_FMT type=9 720x288 NM12 field=2 num_planes=2 plane0=768/221184 "
+        "plane1=768/110592 -> 0\n",
+        "VIDIOC_QUERYBUF index=1 flags=0x0 field=0 sequence=0 bytesused=0 timestamp=0.000000 "
+        "length=2 plane0=0@0/221184+1048576 plane1=0@0/114688+1114112 -> 0\n",
+        "length=2 plane0=221184@0/221184+0 plane1=114688@4096/114688+65536 -> 0\n",
+        "VIDIOC_DQBUF index=0 flags=0x0 field=0 sequence=0 bytesused=0 timestamp=0.000000 "
+        "length=8 -> -1 EAGAIN"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
   EXPECT_EQ(errors.str(), "");
 }

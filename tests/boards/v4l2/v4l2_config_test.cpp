@@ -76,9 +76,32 @@ TEST(V4l2ConfigTest, ReadsEachVariableAndReportsTheMalformedOnes) {
 
 TEST(V4l2ConfigTest, NamesAFormatByItsCodeOrItsCommonName) {
   const std::map<std::string, std::optional<uint32_t>> cases{
-      {"MJPG", V4L2_PIX_FMT_MJPEG},  {"MJPEG", V4L2_PIX_FMT_MJPEG}, {"BGR3", V4L2_PIX_FMT_BGR24},
-      {"BGR24", V4L2_PIX_FMT_BGR24}, {"XR24", V4L2_PIX_FMT_XBGR32}, {" YUYV", V4L2_PIX_FMT_YUYV},
-      {"mjpg", std::nullopt},        {"H264", std::nullopt},        {"", std::nullopt}};
+      {"MJPG", V4L2_PIX_FMT_MJPEG},
+      {"MJPEG", V4L2_PIX_FMT_MJPEG},
+      {"BGR3", V4L2_PIX_FMT_BGR24},
+      {"BGR24", V4L2_PIX_FMT_BGR24},
+      {"XR24", V4L2_PIX_FMT_XBGR32},
+      {" YUYV", V4L2_PIX_FMT_YUYV},
+      {"mjpg", std::nullopt},
+      {"H264", std::nullopt},
+      {"", std::nullopt},
+      // The 4:2:0 formats: NV12 is the one-buffer form, NM12 and NV12M the planes apart.
+      {"NV12", V4L2_PIX_FMT_NV12},
+      {"NV21", V4L2_PIX_FMT_NV21},
+      {"YU12", V4L2_PIX_FMT_YUV420},
+      {"YUV420", V4L2_PIX_FMT_YUV420},
+      {"YV12", V4L2_PIX_FMT_YVU420},
+      {"YVU420", V4L2_PIX_FMT_YVU420},
+      {"NM12", V4L2_PIX_FMT_NV12M},
+      {"NV12M", V4L2_PIX_FMT_NV12M},
+      {"NM21", V4L2_PIX_FMT_NV21M},
+      {"NV21M", V4L2_PIX_FMT_NV21M},
+      {"YM12", V4L2_PIX_FMT_YUV420M},
+      {"YUV420M", V4L2_PIX_FMT_YUV420M},
+      {"YM21", V4L2_PIX_FMT_YVU420M},
+      {"YVU420M", V4L2_PIX_FMT_YVU420M},
+      {"nv12", std::nullopt},
+      {"NV12MM", std::nullopt}};
   for (const auto& [text, format] : cases)
     EXPECT_EQ(V4l2Config::ParseFormat(text), format) << '"' << text << '"';
 }
