@@ -41,7 +41,9 @@ std::vector<std::string> CaptureNodePaths() {
     VideoNode node(path);
     if (!node.IsOpen()) continue;
     const uint32_t caps = node.Capabilities().device_caps;
-    if ((caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING)) capture.push_back(path);
+    if ((caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)) &&
+        (caps & V4L2_CAP_STREAMING))
+      capture.push_back(path);
   }
   return capture;
 }

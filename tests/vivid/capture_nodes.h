@@ -7,6 +7,6 @@
 // should visit them.
 std::vector<std::string> VideoNodePaths();
 
-// Those of them that capture video by streaming: the nodes a scan keeps. Output, metadata
-// and other nodes are skipped.
+// Those of them that capture video by streaming, single- or multi-planar: the nodes a scan keeps.
+// Output, metadata and other nodes are skipped.
 std::vector<std::string> CaptureNodePaths();

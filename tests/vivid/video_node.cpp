@@ -61,20 +61,52 @@ int VideoNode::SetStandard(v4l2_std_id standard) const {
   return Call(VIDIOC_S_STD, standard);
 }
 
+namespace {
+
+// A multi-planar format as the single-planar format it stands for: its first plane's.
+v4l2_pix_format FromPlanes(const v4l2_pix_format_mplane& planes) {
+  v4l2_pix_format format{};
+  format.width = planes.width;
+  format.height = planes.height;
+  format.pixelformat = planes.pixelformat;
+  format.field = planes.field;
+  format.bytesperline = planes.plane_fmt[0].bytesperline;
+  format.sizeimage = planes.plane_fmt[0].sizeimage;
+  format.colorspace = planes.colorspace;
+  return format;
+}
+
+}  // namespace
+
+bool VideoNode::MultiPlanar() const {
+  const uint32_t caps = Capabilities().device_caps;
+  return (caps & V4L2_CAP_VIDEO_CAPTURE_MPLANE) && !(caps & V4L2_CAP_VIDEO_CAPTURE);
+}
+
 v4l2_pix_format VideoNode::SetFormat(const v4l2_pix_format& wanted, int* error) const {
   v4l2_format format{};
-  format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  format.fmt.pix = wanted;
+  if (MultiPlanar()) {
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
+    format.fmt.pix_mp.width = wanted.width;
+    format.fmt.pix_mp.height = wanted.height;
+    format.fmt.pix_mp.pixelformat = wanted.pixelformat;
+    format.fmt.pix_mp.field = wanted.field;
+    format.fmt.pix_mp.num_planes = 1;
+    format.fmt.pix_mp.plane_fmt[0].bytesperline = wanted.bytesperline;
+  } else {
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    format.fmt.pix = wanted;
+  }
   const int result = Call(VIDIOC_S_FMT, format);
   if (error) *error = result;
-  return format.fmt.pix;
+  return MultiPlanar() ? FromPlanes(format.fmt.pix_mp) : format.fmt.pix;
 }
 
 v4l2_pix_format VideoNode::Format() const {
   v4l2_format format{};
-  format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  format.type = MultiPlanar() ? V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE : V4L2_BUF_TYPE_VIDEO_CAPTURE;
   Call(VIDIOC_G_FMT, format);
-  return format.fmt.pix;
+  return MultiPlanar() ? FromPlanes(format.fmt.pix_mp) : format.fmt.pix;
 }
 
 int VideoNode::RequestBuffers(unsigned count, unsigned* granted) const {

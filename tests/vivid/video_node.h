@@ -29,6 +29,9 @@ class VideoNode {
   int Call(unsigned long request) const { return CallRaw(request, nullptr); }
 
   v4l2_capability Capabilities() const;
+  // Captures through the multi-planar interface alone; the format calls below then use
+  // it, answering the first plane's layout.
+  bool MultiPlanar() const;
   std::vector<v4l2_input> Inputs() const;
   std::optional<v4l2_input> Input(unsigned index) const;
   int SelectInput(unsigned index) const;

@@ -30,9 +30,6 @@ using morvane::kGrey8;
 using morvane::kInitialisationFailed;
 
 constexpr int16_t kFailed = -1;
-// vivid's white bar in GREY, centred at x = 45 of a 720-pixel line.
-constexpr int kWhite = 0xbe;
-constexpr int kTolerance = 2;
 
 class VividFaultTest : public VividLibraryFixture {
  protected:
@@ -84,7 +81,8 @@ class VividFaultTest : public VividLibraryFixture {
   // Whether a grab delivers the bars, without an error.
   bool GrabsTheBars() const {
     const Picture picture = Grab(Driver(), grabber_, 720, 288, 1);
-    return Driver().Get_Error() == 0 && std::abs(picture.Bgr(45, 144)[0] - kWhite) <= kTolerance;
+    return Driver().Get_Error() == 0 &&
+           std::abs(picture.Bgr(45, 144)[0] - GreyBars()[0]) <= BarsTolerance();
   }
   int GrabsOfTheBars(int count) const {
     int delivered = 0;
@@ -186,7 +184,7 @@ TEST_F(VividFaultTest, SetsTheFormatAndInputAgainWhereAnotherProgramChangedThem)
   ASSERT_EQ(Driver().Set_Channel(grabber_, 2), 0) << "the channel the library believes current";
   EXPECT_TRUE(GrabsTheBars()) << "the bars in grey, converted from the library's own format";
   EXPECT_EQ(node_->CurrentInput(), 1u);
-  EXPECT_EQ(node_->Format().pixelformat, static_cast<uint32_t>(V4L2_PIX_FMT_GREY));
+  EXPECT_EQ(node_->Format().pixelformat, GreyPictureSource());
 }
 
 }  // namespace

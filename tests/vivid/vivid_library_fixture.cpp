@@ -1,6 +1,7 @@
 #include "tests/vivid/vivid_library_fixture.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "tests/boards/contract/grab_helpers.h"
 #include "tests/vivid/capture_nodes.h"
@@ -18,6 +19,27 @@ LibraryDriver* Library() {
 }
 
 }  // namespace
+
+uint32_t GreyPictureSource() {
+  const char* forced = std::getenv("MORVANE_V4L2_FORMAT");
+  if (!forced) return V4L2_PIX_FMT_GREY;
+  const std::string name = forced;
+  if (name == "NV12") return V4L2_PIX_FMT_NV12;
+  if (name == "NV12M") return V4L2_PIX_FMT_NV12M;
+  if (name == "YUV420") return V4L2_PIX_FMT_YUV420;
+  ADD_FAILURE() << "MORVANE_V4L2_FORMAT=" << name << " is not one the vivid suites know";
+  return 0;
+}
+
+const std::array<int, 8>& GreyBars() {
+  static constexpr std::array<int, 8> kFromGrey{0xbe, 0xb0, 0x95, 0x88, 0x36, 0x28, 0x0d, 0x00};
+  static constexpr std::array<int, 8> kFromLuma{179, 160, 130, 111, 83, 64, 34, 16};
+  return GreyPictureSource() == V4L2_PIX_FMT_GREY ? kFromGrey : kFromLuma;
+}
+
+int BarsTolerance() {
+  return GreyPictureSource() == V4L2_PIX_FMT_GREY ? 2 : 4;
+}
 
 void VividLibraryFixture::SetUp() {
   LibraryDriver* driver = Library();

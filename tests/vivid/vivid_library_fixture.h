@@ -5,7 +5,9 @@
 // or did not find the four nodes, fails in its set-up and does not run.
 
 #include <gtest/gtest.h>
+#include <linux/videodev2.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +21,17 @@ constexpr uint32_t kTestPattern = 0x00f0f000;
 constexpr uint32_t kOsdTextMode = 0x00f0f001;
 constexpr int32_t kBars75 = 0;
 constexpr int32_t kOsdNone = 2;
+
+// The pixel format MORVANE_V4L2_FORMAT makes the library capture in, for the names the
+// suites give it (NV12, NV12M, YUV420); GREY, vivid's own choice for grey pictures, when
+// it is not set.
+uint32_t GreyPictureSource();
+// vivid's 75 % bars, left to right, in grey pictures: from its GREY frames, or from the
+// luma of its YUV frames (studio range, BT.601 weights), which grey pictures take straight.
+const std::array<int, 8>& GreyBars();
+// How far a picture's levels may lie from the bars': further from YUV frames, whose
+// saturated colours vivid encodes up to 3 levels away from its RGB frames.
+int BarsTolerance();
 
 class VividLibraryFixture : public ::testing::Test {
  protected:

@@ -40,9 +40,8 @@ constexpr int32_t kSignalNone = 1;
 constexpr int32_t kSignalNoLock = 2;
 
 // The eight 75 % bars, centred at x = 45 + 90 i of a 720-pixel line, as vivid sends them
-// in GREY and BGR24 (blue, green, red): white, yellow, cyan, green, magenta, red, blue,
-// black.
-constexpr std::array<int, 8> kGreyBars{0xbe, 0xb0, 0x95, 0x88, 0x36, 0x28, 0x0d, 0x00};
+// in BGR24 (blue, green, red; grey pictures: GreyBars()): white, yellow, cyan, green,
+// magenta, red, blue, black.
 constexpr std::array<std::array<int, 3>, 8> kColourBars{{{0xbf, 0xbf, 0xbf},
                                                          {0x00, 0xbf, 0xbf},
                                                          {0xbf, 0xbf, 0x00},
@@ -52,7 +51,6 @@ constexpr std::array<std::array<int, 3>, 8> kColourBars{{{0xbf, 0xbf, 0xbf},
                                                          {0xbf, 0x00, 0x00},
                                                          {0x00, 0x00, 0x00}}};
 // Pixels the scaler and the converter may round differently.
-constexpr int kTolerance = 2;
 
 class VividLibraryTest : public VividLibraryFixture {
  protected:
@@ -105,10 +103,10 @@ TEST_P(VividBarsTest, DeliversTheColourBarsVividSends) {
     for (const int y : {4, height / 2, height - 4}) {
       const auto bgr = picture.Bgr(x, y);
       const std::array<int, 3> expected =
-          bytesPerPixel == 1 ? std::array<int, 3>{kGreyBars[bar], kGreyBars[bar], kGreyBars[bar]}
+          bytesPerPixel == 1 ? std::array<int, 3>{GreyBars()[bar], GreyBars()[bar], GreyBars()[bar]}
                              : kColourBars[static_cast<size_t>(bar)];
       for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(bgr[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], kTolerance)
+        EXPECT_NEAR(bgr[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], BarsTolerance())
             << "bar " << bar << " at (" << x << ", " << y << "), byte " << i;
     }
   }
@@ -168,8 +166,8 @@ TEST_F(VividLibraryTest, SwitchesTheInputOfAStreamingDeviceThatRefusesWhileBuffe
     EXPECT_EQ(node->CurrentInput(), static_cast<unsigned>(channel - 1));
     const Picture picture = Grab(Driver(), kGrabber, 360, 288, 1);
     // The field scaled to half its width: bar i is centred at x = 22.5 + 45 i.
-    EXPECT_NEAR(picture.Bgr(22, 100)[0], kGreyBars[0], kTolerance) << "channel " << channel;
-    EXPECT_NEAR(picture.Bgr(157, 100)[0], kGreyBars[3], kTolerance) << "channel " << channel;
+    EXPECT_NEAR(picture.Bgr(22, 100)[0], GreyBars()[0], BarsTolerance()) << "channel " << channel;
+    EXPECT_NEAR(picture.Bgr(157, 100)[0], GreyBars()[3], BarsTolerance()) << "channel " << channel;
   }
 }
 
