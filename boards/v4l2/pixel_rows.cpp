@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+#include "boards/v4l2/yuv420_planes.h"
+
 namespace pixel_rows {
 namespace {
 
@@ -555,6 +557,11 @@ Converter BgrConverter(int sourceBytes) {
 }  // namespace
 
 std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
+  if (const auto layout = yuv420_planes::LayoutOf(fourcc)) {
+    // The luma plane is a grey picture.
+    if (bytesPerPixel == 1) return GreyConverter<Source::Grey>(1);
+    return layout->Pairs ? BgrConverter<Source::Pairs>(1) : BgrConverter<Source::Planes>(1);
+  }
   if (bytesPerPixel == 1) {
     switch (fourcc) {
       case V4L2_PIX_FMT_GREY:
@@ -563,16 +570,6 @@ std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
         return GreyConverter<Source::Yuyv>(2);
       case V4L2_PIX_FMT_UYVY:
         return GreyConverter<Source::Uyvy>(2);
-      case V4L2_PIX_FMT_NV12:
-      case V4L2_PIX_FMT_NV21:
-      case V4L2_PIX_FMT_YUV420:
-      case V4L2_PIX_FMT_YVU420:
-      case V4L2_PIX_FMT_NV12M:
-      case V4L2_PIX_FMT_NV21M:
-      case V4L2_PIX_FMT_YUV420M:
-      case V4L2_PIX_FMT_YVU420M:
-        // The luma plane is a grey picture.
-        return GreyConverter<Source::Grey>(1);
       default:
         return std::nullopt;
     }
@@ -589,16 +586,6 @@ std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
       return BgrConverter<Source::Yuyv>(2);
     case V4L2_PIX_FMT_UYVY:
       return BgrConverter<Source::Uyvy>(2);
-    case V4L2_PIX_FMT_NV12:
-    case V4L2_PIX_FMT_NV21:
-    case V4L2_PIX_FMT_NV12M:
-    case V4L2_PIX_FMT_NV21M:
-      return BgrConverter<Source::Pairs>(1);
-    case V4L2_PIX_FMT_YUV420:
-    case V4L2_PIX_FMT_YVU420:
-    case V4L2_PIX_FMT_YUV420M:
-    case V4L2_PIX_FMT_YVU420M:
-      return BgrConverter<Source::Planes>(1);
     default:
       return std::nullopt;
   }

@@ -1,5 +1,7 @@
 #include "tests/vivid/device_controls.h"
 
+#include <gtest/gtest.h>
+
 std::vector<v4l2_query_ext_ctrl> AllControls(const VideoNode& node) {
   std::vector<v4l2_query_ext_ctrl> controls;
   v4l2_query_ext_ctrl query{};
@@ -70,4 +72,9 @@ bool SetMenuControl(const VideoNode& node, std::string_view name, std::string_vi
   if (!control) return false;
   const auto value = MenuValue(node, *control, item);
   return value && SetControl(node, control->id, static_cast<int32_t>(*value)) == 0;
+}
+
+void ShowBars(const VideoNode& node) {
+  EXPECT_EQ(SetControl(node, kOsdTextMode, kOsdNone), 0) << node.Path();
+  EXPECT_EQ(SetControl(node, kTestPattern, kBars75), 0) << node.Path();
 }

@@ -55,8 +55,3 @@ std::unique_ptr<VideoNode> VividLibraryFixture::NodeOf(int16_t grabber) const {
   EXPECT_TRUE(node->IsOpen()) << node->Path();
   return node;
 }
-
-void VividLibraryFixture::ShowBars(const VideoNode& node) {
-  EXPECT_EQ(SetControl(node, kOsdTextMode, kOsdNone), 0);
-  EXPECT_EQ(SetControl(node, kTestPattern, kBars75), 0);
-}

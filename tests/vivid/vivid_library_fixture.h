@@ -14,13 +14,8 @@
 #include <vector>
 
 #include "driver/grabber_driver.h"
+#include "tests/vivid/device_controls.h"
 #include "tests/vivid/video_node.h"
-
-// vivid's own controls, which have no standard ids.
-constexpr uint32_t kTestPattern = 0x00f0f000;
-constexpr uint32_t kOsdTextMode = 0x00f0f001;
-constexpr int32_t kBars75 = 0;
-constexpr int32_t kOsdNone = 2;
 
 // The pixel format MORVANE_V4L2_FORMAT makes the library capture in, for the names the
 // suites give it (NV12, NV12M, YUV420); GREY, vivid's own choice for grey pictures, when
@@ -43,8 +38,6 @@ class VividLibraryFixture : public ::testing::Test {
 
   // The node of a grabber, opened beside the library to work vivid's own controls.
   std::unique_ptr<VideoNode> NodeOf(int16_t grabber) const;
-  // Shows the 75 % bars without the text vivid writes over them.
-  static void ShowBars(const VideoNode& node);
 
  private:
   GrabberDriver* driver_ = nullptr;

@@ -34,11 +34,6 @@ using board_test::Unused;
 using board_test::Window;
 using Clock = std::chrono::steady_clock;
 
-// vivid's own controls, which have no standard ids.
-constexpr uint32_t kTestPattern = 0x00f0f000;
-constexpr uint32_t kOsdTextMode = 0x00f0f001;
-constexpr int32_t kBars75 = 0;
-constexpr int32_t kOsdNone = 2;
 // vivid's white bar in GREY, centred at x = 45 of a 720-pixel line.
 constexpr int kWhite = 0xbe;
 constexpr int kTolerance = 2;
@@ -81,18 +76,16 @@ class VividUnplugTest : public ::testing::Test {
     ASSERT_NE(driver_, nullptr);
     ASSERT_EQ(driver_->Max_Device_Number(), 1);
     ASSERT_EQ(driver_->Set_Channel(1, 2), 0);
-    ShowBars();
+    ShowTheBars();
     ASSERT_EQ(SetImage(*driver_, 1, Window(kWidth, kLines, kWidth, kLines, kGrey8), Unused(kGrey8)),
               0);
   }
 
-  // vivid's 75 % bars without the text it writes over them, set through a node of the
-  // test's own that is closed again at once.
-  void ShowBars() const {
+  // vivid's bars, set through a node of the test's own that is closed again at once.
+  void ShowTheBars() const {
     const VideoNode own(node_);
     ASSERT_TRUE(own.IsOpen()) << node_;
-    ASSERT_EQ(SetControl(own, kOsdTextMode, kOsdNone), 0);
-    ASSERT_EQ(SetControl(own, kTestPattern, kBars75), 0);
+    ShowBars(own);
   }
 
   // One grab as the live loop makes it: start, poll for a second at most, stop.
@@ -168,7 +161,7 @@ TEST_F(VividUnplugTest, NoSignalWhileTheDeviceIsAwayAndItsPicturesWhenItIsBack) 
   while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
   ASSERT_TRUE(RunCommand("insmod " + Environment("VIVID_MODULE") + " " + words));
   const auto back = Clock::now();
-  ShowBars();
+  ShowTheBars();
 
   bool shown = false;
   while (!shown && Clock::now() - back < std::chrono::seconds(10)) {
