@@ -344,16 +344,22 @@ CaptureDevice::Result CaptureDevice::AllocateBuffers(int count) {
   return std::nullopt;
 }
 
-bool CaptureDevice::Map(uint32_t index, MappedBuffer& mapped) {
-  v4l2_plane planes[VIDEO_MAX_PLANES]{};
+v4l2_buffer CaptureDevice::BufferRequest(uint32_t index, v4l2_plane* planes,
+                                         uint32_t planeCount) const {
   v4l2_buffer buffer{};
   buffer.index = index;
   buffer.type = bufferType_;
   buffer.memory = V4L2_MEMORY_MMAP;
   if (MultiPlanar()) {
     buffer.m.planes = planes;
-    buffer.length = VIDEO_MAX_PLANES;
+    buffer.length = planeCount;
   }
+  return buffer;
+}
+
+bool CaptureDevice::Map(uint32_t index, MappedBuffer& mapped) {
+  v4l2_plane planes[VIDEO_MAX_PLANES]{};
+  v4l2_buffer buffer = BufferRequest(index, planes, VIDEO_MAX_PLANES);
   if (Ioctl(VIDIOC_QUERYBUF, &buffer) < 0) return false;
   // The driver answers the planes' count in `length`.
   mapped.PlaneCount = MultiPlanar() ? static_cast<int>(buffer.length) : 1;
@@ -393,14 +399,8 @@ void CaptureDevice::FreeBuffers() {
 
 CaptureDevice::Result CaptureDevice::Queue(uint32_t index) {
   v4l2_plane planes[VIDEO_MAX_PLANES]{};
-  v4l2_buffer buffer{};
-  buffer.index = index;
-  buffer.type = bufferType_;
-  buffer.memory = V4L2_MEMORY_MMAP;
-  if (MultiPlanar()) {
-    buffer.m.planes = planes;
-    buffer.length = static_cast<uint32_t>(buffers_[index].PlaneCount);
-  }
+  v4l2_buffer buffer =
+      BufferRequest(index, planes, static_cast<uint32_t>(buffers_[index].PlaneCount));
   if (Ioctl(VIDIOC_QBUF, &buffer) < 0)
     return Fail(DeviceFailure::Stage::Streaming, "handing a buffer to the device");
   buffers_[index].Queued = true;
@@ -431,13 +431,7 @@ CaptureDevice::Result CaptureDevice::StopStreaming() {
 
 CaptureDevice::Dequeued CaptureDevice::Dequeue() {
   v4l2_plane planes[VIDEO_MAX_PLANES]{};
-  v4l2_buffer buffer{};
-  buffer.type = bufferType_;
-  buffer.memory = V4L2_MEMORY_MMAP;
-  if (MultiPlanar()) {
-    buffer.m.planes = planes;
-    buffer.length = VIDEO_MAX_PLANES;
-  }
+  v4l2_buffer buffer = BufferRequest(0, planes, VIDEO_MAX_PLANES);
   if (Ioctl(VIDIOC_DQBUF, &buffer) < 0) {
     if (errno == EAGAIN) return {};
     return {std::nullopt, Fail(DeviceFailure::Stage::Streaming, "taking a frame")};

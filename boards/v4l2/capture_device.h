@@ -141,6 +141,9 @@ class CaptureDevice {
   Result Fail(DeviceFailure::Stage stage, const char* doing) const;
   Result Queue(uint32_t index);
   // Maps the planes of buffer `index` into `mapped`; false with errno set when one fails.
+  // A request about mapped buffer `index`; on a multi-planar device its planes go to
+  // `planes`, room for `planeCount`.
+  v4l2_buffer BufferRequest(uint32_t index, v4l2_plane* planes, uint32_t planeCount) const;
   bool Map(uint32_t index, MappedBuffer& mapped);
   void Unmap(MappedBuffer& mapped);
   CaptureFormat FormatOf(const v4l2_format& format) const;
