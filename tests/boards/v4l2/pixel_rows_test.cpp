@@ -44,6 +44,15 @@ INSTANTIATE_TEST_SUITE_P(Colours, Bt601Test,
                                            ColourCase{"Blue75", 35, 212, 114, {191, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Pixel p of `out` is blue, green and red of Y p % 256, U p / 256 and V `v`.
+void ExpectEveryYAndU(const std::vector<uint8_t>& out, int v) {
+  for (int p = 0; p < 256 * 256; ++p) {
+    const auto expected = pixel_rows::Bt601Bgr(p % 256, p / 256, v);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 3 * p))
+        << "Y " << p % 256 << " U " << p / 256 << " V " << v;
+  }
+}
+
 struct SourceCase {
   const char* Name;
   uint32_t Fourcc;
@@ -87,11 +96,7 @@ TEST_P(YuvRowTest, ConvertsEveryYuvTripleAsTheFormulaSays) {
   for (int v = 0; v < 256; ++v) {
     const std::vector<uint8_t> line = EveryYAndU(v);
     ConvertLine(*converter, line, 0, pixels, out.data());
-    for (int p = 0; p < pixels; ++p) {
-      const auto expected = pixel_rows::Bt601Bgr(p % 256, p / 256, v);
-      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 3 * p))
-          << "Y " << p % 256 << " U " << p / 256 << " V " << v;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryYAndU(out, v));
   }
 }
 
@@ -214,11 +219,7 @@ TEST_P(PlanarRowTest, ConvertsEveryYuvTripleAsTheFormulaSays) {
     const int64_t offset = 0;
     converter->Contiguous({source.Pixels, &offset, 1, 0, pixels, out.data(), 0, source.ChromaU,
                            source.ChromaV, &offset});
-    for (int p = 0; p < pixels; ++p) {
-      const auto expected = pixel_rows::Bt601Bgr(p % 256, p / 256, v);
-      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 3 * p))
-          << "Y " << p % 256 << " U " << p / 256 << " V " << v;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryYAndU(out, v));
   }
 }
 
