@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "abi/morvane_abi.h"
-#include "boards/common/color_bar_source.h"
 #include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
 #include "boards/v4l2/format_choice.h"
@@ -34,9 +33,6 @@ constexpr int kMaxDequeues = 16;
 // enough for a decoder to lock, short enough that an input without lock keeps the live
 // display going.
 constexpr int64_t kLockWaitMicros = 250'000;
-// How long a device may deliver only frames that do not decode before its input counts
-// as without signal.
-constexpr int64_t kUndecodableMicros = 1'000'000;
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
 
 // Errors of calls the library can do without: a device without that standard, control or
@@ -56,6 +52,7 @@ V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
       device_(system, std::move(node)),
       colorSystem_(kPAL_BDGHI),
       controls_(device_),
+      delivery_([&system] { return system.NowMicros(); }),
       fieldMicros_(video_standard::FieldMicros(kPAL_BDGHI)),
       lines_(video_standard::Lines(kPAL_BDGHI)),
       switchedAt_(kLongAgo),
@@ -156,7 +153,7 @@ int16_t V4l2Board::Set_Image(const std::array<int16_t, 14>& fields, int16_t colo
   bool changed = false;
   if (const int16_t code = ApplyColorSystem(changed)) return code;
   geometry_ = geometry;
-  writer_.SetGeometry(*geometry);
+  delivery_.SetGeometry(*geometry);
   return NegotiateFormat();
 }
 
@@ -261,10 +258,7 @@ int16_t V4l2Board::NegotiateFormat() {
     if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
   }
   if (auto failure = device_.GetFormat(set)) return Report(*failure);
-  const bool configured = set.PixelFormat == V4L2_PIX_FMT_MJPEG
-                              ? mjpeg_.Configure(set, geometry)
-                              : converter_.Configure(set, geometry);
-  if (!configured)
+  if (!delivery_.Configure(set, geometry))
     return Report(kUnknownParameter, "answered a picture format the library does not convert");
   format_ = set;
   formatSet_ = true;
@@ -386,8 +380,7 @@ int16_t V4l2Board::EnsureStreaming() {
     return Report(*failure);
   }
   streamStartedAt_ = system_.NowMicros();
-  decodedAt_ = streamStartedAt_;
-  refusedSinceDecoded_ = false;
+  delivery_.StreamStarted(streamStartedAt_);
   freshness_.StreamStarted();
   freshness_.RequireBeginAfter(streamStartedAt_ + Settle());
   return kNoError;
@@ -449,18 +442,12 @@ bool V4l2Board::DrawsPicture() const {
 void V4l2Board::DrawPicture() {
   uint8_t* buffer = buffers_.Current();
   if (!buffer) return;
-  palette_.Adjust(controls_.Values());
   if (controls_.DrawsBars() && !lost_) {
-    static const ColorBarSource kBars576(576);
-    static const ColorBarSource kBars480(480);
-    writer_.Write(lines_ == 480 ? kBars480 : kBars576, palette_, controls_.LumaLowPass(), barFrame_,
-                  buffer, buffers_.Size());
+    delivery_.DrawBars(lines_, controls_.Values(), controls_.LumaLowPass(), buffer,
+                       buffers_.Size());
     return;
   }
-  if (!snow_) snow_ = std::make_unique<SnowSource>();
-  snow_->NextFrame(lines_);
-  writer_.WriteSnow(*snow_, palette_, controls_.LumaLowPass(), convertedSnow_, buffer,
-                    buffers_.Size());
+  delivery_.DrawSnow(lines_, controls_.Values(), controls_.LumaLowPass(), buffer, buffers_.Size());
 }
 
 bool V4l2Board::Usable(const CaptureDevice::Frame& frame) {
@@ -491,29 +478,18 @@ int16_t V4l2Board::TakeFrames(bool deliver) {
 }
 
 void V4l2Board::Deliver(const CaptureDevice::Frame& frame) {
-  if (format_.PixelFormat != V4L2_PIX_FMT_MJPEG) {
-    converter_.Convert(std::span(frame.Planes.data(), static_cast<size_t>(frame.PlaneCount)),
-                       buffers_.Current(), buffers_.Size());
-    delivered_ = true;
-    return;
-  }
-  if (mjpeg_.Decode(frame.Data, frame.Bytes, buffers_.Current(), buffers_.Size())) {
-    decodedAt_ = system_.NowMicros();
-    refusedSinceDecoded_ = false;
+  if (delivery_.Deliver(frame, buffers_.Current(), buffers_.Size())) {
     delivered_ = true;
     return;
   }
   // The grab waits for the next frame; the picture of the last good one stays.
-  ++refusedFrames_;
-  refusedSinceDecoded_ = true;
   if (config_.Trace)
     Line() << "frame " << frame.Sequence << " is no whole JPEG image and is skipped ("
-           << refusedFrames_ << " skipped so far)\n";
+           << delivery_.SkippedFrames() << " skipped so far)\n";
 }
 
 bool V4l2Board::Undecodable() const {
-  return formatSet_ && format_.PixelFormat == V4L2_PIX_FMT_MJPEG && device_.Streaming() &&
-         refusedSinceDecoded_ && system_.NowMicros() - decodedAt_ >= kUndecodableMicros;
+  return formatSet_ && device_.Streaming() && delivery_.Undecodable();
 }
 
 int16_t V4l2Board::Data_Present(int16_t& code) {

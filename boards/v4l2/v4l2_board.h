@@ -2,21 +2,16 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "boards/common/frame_writer.h"
 #include "boards/common/image_geometry.h"
 #include "boards/common/picture_buffers.h"
-#include "boards/common/snow_source.h"
-#include "boards/common/video_palette.h"
 #include "boards/v4l2/capture_device.h"
-#include "boards/v4l2/frame_converter.h"
 #include "boards/v4l2/frame_freshness.h"
-#include "boards/v4l2/mjpeg_decoder.h"
 #include "boards/v4l2/picture_controls.h"
+#include "boards/v4l2/picture_delivery.h"
 #include "boards/v4l2/v4l2_config.h"
 
 // One grabber of the driver interface over one V4L2 capture node. Channel n is the
@@ -80,9 +75,9 @@ class V4l2Board {
   // first fresh, undamaged one when `deliver`.
   int16_t TakeFrames(bool deliver);
   // Converts or decodes `frame` into the picture; an MJPEG frame that does not decode is
-  // skipped and counted.
+  // skipped, with a line where tracing.
   void Deliver(const CaptureDevice::Frame& frame);
-  // An MJPEG device that has delivered nothing decodable for a second: no signal.
+  // An MJPEG device streaming that has delivered nothing decodable for a second: no signal.
   bool Undecodable() const;
   // A failure while streaming: reported, and the stream stopped and its buffers freed, so
   // that the next grab starts it anew.
@@ -125,11 +120,7 @@ class V4l2Board {
 
   CaptureFormat format_;
   bool formatSet_ = false;
-  FrameConverter converter_;
-  MjpegDecoder mjpeg_;
-  int64_t decodedAt_ = 0;
-  bool refusedSinceDecoded_ = false;
-  int64_t refusedFrames_ = 0;
+  PictureDelivery delivery_;
   int64_t fieldMicros_;
   int lines_;
   int64_t switchedAt_;
@@ -139,10 +130,4 @@ class V4l2Board {
   bool running_ = false;
   bool delivered_ = false;
   std::optional<int16_t> grabFailure_;
-
-  FrameWriter writer_;
-  VideoPalette palette_;
-  ConvertedFrame barFrame_;
-  std::unique_ptr<SnowSource> snow_;
-  ConvertedSnow convertedSnow_;
 };
