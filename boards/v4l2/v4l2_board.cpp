@@ -7,8 +7,7 @@
 #include "abi/morvane_abi.h"
 #include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
-#include "boards/v4l2/format_choice.h"
-#include "boards/v4l2/frame_size_choice.h"
+#include "boards/v4l2/format_negotiation.h"
 
 namespace {
 
@@ -208,66 +207,20 @@ int16_t V4l2Board::NegotiateFormat() {
     return kNoError;
   }
   const ImageGeometry& geometry = *geometry_;
-  const bool grey = geometry.BytesPerPixel() == 1;
-  int resX = 0, resY = 0, firstField = -1;
-  for (int f = 0; f < 2; ++f) {
-    const ImageGeometry::Field& field = geometry.FieldAt(f);
-    if (!field.Grabbed) continue;
-    resX = std::max(resX, field.ResX);
-    resY = std::max(resY, field.ResY);
-    if (firstField < 0) firstField = f;
-  }
-
-  const std::vector<uint32_t> offered = device_.PixelFormats();
-  uint32_t pixelFormat = 0;
-  if (config_.Format) {
-    if (std::find(offered.begin(), offered.end(), *config_.Format) == offered.end())
-      return Report(kUnknownParameter,
-                    "does not offer the pixel format MORVANE_V4L2_FORMAT asks for");
-    pixelFormat = *config_.Format;
-  } else {
-    pixelFormat = format_choice::Choose(offered, grey, [&](uint32_t format) {
-      const FrameSize size = FrameSizeFor(format, resX, 2 * resY);
-      return device_.FastestPeriod(format, size.Width, size.Height);
-    });
-  }
-  if (pixelFormat == 0)
-    return Report(kUnknownParameter, std::string("offers none of the pixel formats the library "
-                                                 "converts into ") +
-                                         (grey ? "grey" : "colour") + " pictures");
-  CaptureFormat wanted{pixelFormat,
-                       resX,
-                       geometry.FullFrame() ? 2 * resY : resY,
-                       0,
-                       0,
-                       geometry.FullFrame() ? uint32_t{V4L2_FIELD_INTERLACED}
-                       : firstField == 0    ? uint32_t{V4L2_FIELD_TOP}
-                                            : uint32_t{V4L2_FIELD_BOTTOM}};
-  device_.FreeBuffers();
+  std::string refusal;
+  const uint32_t pixelFormat =
+      format_negotiation::ChoosePixelFormat(device_, geometry, config_.Format, refusal);
+  if (pixelFormat == 0) return Report(kUnknownParameter, refusal);
   formatSet_ = false;
   CaptureFormat set;
-  if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
-  if (set.Field == V4L2_FIELD_NONE) {
-    // A device without fields: a frame holding both fields' lines, of the size the
-    // device offers that the picture needs scaling down from least; a field is then
-    // every other line.
-    wanted.Field = V4L2_FIELD_NONE;
-    const FrameSize size = FrameSizeFor(pixelFormat, resX, 2 * resY);
-    wanted.Width = size.Width;
-    wanted.Height = size.Height;
-    if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
-  }
-  if (auto failure = device_.GetFormat(set)) return Report(*failure);
+  if (auto failure = format_negotiation::SetFormat(device_, geometry, pixelFormat, set))
+    return Report(*failure);
   if (!delivery_.Configure(set, geometry))
     return Report(kUnknownParameter, "answered a picture format the library does not convert");
   format_ = set;
   formatSet_ = true;
   UpdateFieldTime();
   return kNoError;
-}
-
-FrameSize V4l2Board::FrameSizeFor(uint32_t pixelFormat, int width, int height) {
-  return frame_size_choice::Choose(device_.Sizes(pixelFormat), {width, height});
 }
 
 int16_t V4l2Board::Sent(int16_t opened, const CaptureDevice::Result& failure) {

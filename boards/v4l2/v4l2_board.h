@@ -63,9 +63,6 @@ class V4l2Board {
   int16_t Reconnect();
   int16_t ApplyColorSystem(bool& changed);
   int16_t NegotiateFormat();
-  // The frame size of `pixelFormat` to capture a picture of `width` x `height` from:
-  // frame_size_choice over the sizes the device lists.
-  FrameSize FrameSizeFor(uint32_t pixelFormat, int width, int height);
   int16_t EnsureStreaming();
   // Sets the input and the format again where another program changed them while the
   // library was not streaming.
