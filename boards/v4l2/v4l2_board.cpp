@@ -11,11 +11,9 @@
 
 namespace {
 
-using morvane::kAUTO;
 using morvane::kFieldReady;
 using morvane::kFrameReady;
 using morvane::kNoError;
-using morvane::kNTSC_M;
 using morvane::kPAL_BDGHI;
 using morvane::kRegisterNonExistent;
 using morvane::kUnknownParameter;
@@ -34,12 +32,6 @@ constexpr int kMaxDequeues = 16;
 constexpr int64_t kLockWaitMicros = 250'000;
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
 
-// Errors of calls the library can do without: a device without that standard, control or
-// feature.
-bool Harmless(const DeviceFailure& failure) {
-  return !failure.Vanished();
-}
-
 }  // namespace
 
 V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
@@ -52,8 +44,7 @@ V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
       colorSystem_(kPAL_BDGHI),
       controls_(device_),
       delivery_([&system] { return system.NowMicros(); }),
-      fieldMicros_(video_standard::FieldMicros(kPAL_BDGHI)),
-      lines_(video_standard::Lines(kPAL_BDGHI)),
+      timing_(device_),
       switchedAt_(kLongAgo),
       streamStartedAt_(kLongAgo) {
   stableName_ = system_.StableName(device_.Node());
@@ -90,7 +81,7 @@ CaptureDevice::Result V4l2Board::Open() {
   if (auto failure = device_.Open()) return failure;
   channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
   controls_.Find();
-  UpdateFieldTime();
+  timing_.Update();
   return std::nullopt;
 }
 
@@ -110,7 +101,7 @@ int16_t V4l2Board::Reconnect() {
   errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
           << "): the device is back\n";
   controls_.Find();
-  UpdateFieldTime();
+  timing_.Update();
   // The device starts afresh: everything the program set goes to it again.
   formatSet_ = false;
   const int16_t channel = channel_;
@@ -118,17 +109,6 @@ int16_t V4l2Board::Reconnect() {
   if (const int16_t code = SwitchInput(channel)) return code;
   if (auto failure = controls_.ShowBarsAgain()) return Report(*failure);
   return kNoError;
-}
-
-void V4l2Board::UpdateFieldTime() {
-  v4l2_std_id standard = 0;
-  if (!device_.GetStandard(standard) && standard != 0) {
-    const int16_t system = standard & V4L2_STD_525_60 ? kNTSC_M : kPAL_BDGHI;
-    fieldMicros_ = video_standard::FieldMicros(system);
-    lines_ = video_standard::Lines(system);
-  } else if (const auto period = device_.FramePeriod()) {
-    fieldMicros_ = *period / 2;
-  }
 }
 
 int16_t V4l2Board::Initialize() {
@@ -169,34 +149,7 @@ int16_t V4l2Board::Set_Color_System(int16_t code) {
 int16_t V4l2Board::ApplyColorSystem(bool& changed) {
   changed = false;
   if (missingInput_) return kNoError;
-  CaptureDevice::Input input;
-  if (auto failure = device_.EnumerateInput(device_.CurrentInput(), input)) return Report(*failure);
-  if (!input.HasStandards) return kNoError;
-
-  v4l2_std_id wanted = colorSystem_ == kNTSC_M ? V4L2_STD_NTSC_M : V4L2_STD_PAL;
-  if (colorSystem_ == kAUTO) {
-    // Automatic: what the decoder sees on the input, or the current standard when it
-    // sees none.
-    wanted = 0;
-    if (auto failure = device_.QueryStandard(wanted); failure && !Harmless(*failure))
-      return Report(*failure);
-    if (wanted == 0) return kNoError;
-  }
-  v4l2_std_id current = 0;
-  if (!device_.GetStandard(current) && current != 0 && (current & ~wanted) == 0) return kNoError;
-
-  auto failure = device_.SetStandard(wanted);
-  if (failure && failure->Error == EBUSY && device_.HasBuffers()) {
-    // Drivers keep the standard while buffers exist.
-    device_.FreeBuffers();
-    failure = device_.SetStandard(wanted);
-  }
-  if (failure) {
-    if (failure->Error == ENODATA || failure->Error == ENOTTY) return kNoError;
-    return Report(*failure);
-  }
-  changed = true;
-  UpdateFieldTime();
+  if (auto failure = timing_.Apply(colorSystem_, changed)) return Report(*failure);
   return kNoError;
 }
 
@@ -219,7 +172,7 @@ int16_t V4l2Board::NegotiateFormat() {
     return Report(kUnknownParameter, "answered a picture format the library does not convert");
   format_ = set;
   formatSet_ = true;
-  UpdateFieldTime();
+  timing_.Update();
   return kNoError;
 }
 
@@ -376,16 +329,16 @@ int16_t V4l2Board::Stop_Grabber() {
 }
 
 int64_t V4l2Board::Settle() const {
-  return config_.SettleMillis ? int64_t{*config_.SettleMillis} * 1'000 : 2 * fieldMicros_;
+  return config_.SettleMillis ? int64_t{*config_.SettleMillis} * 1'000 : timing_.FramePeriod();
 }
 
 int64_t V4l2Board::CaptureMicros() const {
   if (DrawsPicture() || !formatSet_)
-    return geometry_ && geometry_->FullFrame() ? 2 * fieldMicros_ : fieldMicros_;
+    return geometry_ && geometry_->FullFrame() ? timing_.FramePeriod() : timing_.FieldMicros();
   const uint32_t field = format_.Field;
   const bool oneField =
       field == V4L2_FIELD_TOP || field == V4L2_FIELD_BOTTOM || field == V4L2_FIELD_ALTERNATE;
-  return oneField ? fieldMicros_ : 2 * fieldMicros_;
+  return oneField ? timing_.FieldMicros() : timing_.FramePeriod();
 }
 
 bool V4l2Board::DrawsPicture() const {
@@ -396,16 +349,17 @@ void V4l2Board::DrawPicture() {
   uint8_t* buffer = buffers_.Current();
   if (!buffer) return;
   if (controls_.DrawsBars() && !lost_) {
-    delivery_.DrawBars(lines_, controls_.Values(), controls_.LumaLowPass(), buffer,
+    delivery_.DrawBars(timing_.Lines(), controls_.Values(), controls_.LumaLowPass(), buffer,
                        buffers_.Size());
     return;
   }
-  delivery_.DrawSnow(lines_, controls_.Values(), controls_.LumaLowPass(), buffer, buffers_.Size());
+  delivery_.DrawSnow(timing_.Lines(), controls_.Values(), controls_.LumaLowPass(), buffer,
+                     buffers_.Size());
 }
 
 bool V4l2Board::Usable(const CaptureDevice::Frame& frame) {
   // Every frame is judged, damaged or not, so that the count of frames goes on.
-  const bool fresh = freshness_.Fresh(frame.Sequence, frame.QueuedAt, FramePeriod());
+  const bool fresh = freshness_.Fresh(frame.Sequence, frame.QueuedAt, timing_.FramePeriod());
   return fresh && !(frame.Flags & V4L2_BUF_FLAG_ERROR);
 }
 

@@ -13,6 +13,7 @@
 #include "boards/v4l2/picture_controls.h"
 #include "boards/v4l2/picture_delivery.h"
 #include "boards/v4l2/v4l2_config.h"
+#include "boards/v4l2/video_timing.h"
 
 // One grabber of the driver interface over one V4L2 capture node. Channel n is the
 // device's input n-1. Operations answer 0 or an error code of the driver interface; each
@@ -85,7 +86,6 @@ class V4l2Board {
   // Answers the code of a device that did not open (the value is kept all the same), or
   // reports the failure of sending an adjustment to it.
   int16_t Sent(int16_t opened, const CaptureDevice::Result& failure);
-  void UpdateFieldTime();
   int64_t Settle() const;
   // How long one capture takes: a field, or a frame when both fields are delivered.
   int64_t CaptureMicros() const;
@@ -93,7 +93,6 @@ class V4l2Board {
   // without a test pattern, snow on an input the device does not have.
   bool DrawsPicture() const;
   void DrawPicture();
-  int64_t FramePeriod() const { return 2 * fieldMicros_; }
   bool Usable(const CaptureDevice::Frame& frame);
   int16_t Ready() const;
 
@@ -118,8 +117,7 @@ class V4l2Board {
   CaptureFormat format_;
   bool formatSet_ = false;
   PictureDelivery delivery_;
-  int64_t fieldMicros_;
-  int lines_;
+  VideoTiming timing_;
   int64_t switchedAt_;
   int64_t streamStartedAt_;
   FrameFreshness freshness_;
