@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "boards/common/frame_writer.h"
 #include "boards/common/image_geometry.h"
