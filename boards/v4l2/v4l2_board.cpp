@@ -5,19 +5,15 @@
 #include <limits>
 
 #include "abi/morvane_abi.h"
-#include "boards/common/color_bar_source.h"
 #include "boards/common/driver_requests.h"
 #include "boards/common/video_standard.h"
-#include "boards/v4l2/format_choice.h"
-#include "boards/v4l2/frame_size_choice.h"
+#include "boards/v4l2/format_negotiation.h"
 
 namespace {
 
-using morvane::kAUTO;
 using morvane::kFieldReady;
 using morvane::kFrameReady;
 using morvane::kNoError;
-using morvane::kNTSC_M;
 using morvane::kPAL_BDGHI;
 using morvane::kRegisterNonExistent;
 using morvane::kUnknownParameter;
@@ -34,16 +30,7 @@ constexpr int kMaxDequeues = 16;
 // enough for a decoder to lock, short enough that an input without lock keeps the live
 // display going.
 constexpr int64_t kLockWaitMicros = 250'000;
-// How long a device may deliver only frames that do not decode before its input counts
-// as without signal.
-constexpr int64_t kUndecodableMicros = 1'000'000;
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
-
-// Errors of calls the library can do without: a device without that standard, control or
-// feature.
-bool Harmless(const DeviceFailure& failure) {
-  return !failure.Vanished();
-}
 
 }  // namespace
 
@@ -56,8 +43,8 @@ V4l2Board::V4l2Board(int number, std::string node, VideoDeviceSystem& system,
       device_(system, std::move(node)),
       colorSystem_(kPAL_BDGHI),
       controls_(device_),
-      fieldMicros_(video_standard::FieldMicros(kPAL_BDGHI)),
-      lines_(video_standard::Lines(kPAL_BDGHI)),
+      delivery_([&system] { return system.NowMicros(); }),
+      timing_(device_),
       switchedAt_(kLongAgo),
       streamStartedAt_(kLongAgo) {
   stableName_ = system_.StableName(device_.Node());
@@ -94,7 +81,7 @@ CaptureDevice::Result V4l2Board::Open() {
   if (auto failure = device_.Open()) return failure;
   channel_ = static_cast<int16_t>(device_.CurrentInput() + 1);
   controls_.Find();
-  UpdateFieldTime();
+  timing_.Update();
   return std::nullopt;
 }
 
@@ -114,7 +101,7 @@ int16_t V4l2Board::Reconnect() {
   errors_ << "libmorvane-v4l2: grabber " << number_ << " (" << ShownNode(device_.Node())
           << "): the device is back\n";
   controls_.Find();
-  UpdateFieldTime();
+  timing_.Update();
   // The device starts afresh: everything the program set goes to it again.
   formatSet_ = false;
   const int16_t channel = channel_;
@@ -122,17 +109,6 @@ int16_t V4l2Board::Reconnect() {
   if (const int16_t code = SwitchInput(channel)) return code;
   if (auto failure = controls_.ShowBarsAgain()) return Report(*failure);
   return kNoError;
-}
-
-void V4l2Board::UpdateFieldTime() {
-  v4l2_std_id standard = 0;
-  if (!device_.GetStandard(standard) && standard != 0) {
-    const int16_t system = standard & V4L2_STD_525_60 ? kNTSC_M : kPAL_BDGHI;
-    fieldMicros_ = video_standard::FieldMicros(system);
-    lines_ = video_standard::Lines(system);
-  } else if (const auto period = device_.FramePeriod()) {
-    fieldMicros_ = *period / 2;
-  }
 }
 
 int16_t V4l2Board::Initialize() {
@@ -156,7 +132,7 @@ int16_t V4l2Board::Set_Image(const std::array<int16_t, 14>& fields, int16_t colo
   bool changed = false;
   if (const int16_t code = ApplyColorSystem(changed)) return code;
   geometry_ = geometry;
-  writer_.SetGeometry(*geometry);
+  delivery_.SetGeometry(*geometry);
   return NegotiateFormat();
 }
 
@@ -173,34 +149,7 @@ int16_t V4l2Board::Set_Color_System(int16_t code) {
 int16_t V4l2Board::ApplyColorSystem(bool& changed) {
   changed = false;
   if (missingInput_) return kNoError;
-  CaptureDevice::Input input;
-  if (auto failure = device_.EnumerateInput(device_.CurrentInput(), input)) return Report(*failure);
-  if (!input.HasStandards) return kNoError;
-
-  v4l2_std_id wanted = colorSystem_ == kNTSC_M ? V4L2_STD_NTSC_M : V4L2_STD_PAL;
-  if (colorSystem_ == kAUTO) {
-    // Automatic: what the decoder sees on the input, or the current standard when it
-    // sees none.
-    wanted = 0;
-    if (auto failure = device_.QueryStandard(wanted); failure && !Harmless(*failure))
-      return Report(*failure);
-    if (wanted == 0) return kNoError;
-  }
-  v4l2_std_id current = 0;
-  if (!device_.GetStandard(current) && current != 0 && (current & ~wanted) == 0) return kNoError;
-
-  auto failure = device_.SetStandard(wanted);
-  if (failure && failure->Error == EBUSY && device_.HasBuffers()) {
-    // Drivers keep the standard while buffers exist.
-    device_.FreeBuffers();
-    failure = device_.SetStandard(wanted);
-  }
-  if (failure) {
-    if (failure->Error == ENODATA || failure->Error == ENOTTY) return kNoError;
-    return Report(*failure);
-  }
-  changed = true;
-  UpdateFieldTime();
+  if (auto failure = timing_.Apply(colorSystem_, changed)) return Report(*failure);
   return kNoError;
 }
 
@@ -211,69 +160,20 @@ int16_t V4l2Board::NegotiateFormat() {
     return kNoError;
   }
   const ImageGeometry& geometry = *geometry_;
-  const bool grey = geometry.BytesPerPixel() == 1;
-  int resX = 0, resY = 0, firstField = -1;
-  for (int f = 0; f < 2; ++f) {
-    const ImageGeometry::Field& field = geometry.FieldAt(f);
-    if (!field.Grabbed) continue;
-    resX = std::max(resX, field.ResX);
-    resY = std::max(resY, field.ResY);
-    if (firstField < 0) firstField = f;
-  }
-
-  const std::vector<uint32_t> offered = device_.PixelFormats();
-  uint32_t pixelFormat = 0;
-  if (config_.Format) {
-    if (std::find(offered.begin(), offered.end(), *config_.Format) == offered.end())
-      return Report(kUnknownParameter,
-                    "does not offer the pixel format MORVANE_V4L2_FORMAT asks for");
-    pixelFormat = *config_.Format;
-  } else {
-    pixelFormat = format_choice::Choose(offered, grey, [&](uint32_t format) {
-      const FrameSize size = FrameSizeFor(format, resX, 2 * resY);
-      return device_.FastestPeriod(format, size.Width, size.Height);
-    });
-  }
-  if (pixelFormat == 0)
-    return Report(kUnknownParameter, std::string("offers none of the pixel formats the library "
-                                                 "converts into ") +
-                                         (grey ? "grey" : "colour") + " pictures");
-  CaptureFormat wanted{pixelFormat,
-                       resX,
-                       geometry.FullFrame() ? 2 * resY : resY,
-                       0,
-                       0,
-                       geometry.FullFrame() ? uint32_t{V4L2_FIELD_INTERLACED}
-                       : firstField == 0    ? uint32_t{V4L2_FIELD_TOP}
-                                            : uint32_t{V4L2_FIELD_BOTTOM}};
-  device_.FreeBuffers();
+  std::string refusal;
+  const uint32_t pixelFormat =
+      format_negotiation::ChoosePixelFormat(device_, geometry, config_.Format, refusal);
+  if (pixelFormat == 0) return Report(kUnknownParameter, refusal);
   formatSet_ = false;
   CaptureFormat set;
-  if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
-  if (set.Field == V4L2_FIELD_NONE) {
-    // A device without fields: a frame holding both fields' lines, of the size the
-    // device offers that the picture needs scaling down from least; a field is then
-    // every other line.
-    wanted.Field = V4L2_FIELD_NONE;
-    const FrameSize size = FrameSizeFor(pixelFormat, resX, 2 * resY);
-    wanted.Width = size.Width;
-    wanted.Height = size.Height;
-    if (auto failure = device_.SetFormat(wanted, set)) return Report(*failure);
-  }
-  if (auto failure = device_.GetFormat(set)) return Report(*failure);
-  const bool configured = set.PixelFormat == V4L2_PIX_FMT_MJPEG
-                              ? mjpeg_.Configure(set, geometry)
-                              : converter_.Configure(set, geometry);
-  if (!configured)
+  if (auto failure = format_negotiation::SetFormat(device_, geometry, pixelFormat, set))
+    return Report(*failure);
+  if (!delivery_.Configure(set, geometry))
     return Report(kUnknownParameter, "answered a picture format the library does not convert");
   format_ = set;
   formatSet_ = true;
-  UpdateFieldTime();
+  timing_.Update();
   return kNoError;
-}
-
-FrameSize V4l2Board::FrameSizeFor(uint32_t pixelFormat, int width, int height) {
-  return frame_size_choice::Choose(device_.Sizes(pixelFormat), {width, height});
 }
 
 int16_t V4l2Board::Sent(int16_t opened, const CaptureDevice::Result& failure) {
@@ -386,8 +286,7 @@ int16_t V4l2Board::EnsureStreaming() {
     return Report(*failure);
   }
   streamStartedAt_ = system_.NowMicros();
-  decodedAt_ = streamStartedAt_;
-  refusedSinceDecoded_ = false;
+  delivery_.StreamStarted(streamStartedAt_);
   freshness_.StreamStarted();
   freshness_.RequireBeginAfter(streamStartedAt_ + Settle());
   return kNoError;
@@ -430,16 +329,16 @@ int16_t V4l2Board::Stop_Grabber() {
 }
 
 int64_t V4l2Board::Settle() const {
-  return config_.SettleMillis ? int64_t{*config_.SettleMillis} * 1'000 : 2 * fieldMicros_;
+  return config_.SettleMillis ? int64_t{*config_.SettleMillis} * 1'000 : timing_.FramePeriod();
 }
 
 int64_t V4l2Board::CaptureMicros() const {
   if (DrawsPicture() || !formatSet_)
-    return geometry_ && geometry_->FullFrame() ? 2 * fieldMicros_ : fieldMicros_;
+    return geometry_ && geometry_->FullFrame() ? timing_.FramePeriod() : timing_.FieldMicros();
   const uint32_t field = format_.Field;
   const bool oneField =
       field == V4L2_FIELD_TOP || field == V4L2_FIELD_BOTTOM || field == V4L2_FIELD_ALTERNATE;
-  return oneField ? fieldMicros_ : 2 * fieldMicros_;
+  return oneField ? timing_.FieldMicros() : timing_.FramePeriod();
 }
 
 bool V4l2Board::DrawsPicture() const {
@@ -449,23 +348,18 @@ bool V4l2Board::DrawsPicture() const {
 void V4l2Board::DrawPicture() {
   uint8_t* buffer = buffers_.Current();
   if (!buffer) return;
-  palette_.Adjust(controls_.Values());
   if (controls_.DrawsBars() && !lost_) {
-    static const ColorBarSource kBars576(576);
-    static const ColorBarSource kBars480(480);
-    writer_.Write(lines_ == 480 ? kBars480 : kBars576, palette_, controls_.LumaLowPass(), barFrame_,
-                  buffer, buffers_.Size());
+    delivery_.DrawBars(timing_.Lines(), controls_.Values(), controls_.LumaLowPass(), buffer,
+                       buffers_.Size());
     return;
   }
-  if (!snow_) snow_ = std::make_unique<SnowSource>();
-  snow_->NextFrame(lines_);
-  writer_.WriteSnow(*snow_, palette_, controls_.LumaLowPass(), convertedSnow_, buffer,
-                    buffers_.Size());
+  delivery_.DrawSnow(timing_.Lines(), controls_.Values(), controls_.LumaLowPass(), buffer,
+                     buffers_.Size());
 }
 
 bool V4l2Board::Usable(const CaptureDevice::Frame& frame) {
   // Every frame is judged, damaged or not, so that the count of frames goes on.
-  const bool fresh = freshness_.Fresh(frame.Sequence, frame.QueuedAt, FramePeriod());
+  const bool fresh = freshness_.Fresh(frame.Sequence, frame.QueuedAt, timing_.FramePeriod());
   return fresh && !(frame.Flags & V4L2_BUF_FLAG_ERROR);
 }
 
@@ -491,29 +385,18 @@ int16_t V4l2Board::TakeFrames(bool deliver) {
 }
 
 void V4l2Board::Deliver(const CaptureDevice::Frame& frame) {
-  if (format_.PixelFormat != V4L2_PIX_FMT_MJPEG) {
-    converter_.Convert(std::span(frame.Planes.data(), static_cast<size_t>(frame.PlaneCount)),
-                       buffers_.Current(), buffers_.Size());
-    delivered_ = true;
-    return;
-  }
-  if (mjpeg_.Decode(frame.Data, frame.Bytes, buffers_.Current(), buffers_.Size())) {
-    decodedAt_ = system_.NowMicros();
-    refusedSinceDecoded_ = false;
+  if (delivery_.Deliver(frame, buffers_.Current(), buffers_.Size())) {
     delivered_ = true;
     return;
   }
   // The grab waits for the next frame; the picture of the last good one stays.
-  ++refusedFrames_;
-  refusedSinceDecoded_ = true;
   if (config_.Trace)
     Line() << "frame " << frame.Sequence << " is no whole JPEG image and is skipped ("
-           << refusedFrames_ << " skipped so far)\n";
+           << delivery_.SkippedFrames() << " skipped so far)\n";
 }
 
 bool V4l2Board::Undecodable() const {
-  return formatSet_ && format_.PixelFormat == V4L2_PIX_FMT_MJPEG && device_.Streaming() &&
-         refusedSinceDecoded_ && system_.NowMicros() - decodedAt_ >= kUndecodableMicros;
+  return formatSet_ && device_.Streaming() && delivery_.Undecodable();
 }
 
 int16_t V4l2Board::Data_Present(int16_t& code) {

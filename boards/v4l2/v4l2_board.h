@@ -2,22 +2,18 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "boards/common/frame_writer.h"
 #include "boards/common/image_geometry.h"
 #include "boards/common/picture_buffers.h"
-#include "boards/common/snow_source.h"
-#include "boards/common/video_palette.h"
 #include "boards/v4l2/capture_device.h"
-#include "boards/v4l2/frame_converter.h"
 #include "boards/v4l2/frame_freshness.h"
-#include "boards/v4l2/mjpeg_decoder.h"
 #include "boards/v4l2/picture_controls.h"
+#include "boards/v4l2/picture_delivery.h"
 #include "boards/v4l2/v4l2_config.h"
+#include "boards/v4l2/video_timing.h"
 
 // One grabber of the driver interface over one V4L2 capture node. Channel n is the
 // device's input n-1. Operations answer 0 or an error code of the driver interface; each
@@ -68,9 +64,6 @@ class V4l2Board {
   int16_t Reconnect();
   int16_t ApplyColorSystem(bool& changed);
   int16_t NegotiateFormat();
-  // The frame size of `pixelFormat` to capture a picture of `width` x `height` from:
-  // frame_size_choice over the sizes the device lists.
-  FrameSize FrameSizeFor(uint32_t pixelFormat, int width, int height);
   int16_t EnsureStreaming();
   // Sets the input and the format again where another program changed them while the
   // library was not streaming.
@@ -80,9 +73,9 @@ class V4l2Board {
   // first fresh, undamaged one when `deliver`.
   int16_t TakeFrames(bool deliver);
   // Converts or decodes `frame` into the picture; an MJPEG frame that does not decode is
-  // skipped and counted.
+  // skipped, with a line where tracing.
   void Deliver(const CaptureDevice::Frame& frame);
-  // An MJPEG device that has delivered nothing decodable for a second: no signal.
+  // An MJPEG device streaming that has delivered nothing decodable for a second: no signal.
   bool Undecodable() const;
   // A failure while streaming: reported, and the stream stopped and its buffers freed, so
   // that the next grab starts it anew.
@@ -93,7 +86,6 @@ class V4l2Board {
   // Answers the code of a device that did not open (the value is kept all the same), or
   // reports the failure of sending an adjustment to it.
   int16_t Sent(int16_t opened, const CaptureDevice::Result& failure);
-  void UpdateFieldTime();
   int64_t Settle() const;
   // How long one capture takes: a field, or a frame when both fields are delivered.
   int64_t CaptureMicros() const;
@@ -101,7 +93,6 @@ class V4l2Board {
   // without a test pattern, snow on an input the device does not have.
   bool DrawsPicture() const;
   void DrawPicture();
-  int64_t FramePeriod() const { return 2 * fieldMicros_; }
   bool Usable(const CaptureDevice::Frame& frame);
   int16_t Ready() const;
 
@@ -125,13 +116,8 @@ class V4l2Board {
 
   CaptureFormat format_;
   bool formatSet_ = false;
-  FrameConverter converter_;
-  MjpegDecoder mjpeg_;
-  int64_t decodedAt_ = 0;
-  bool refusedSinceDecoded_ = false;
-  int64_t refusedFrames_ = 0;
-  int64_t fieldMicros_;
-  int lines_;
+  PictureDelivery delivery_;
+  VideoTiming timing_;
   int64_t switchedAt_;
   int64_t streamStartedAt_;
   FrameFreshness freshness_;
@@ -139,10 +125,4 @@ class V4l2Board {
   bool running_ = false;
   bool delivered_ = false;
   std::optional<int16_t> grabFailure_;
-
-  FrameWriter writer_;
-  VideoPalette palette_;
-  ConvertedFrame barFrame_;
-  std::unique_ptr<SnowSource> snow_;
-  ConvertedSnow convertedSnow_;
 };
