@@ -478,48 +478,50 @@ void GreyLinesVector(const LineRun& run) {
     EachLine<GreyRow<S>>(run);
 }
 
-template <Source S, auto Vector>
-void BgrRowVector(const SourceLine& line, int first, int count, uint8_t* out) {
+// A run through vector code that starts on the first pixel of a pair: a first pixel that
+// is a pair's second one by one, then `vector(x, count, out)`, which answers how many
+// pixels from `x` it converted, then the rest one by one.
+template <Source S, typename Vector>
+void PairAligned(const SourceLine& line, int first, int count, uint8_t* out, const Vector& vector) {
   int done = 0;
-  // The vector code starts on the first pixel of a pair.
   if (first & 1 && count > 0) {
     BgrAt<S>(line, first, out);
     done = 1;
   }
-  done += Vector(line.Pixels + 2 * (first + done), count - done, out + 3 * done);
+  done += vector(first + done, count - done, out + 3 * done);
   BgrRow<S>(line, first + done, count - done, out + 3 * done);
+}
+
+template <Source S, auto Vector>
+void BgrRowVector(const SourceLine& line, int first, int count, uint8_t* out) {
+  PairAligned<S>(line, first, count, out,
+                 [&](int x, int n, uint8_t* to) { return Vector(line.Pixels + 2 * x, n, to); });
 }
 
 // The 4:2:0 formats through the same vector arithmetic as YUYV, of 512 bits where `kWide`.
 template <Source S, bool kWide>
 void PlanarBgrRowVector(const SourceLine& line, int first, int count, uint8_t* out) {
-  int done = 0;
-  if (first & 1 && count > 0) {
-    BgrAt<S>(line, first, out);
-    done = 1;
-  }
-  const int x = first + done;
-  const uint8_t* luma = line.Pixels + x;
-  uint8_t* to = out + 3 * done;
-  const auto convert = [&](const auto& narrow, const auto& wide) {
-    if constexpr (kWide)
-      done += BgrRowAvx512(wide, count - done, to);
-    else
-      done += BgrRowAvx2(narrow, count - done, to);
-  };
-  if constexpr (S == Source::Pairs) {
-    // NV12 holds U first in each pair, NV21 V.
-    if (line.ChromaU < line.ChromaV)
-      convert(PairsLoad<false>{luma, line.ChromaU + x},
-              PairsLoad512<false>{luma, line.ChromaU + x});
-    else
-      convert(PairsLoad<true>{luma, line.ChromaV + x}, PairsLoad512<true>{luma, line.ChromaV + x});
-  } else {
-    const uint8_t* u = line.ChromaU + x / 2;
-    const uint8_t* v = line.ChromaV + x / 2;
-    convert(PlanesLoad{luma, u, v}, PlanesLoad512{luma, u, v});
-  }
-  BgrRow<S>(line, first + done, count - done, out + 3 * done);
+  PairAligned<S>(line, first, count, out, [&](int x, int n, uint8_t* to) {
+    const uint8_t* luma = line.Pixels + x;
+    const auto convert = [&](const auto& narrow, const auto& wide) {
+      if constexpr (kWide)
+        return BgrRowAvx512(wide, n, to);
+      else
+        return BgrRowAvx2(narrow, n, to);
+    };
+    if constexpr (S == Source::Pairs) {
+      // NV12 holds U first in each pair, NV21 V.
+      if (line.ChromaU < line.ChromaV)
+        return convert(PairsLoad<false>{luma, line.ChromaU + x},
+                       PairsLoad512<false>{luma, line.ChromaU + x});
+      return convert(PairsLoad<true>{luma, line.ChromaV + x},
+                     PairsLoad512<true>{luma, line.ChromaV + x});
+    } else {
+      const uint8_t* u = line.ChromaU + x / 2;
+      const uint8_t* v = line.ChromaV + x / 2;
+      return convert(PlanesLoad{luma, u, v}, PlanesLoad512{luma, u, v});
+    }
+  });
 }
 
 #endif
