@@ -37,6 +37,18 @@ wanted="$(printf '%s\n' "${expected[@]}" | sort)"
   fail "installed files differ from the expected ones:
 $(diff <(echo "$wanted") <(echo "$installed") || true)"
 
+# The licence: the machine-readable copyright file names it, and the text it points to is
+# the one the source tree carries.
+copyright="$root/usr/share/doc/grabber-demo/copyright"
+grep -qx "License: GPL-3.0+" "$copyright" || fail "the copyright file names no GPL-3.0+ licence"
+licence_text="$(grep -o '/usr/share/common-licenses/[A-Za-z0-9.-]*' "$copyright" | head -n1)"
+[ "$licence_text" = /usr/share/common-licenses/GPL-3 ] ||
+  fail "the copyright file points to '$licence_text' for the licence text"
+here_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+if [ -f "$licence_text" ]; then
+  cmp -s "$here_root/COPYING" "$licence_text" || fail "COPYING is not the text of $licence_text"
+fi
+
 # Answered without a window system.
 version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --version)"
 [[ "$version" =~ ^grabber-demo\ [0-9]+\.[0-9]+ ]] || fail "--version printed '$version'"
