@@ -9,6 +9,8 @@ std::string RepeatedMessages::Count(const Run& run) {
 std::string RepeatedMessages::Arrive(const void* source, std::string_view format,
                                      std::string_view line, Clock::time_point now) {
   std::string text = Settle(now);
+  // A message passed on whole ("%s") is told from others by its words.
+  if (format == "%s" || format == "%s\n") format = line;
   const auto run = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) {
     return r.Source == source && r.Format == format;
   });

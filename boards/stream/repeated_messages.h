@@ -8,10 +8,11 @@
 // Keeps a flood of like messages to a trickle: a camera whose pictures fail to decode
 // would otherwise have FFmpeg write a line or more a picture, without end. A message is
 // written the first time; its repeats (from the same source in the same wording, whatever
-// numbers they hold: the same format) are counted, and the count is written with the
-// latest of them ("… 250 more: …") a period after the first, then each period while they
-// go on. A message not repeated for a whole period is forgotten: it is written afresh when
-// it comes back. Answers the text to write: whole lines, or nothing.
+// numbers they hold: the same format, or the same text for a message formatted as a bare
+// string) are counted, and the count is written with the latest of them ("… 250 more: …")
+// a period after the first, then each period while they go on. A message not repeated
+// for a whole period is forgotten: it is written afresh when it comes back. Answers the
+// text to write: whole lines, or nothing.
 class RepeatedMessages {
  public:
   using Clock = std::chrono::steady_clock;

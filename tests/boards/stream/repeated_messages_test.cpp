@@ -85,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   {3, &kDecoderA, kError, "a 2\n", ""},
                                   {4, &kDecoderB, kError, "b 2\n", ""},
                                   {5, &kDecoderB, kError, "b 3\n", ""}},
-                                 "… 1 more: a 2\n… 2 more: b 3\n"}),
+                                 "… 1 more: a 2\n… 2 more: b 3\n"},
+                      RepeatCase{"MessagesPassedOnWholeAreToldByTheirWords",
+                                 {{0, &kDecoderA, "%s", "refused\n", "refused\n"},
+                                  {1, &kDecoderA, "%s", "timed out\n", "timed out\n"},
+                                  {2, &kDecoderA, "%s", "refused\n", ""}},
+                                 "… 1 more: refused\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
