@@ -4,9 +4,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 
 #include "driver/elf_library_check.h"
@@ -22,13 +20,6 @@ LibraryLoader::~LibraryLoader() {
 
 const char* LibraryLoader::DriverFileName() {
   return "Morvane.dll";
-}
-
-std::string LibraryLoader::ExecutableDirectory() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string full(path, length);
-  return full.substr(0, full.find_last_of("\\/") + 1);
 }
 
 std::optional<std::string> LibraryLoader::FindDriver(std::string*) {
@@ -50,14 +41,6 @@ void* LibraryLoader::Symbol(const char* name) const {
 
 const char* LibraryLoader::DriverFileName() {
   return "libmorvane.so";
-}
-
-std::string LibraryLoader::ExecutableDirectory() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string full(path, static_cast<size_t>(length));
-  return full.substr(0, full.find_last_of('/') + 1);
 }
 
 namespace {

@@ -14,12 +14,11 @@ class LibraryLoader {
 
   // The driver library's file name on this platform.
   static const char* DriverFileName();
-  // The directory holding the running executable, with a trailing separator.
-  static std::string ExecutableDirectory();
   // Where the driver library is: found by this program along the system loader's search
-  // path, then beside the executable and in its private library folder (LibrarySearch),
-  // never in the current directory. On Windows the bare name, which Open searches for
-  // safely. On failure returns nothing and says where it looked in `error`.
+  // path, then beside the executable and in its private library folder (LibrarySearch,
+  // with the folders of shipped_library.h), never in the current directory. On Windows
+  // the bare name, which Open searches for safely. On failure returns nothing and says
+  // where it looked in `error`.
   static std::optional<std::string> FindDriver(std::string* error);
 
   // Loads the library at an absolute path (a bare name on Windows), once its headers show

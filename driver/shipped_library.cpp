@@ -2,7 +2,34 @@
 
 #include <filesystem>
 
-#include "driver/library_loader.h"
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include <climits>
+#endif
+
+#ifdef _WIN32
+
+std::string ExecutableDirectory() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string full(path, length);
+  return full.substr(0, full.find_last_of("\\/") + 1);
+}
+
+#else
+
+std::string ExecutableDirectory() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  std::string full(path, static_cast<size_t>(length));
+  return full.substr(0, full.find_last_of('/') + 1);
+}
+
+#endif
 
 std::string PrivateLibraryFolder(const std::string& executableDirectory) {
   if (executableDirectory.empty()) return {};
@@ -23,5 +50,5 @@ std::string ShippedLibraryPath(const std::string& executableDirectory,
 }
 
 std::string ShippedLibraryPath(const std::string& fileName) {
-  return ShippedLibraryPath(LibraryLoader::ExecutableDirectory(), fileName);
+  return ShippedLibraryPath(ExecutableDirectory(), fileName);
 }

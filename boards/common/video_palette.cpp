@@ -65,13 +65,12 @@ void VideoPalette::Adjust(const VideoAdjustments& adjustments) {
 void VideoPalette::Rebuild() {
   ++version_;
   const VideoAdjustments& a = adjustments_;
-  // Contrast 216 and saturations 254 / 214 are the decoder's unity settings; the hue
-  // register counts 1.411 steps per degree.
+  // Contrast 216 and saturations 254 / 214 are the decoder's unity settings.
   std::array<int, 256> luma{};
   for (int y = 0; y < 256; ++y)
     luma[static_cast<size_t>(y)] =
         Clamped(DivRounded((y - 128) * std::max<int>(a.Contrast, 0), 216) + 128 + a.Brightness);
-  const double angle = a.Hue / 1.411 * std::numbers::pi / 180;
+  const double angle = a.HueRadians();
   const int cosine = static_cast<int>(std::lround(4096 * std::cos(angle)));
   const int sine = static_cast<int>(std::lround(4096 * std::sin(angle)));
   const int satU = std::max<int>(a.SatU, 0);

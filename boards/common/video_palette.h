@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 
 // Pictures are drawn as 16-bit pixel indices: a chroma class in the high byte and a luma
 // level in the low byte. The decoder's adjustments then act on the small table that
@@ -39,6 +40,9 @@ struct VideoAdjustments {
   int16_t SatV = 214;
   int16_t Hue = 0;
   bool operator==(const VideoAdjustments&) const = default;
+  // The angle the hue register turns the colours by: 1.411 steps a degree, so that its
+  // range of -127 to 127 spans -90 to 90 degrees.
+  double HueRadians() const { return Hue / 1.411 * std::numbers::pi / 180; }
 };
 
 class VideoPalette {

@@ -1,6 +1,7 @@
 #include "boards/stream/frame_scaler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "abi/morvane_abi.h"
@@ -15,8 +16,9 @@ extern "C" {
 namespace {
 
 // The full-range pixel formats libswscale calls deprecated: the same layout, with the
-// range said separately.
+// range said separately. Every other format leaves `fullRange` as it is.
 AVPixelFormat WithoutRange(AVPixelFormat format, bool& fullRange) {
+  const bool ranged = fullRange;
   fullRange = true;
   switch (format) {
     case AV_PIX_FMT_YUVJ420P:
@@ -30,19 +32,48 @@ AVPixelFormat WithoutRange(AVPixelFormat format, bool& fullRange) {
     case AV_PIX_FMT_YUVJ411P:
       return AV_PIX_FMT_YUV411P;
     default:
+      fullRange = ranged;
       return format;
   }
 }
 
-// libswscale's corrections in 16.16 fixed point, 1.0 at the decoder's defaults.
-int Fixed(int value, int neutral) {
-  return static_cast<int>((int64_t{value} << 16) / neutral);
+// libswscale's corrections in 16.16 fixed point: `value` over `unit`.
+int Fixed(int value, int unit) {
+  return static_cast<int>((int64_t{value} << 16) / unit);
+}
+
+// Sets how `context` turns YUV of `sourceRange` into its output: brightness, contrast and
+// saturation as `adjustments` say, or none. Contrast and saturation are 1.0 at the
+// decoder's defaults; the brightness register counts levels, as the simulated boards add
+// it, and libswscale's brightness 1.0 is 256 levels.
+void SetDetails(SwsContext* context, bool sourceFullRange, const VideoAdjustments* adjustments) {
+  const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+  const int neutral = 1 << 16;
+  sws_setColorspaceDetails(context, coefficients, sourceFullRange ? 1 : 0, coefficients, 1,
+                           adjustments ? Fixed(adjustments->Brightness, 256) : 0,
+                           adjustments ? Fixed(adjustments->Contrast, 216) : neutral,
+                           adjustments ? Fixed(adjustments->SatU, 254) : neutral);
+}
+
+// Turns the colours of full-range chroma planes by the hue's angle, as a decoder's hue
+// does: U and V rotate about grey, luma stays.
+void TurnHue(const VideoAdjustments& adjustments, uint8_t* u, uint8_t* v, size_t count) {
+  const double angle = adjustments.HueRadians();
+  const auto cosine = static_cast<int>(std::lround(4096 * std::cos(angle)));
+  const auto sine = static_cast<int>(std::lround(4096 * std::sin(angle)));
+  for (size_t i = 0; i < count; ++i) {
+    const int cb = u[i] - 128;
+    const int cr = v[i] - 128;
+    u[i] = static_cast<uint8_t>(std::clamp(((cb * cosine - cr * sine + 2048) >> 12) + 128, 0, 255));
+    v[i] = static_cast<uint8_t>(std::clamp(((cb * sine + cr * cosine + 2048) >> 12) + 128, 0, 255));
+  }
 }
 
 }  // namespace
 
 FrameScaler::~FrameScaler() {
   sws_freeContext(context_);
+  sws_freeContext(hueContext_);
 }
 
 void FrameScaler::SetGeometry(const ImageGeometry& geometry) {
@@ -58,6 +89,7 @@ void FrameScaler::SetGeometry(const ImageGeometry& geometry) {
   scaledLines_ = geometry.FullFrame() ? 2 * lines : lines;
   scaledStride_ = (scaledWidth_ * geometry.BytesPerPixel() + 31) / 32 * 32;
   scaled_.assign(static_cast<size_t>(scaledStride_) * scaledLines_, 0);
+  yuv_.clear();
 }
 
 void FrameScaler::SetAdjustments(const VideoAdjustments& adjustments) {
@@ -65,34 +97,68 @@ void FrameScaler::SetAdjustments(const VideoAdjustments& adjustments) {
   adjustments_ = adjustments;
 }
 
+bool FrameScaler::TurnsHue() const {
+  return geometry_.BytesPerPixel() == 3 && adjustments_.Hue != 0;
+}
+
 bool FrameScaler::Prepare(const AVFrame& frame) {
-  bool fullRange = false;
-  const AVPixelFormat source = WithoutRange(static_cast<AVPixelFormat>(frame.format), fullRange);
-  fullRange = fullRange || frame.color_range == AVCOL_RANGE_JPEG;
-  const AVPixelFormat target = geometry_.BytesPerPixel() == 1 ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR24;
-  SwsContext* context =
-      sws_getCachedContext(context_, frame.width, frame.height, source, scaledWidth_, scaledLines_,
-                           target, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!context) {
-    context_ = nullptr;
+  Conversion conversion;
+  conversion.Width = frame.width;
+  conversion.Height = frame.height;
+  conversion.FullRange = frame.color_range == AVCOL_RANGE_JPEG;
+  conversion.Source = WithoutRange(static_cast<AVPixelFormat>(frame.format), conversion.FullRange);
+  const bool turned = TurnsHue();
+  // A turned hue needs the chroma on its own: the picture is scaled into full-range YUV,
+  // turned, and converted to colour with the other adjustments after.
+  conversion.Target = geometry_.BytesPerPixel() == 1 ? AV_PIX_FMT_GRAY8
+                      : turned                       ? AV_PIX_FMT_YUV444P
+                                                     : AV_PIX_FMT_BGR24;
+  conversion.ScaledWidth = scaledWidth_;
+  conversion.ScaledLines = scaledLines_;
+  context_ = sws_getCachedContext(context_, frame.width, frame.height,
+                                  static_cast<AVPixelFormat>(conversion.Source), scaledWidth_,
+                                  scaledLines_, static_cast<AVPixelFormat>(conversion.Target),
+                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (turned)
+    hueContext_ = sws_getCachedContext(hueContext_, scaledWidth_, scaledLines_, AV_PIX_FMT_YUV444P,
+                                       scaledWidth_, scaledLines_, AV_PIX_FMT_BGR24, SWS_POINT,
+                                       nullptr, nullptr, nullptr);
+  if (!context_ || (turned && !hueContext_)) {
+    // The next picture sets them up afresh.
+    conversion_.reset();
     return false;
   }
-  if (context != context_ || !adjusted_) {
-    context_ = context;
-    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(context_, coefficients, fullRange ? 1 : 0, coefficients, 1,
-                             Fixed(adjustments_.Brightness, 128), Fixed(adjustments_.Contrast, 216),
-                             Fixed(adjustments_.SatU, 254));
+  // A context made anew has libswscale's own colour details: they are set again whenever
+  // the conversion or the adjustments change, whichever context libswscale kept.
+  if (conversion_ != conversion || !adjusted_) {
+    SetDetails(context_, conversion.FullRange, turned ? nullptr : &adjustments_);
+    if (turned) SetDetails(hueContext_, true, &adjustments_);
+    conversion_ = conversion;
     adjusted_ = true;
   }
   return true;
 }
 
-bool FrameScaler::Write(const AVFrame& frame, uint8_t* buffer, size_t size) {
-  if (scaledLines_ == 0 || frame.width <= 0 || frame.height <= 0 || !Prepare(frame)) return false;
+bool FrameScaler::Scale(const AVFrame& frame) {
   uint8_t* planes[4] = {scaled_.data(), nullptr, nullptr, nullptr};
   int strides[4] = {scaledStride_, 0, 0, 0};
-  if (sws_scale(context_, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+  if (!TurnsHue())
+    return sws_scale(context_, frame.data, frame.linesize, 0, frame.height, planes, strides) > 0;
+
+  const int yuvStride = (scaledWidth_ + 31) / 32 * 32;
+  const size_t plane = static_cast<size_t>(yuvStride) * scaledLines_;
+  yuv_.resize(3 * plane);
+  uint8_t* yuv[4] = {yuv_.data(), yuv_.data() + plane, yuv_.data() + 2 * plane, nullptr};
+  const int yuvStrides[4] = {yuvStride, yuvStride, yuvStride, 0};
+  if (sws_scale(context_, frame.data, frame.linesize, 0, frame.height, yuv, yuvStrides) <= 0)
+    return false;
+  TurnHue(adjustments_, yuv[1], yuv[2], plane);
+  return sws_scale(hueContext_, yuv, yuvStrides, 0, scaledLines_, planes, strides) > 0;
+}
+
+bool FrameScaler::Write(const AVFrame& frame, uint8_t* buffer, size_t size) {
+  if (scaledLines_ == 0 || frame.width <= 0 || frame.height <= 0 || !Prepare(frame) ||
+      !Scale(frame))
     return false;
 
   const int bytesPerPixel = geometry_.BytesPerPixel();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 StreamBoards::StreamBoards(const std::vector<StreamSourcesFile::Source>& sources,
                            StreamReader::Settings settings, std::ostream& trace,
@@ -17,6 +18,19 @@ StreamBoards::StreamBoards(const std::vector<StreamSourcesFile::Source>& sources
     boards_[static_cast<size_t>(source.Grabber - 1)]->SetSource(
         source.Channel, std::make_unique<StreamReader>(source.Url, name, settings, trace));
   }
+  for (const auto& board : boards_) {
+    std::string name;
+    for (int channel = StreamSourcesFile::kChannels; channel >= 1; --channel)
+      if (const StreamReader* source = board->Source(channel))
+        name = source->Url().WithoutCredentials();
+    if (std::find(names_.begin(), names_.end(), name) != names_.end()) name.clear();
+    names_.push_back(std::move(name));
+  }
+}
+
+std::string StreamBoards::DeviceName(int16_t grabber) {
+  if (grabber < 1 || grabber > Count()) return {};
+  return names_[static_cast<size_t>(grabber - 1)];
 }
 
 bool StreamBoards::FilesHavePictures() const {

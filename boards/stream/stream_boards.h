@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "boards/common/grabber_boards.h"
@@ -20,6 +21,11 @@ class StreamBoards final : public GrabberBoards<StreamBoard> {
 
   // Whether every local file among the sources has delivered its first picture.
   bool FilesHavePictures() const;
+  // The address of the grabber's lowest channel's source without user and password, so
+  // that what the program remembers of a camera follows it to another line of the
+  // sources file. Empty for a grabber without sources, and for one whose name a lower
+  // grabber already answers: the program then tells them by number.
+  std::string DeviceName(int16_t grabber) override;
 
  private:
   int Count() override { return static_cast<int>(boards_.size()); }
@@ -28,4 +34,5 @@ class StreamBoards final : public GrabberBoards<StreamBoard> {
 
   std::ostream& errors_;
   std::vector<std::unique_ptr<StreamBoard>> boards_;
+  std::vector<std::string> names_;
 };

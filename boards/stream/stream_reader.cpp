@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 
+#include "boards/stream/ffmpeg_log.h"
+#include "boards/stream/local_file_input.h"
 #include "boards/stream/reconnect_backoff.h"
 
 extern "C" {
@@ -112,9 +115,22 @@ void StreamReader::Run() {
 }
 
 bool StreamReader::Connect() {
+  const AVIOInterruptCB interrupt{&StreamReader::Interrupt, this};
+  // A local file is opened here rather than by FFmpeg, whose reading of a FIFO or a
+  // terminal would wait in the kernel beyond any interrupt. It outlives the format
+  // context that reads from it.
+  std::optional<LocalFileInput> local;
+  if (url_.Type() == StreamUrl::Kind::File) {
+    std::string why;
+    if (!local.emplace(interrupt).Open(url_.Address(), &why)) {
+      Trace("cannot open: " + why);
+      return false;
+    }
+  }
   AVFormatContext* opened = avformat_alloc_context();
   if (!opened) return false;
-  opened->interrupt_callback = {&StreamReader::Interrupt, this};
+  opened->interrupt_callback = interrupt;
+  if (local) opened->pb = local->Context();
   AVDictionary* options = nullptr;
   const std::string timeout =
       std::to_string(duration_cast<microseconds>(settings_.Timeout).count());
@@ -154,6 +170,16 @@ bool StreamReader::Connect() {
   // Pictures as soon as they are decoded: no reordering delay, no frame threads.
   decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
   decoder->thread_type = FF_THREAD_SLICE;
+  // The counts of the connection's repeated messages are written as it ends, before the
+  // decoder and demuxer that sent them go.
+  const struct LogForgetter {
+    const void* Demuxer;
+    const void* Decoder;
+    ~LogForgetter() {
+      ffmpeg_log::Forget(Decoder);
+      ffmpeg_log::Forget(Demuxer);
+    }
+  } forgetter{format.get(), decoder.get()};
   if ((error = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
     Trace("cannot decode " + std::string(codec->name) + ": " + ErrorText(error));
     return false;
@@ -171,7 +197,9 @@ bool StreamReader::Connect() {
   const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
   const std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
   if (!packet || !frame) return false;
-  const bool file = url_.Type() == StreamUrl::Kind::File;
+  // A FIFO's or a device's writer sets its pace, and it cannot be played again: only a
+  // regular file is a recording.
+  const bool file = local && !local->Streamed();
   const Clock::duration frameTime = FrameTime(stream);
   bool delivered = false;
   bool deliveredThisPass = false;
@@ -207,6 +235,7 @@ bool StreamReader::Connect() {
       lastFrame = Clock::now();
       ++rateFrames;
     }
+    ffmpeg_log::Settle();
     const Clock::time_point now = Clock::now();
     if (now - lastFrame > settings_.Timeout) {
       Trace("no picture decoded for " + std::to_string(settings_.Timeout.count()) + " ms");

@@ -19,7 +19,9 @@ struct AVCodecContext;
 // its video with FFmpeg's low-delay settings and keeps the newest picture. A source that
 // cannot be opened, fails, ends (but for a local file, which plays again from its start)
 // or stays silent for the timeout is opened again after growing pauses, forever. Every
-// open and read is bounded by the timeout, and stopping ends any of them at once.
+// open and read is bounded by the timeout, whatever kind of file a local source names
+// (LocalFileInput), and stopping ends any of them at once. A FIFO or a device is read as
+// its writer sends, as a camera is.
 class StreamReader {
  public:
   struct Settings {
@@ -29,8 +31,8 @@ class StreamReader {
 
   // `name` says which grabber and channel the source serves, for the trace.
   StreamReader(StreamUrl url, std::string name, Settings settings, std::ostream& trace);
-  // Stops the thread and waits for it: within the time FFmpeg takes to give up a call the
-  // interrupt ends.
+  // Stops the thread and waits for it: within the time FFmpeg, or LocalFileInput's wait for
+  // data, takes to give up a call the interrupt ends.
   ~StreamReader();
   StreamReader(const StreamReader&) = delete;
   StreamReader& operator=(const StreamReader&) = delete;

@@ -1,5 +1,7 @@
 #include "boards/stream/stream_url.h"
 
+#include <algorithm>
+
 namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -70,4 +72,15 @@ std::string StreamUrl::Redacted(std::string_view text) {
   }
   out.append(text.substr(done));
   return out;
+}
+
+std::string StreamUrl::WithoutCredentials() const {
+  const size_t scheme = address_.find("://");
+  if (kind_ == Kind::File || scheme == std::string::npos) return address_;
+  // The user information ends at the authority's last "@", as FFmpeg splits it.
+  const size_t authority = scheme + 3;
+  const size_t end = std::min(address_.find_first_of("/?#", authority), address_.size());
+  const size_t at = address_.rfind('@', end);
+  if (at == std::string::npos || at < authority || at >= end) return address_;
+  return address_.substr(0, authority) + address_.substr(at + 1);
 }

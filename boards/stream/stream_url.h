@@ -25,6 +25,9 @@ class StreamUrl {
   const std::string& Address() const { return address_; }
   // What messages and the trace show.
   const std::string& Shown() const { return shown_; }
+  // The address without the user and password, which never leave the library this way:
+  // what names the camera across starts. A local file's path as it is.
+  std::string WithoutCredentials() const;
 
  private:
   Kind kind_ = Kind::File;

@@ -21,6 +21,7 @@
 #include "boards/stream/stream_boards.h"
 #include "boards/stream/stream_sources_file.h"
 #include "tests/boards/stream/local_server.h"
+#include "tests/boards/stream/locked_text.h"
 
 namespace {
 
@@ -52,29 +53,6 @@ constexpr std::array<std::array<int, 3>, 7> kBarColours{{{191, 191, 191},
 constexpr std::array<int, 7> kBarGreys{191, 169, 134, 112, 79, 57, 22};
 // H.264 at its fastest setting bleeds colour a little into the neighbouring bar.
 constexpr int kTolerance = 32;
-
-// What the library writes, from its reader threads and the test's own: each write whole,
-// under a lock that a write taking more room takes again.
-class LockedText : public std::stringbuf {
- public:
-  std::string Text() {
-    const std::lock_guard lock(mutex_);
-    return str();
-  }
-
- protected:
-  std::streamsize xsputn(const char* text, std::streamsize count) override {
-    const std::lock_guard lock(mutex_);
-    return std::stringbuf::xsputn(text, count);
-  }
-  int_type overflow(int_type c) override {
-    const std::lock_guard lock(mutex_);
-    return std::stringbuf::overflow(c);
-  }
-
- private:
-  std::recursive_mutex mutex_;
-};
 
 struct Picture {
   int BytesPerPixel = 1;

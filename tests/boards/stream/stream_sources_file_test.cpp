@@ -87,39 +87,50 @@ struct UrlCase {
   bool Udp;
   const char* Address;
   const char* Shown;
+  // What names the camera to the program (Get_Device_Name).
+  const char* Named;
   friend void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class StreamUrlTest : public ::testing::TestWithParam<UrlCase> {};
 
-TEST_P(StreamUrlTest, OpensTheAddressAndShowsItWithoutThePassword) {
+TEST_P(StreamUrlTest, OpensTheAddressShowsItWithoutThePasswordAndNamesItWithoutTheUser) {
   const auto url = StreamUrl::Parse(GetParam().Text);
   ASSERT_TRUE(url.has_value());
   EXPECT_EQ(url->Type(), GetParam().Kind);
   EXPECT_EQ(url->Udp(), GetParam().Udp);
   EXPECT_EQ(url->Address(), GetParam().Address);
   EXPECT_EQ(url->Shown(), GetParam().Shown);
+  EXPECT_EQ(url->WithoutCredentials(), GetParam().Named);
 }
 
 using Kind = StreamUrl::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Addresses, StreamUrlTest,
-    ::testing::Values(UrlCase{"RtspIsTcpByDefault", "rtsp://cam:554/live", Kind::Rtsp, false,
-                              "rtsp://cam:554/live", "rtsp://cam:554/live"},
-                      UrlCase{"RtspOverUdp", "rtsp://cam/live?transport=udp", Kind::Rtsp, true,
-                              "rtsp://cam/live", "rtsp://cam/live"},
-                      UrlCase{"TransportAmongOtherParameters",
-                              "rtsp://cam/live?a=1&transport=tcp&b=2", Kind::Rtsp, false,
-                              "rtsp://cam/live?a=1&b=2", "rtsp://cam/live?a=1&b=2"},
-                      UrlCase{"RtspCredentials", "rtsp://admin:p4ss@10.0.0.7/h264", Kind::Rtsp,
-                              false, "rtsp://admin:p4ss@10.0.0.7/h264",
-                              "rtsp://admin:***@10.0.0.7/h264"},
-                      UrlCase{"PasswordWithAtSign", "http://me:a@b@cam/video", Kind::Http, false,
-                              "http://me:a@b@cam/video", "http://me:***@cam/video"},
-                      UrlCase{"UserWithoutPassword", "https://me@cam/video", Kind::Http, false,
-                              "https://me@cam/video", "https://me@cam/video"},
-                      UrlCase{"LocalFile", "/home/me/demo.mkv", Kind::File, false,
-                              "/home/me/demo.mkv", "/home/me/demo.mkv"}),
+    ::testing::Values(
+        UrlCase{"RtspIsTcpByDefault", "rtsp://cam:554/live", Kind::Rtsp, false,
+                "rtsp://cam:554/live", "rtsp://cam:554/live", "rtsp://cam:554/live"},
+        UrlCase{"RtspOverUdp", "rtsp://cam/live?transport=udp", Kind::Rtsp, true, "rtsp://cam/live",
+                "rtsp://cam/live", "rtsp://cam/live"},
+        UrlCase{"TransportAmongOtherParameters", "rtsp://cam/live?a=1&transport=tcp&b=2",
+                Kind::Rtsp, false, "rtsp://cam/live?a=1&b=2", "rtsp://cam/live?a=1&b=2",
+                "rtsp://cam/live?a=1&b=2"},
+        UrlCase{"RtspCredentials", "rtsp://admin:p4ss@10.0.0.7/h264", Kind::Rtsp, false,
+                "rtsp://admin:p4ss@10.0.0.7/h264", "rtsp://admin:***@10.0.0.7/h264",
+                "rtsp://10.0.0.7/h264"},
+        UrlCase{"CredentialsWithPortAndQuery", "rtsp://u:pw@cam:8554/x?channel=2@1", Kind::Rtsp,
+                false, "rtsp://u:pw@cam:8554/x?channel=2@1", "rtsp://u:***@cam:8554/x?channel=2@1",
+                "rtsp://cam:8554/x?channel=2@1"},
+        UrlCase{"PasswordWithAtSign", "http://me:a@b@cam/video", Kind::Http, false,
+                "http://me:a@b@cam/video", "http://me:***@cam/video", "http://cam/video"},
+        UrlCase{"UserWithoutPassword", "https://me@cam/video", Kind::Http, false,
+                "https://me@cam/video", "https://me@cam/video", "https://cam/video"},
+        UrlCase{"CredentialsWithoutPath", "http://me:pw@cam:8080", Kind::Http, false,
+                "http://me:pw@cam:8080", "http://me:***@cam:8080", "http://cam:8080"},
+        UrlCase{"LocalFile", "/home/me/demo.mkv", Kind::File, false, "/home/me/demo.mkv",
+                "/home/me/demo.mkv", "/home/me/demo.mkv"},
+        UrlCase{"LocalFileWithAnAtSign", "/home/me:x@y/demo.mkv", Kind::File, false,
+                "/home/me:x@y/demo.mkv", "/home/me:x@y/demo.mkv", "/home/me:x@y/demo.mkv"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(StreamUrlRedactionTest, HidesEveryPasswordInAMessage) {
