@@ -157,6 +157,7 @@ std::string VideoFile::Open(const Description& description) {
 // recording restarted within the second, each get a file of their own.
 int VideoFile::CreateNumbered(const std::string& wanted) {
   constexpr int kMostNumbers = 9999;
+  path_ = wanted;
   for (int number = 2;; ++number) {
     const int descriptor = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor >= 0 || errno != EEXIST || number > kMostNumbers) return descriptor;
