@@ -85,7 +85,7 @@ void Application::RememberSettings() {
   RememberedSettings& r = settings_->Remembered();
   state_.Settings.ColorSystem = r.ColorSystem;
   main_->CommonDialog1FileName = r.SaveFileName;
-  recording_->Options() = r.Recording;
+  recording_->Restore(r.Recording);
   if (r.ImageOptions) imageOptions_->Memory() = *r.ImageOptions;
   settings_->RestoreMainWindow();
   AddStartLiveItem();
@@ -94,6 +94,7 @@ void Application::RememberSettings() {
     remembered.SaveFileName = main_->CommonDialog1FileName;
     remembered.Recording = recording_->Options();
   };
+  recording_->OptionsCommitted = [this] { settings_->Commit(); };
   imageOptions_->Committed = [this] {
     ImageOptionsMemory memory = imageOptions_->Memory();
     memory.LoadCount = 1;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -13,15 +14,21 @@
 #include "controls/named_widget.h"
 
 frmRecordingOptions::frmRecordingOptions(QWidget* owner, RecordingOptions& options,
-                                         const std::string& defaultFolder)
+                                         const std::string& defaultFolder,
+                                         const std::string& homeFolder)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      model_(options, defaultFolder,
+      model_(options, defaultFolder, homeFolder,
              {.Close = [this] { done(QDialog::Accepted); },
               .ChooseFolder =
                   [this](const std::string& start) {
                     return QFileDialog::getExistingDirectory(this, "Recording Folder",
                                                              QString::fromStdString(start))
                         .toStdString();
+                  },
+              .ShowMessage = [this](const std::string& text) { ShowMessage(text); },
+              .Committed =
+                  [this] {
+                    if (Committed) Committed();
                   }}) {
   setObjectName("frmRecordingOptions");
   setWindowTitle("Recording Options");
@@ -69,6 +76,14 @@ void frmRecordingOptions::BindControls() {
   BindButton(cmdBrowse, [this] { model_.cmdBrowse_Click(); });
   BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
   BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });
+}
+
+// Modal to this window without an event loop of its own, so the live display goes on.
+void frmRecordingOptions::ShowMessage(const std::string& text) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, "Grabber-Demo", QString::fromStdString(text),
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void frmRecordingOptions::reject() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <string>
 
 #include "app/recording_options_model.h"
 
@@ -9,14 +11,19 @@ class QPushButton;
 class QRadioButton;
 
 // The "Recording Options" window: binds the controls of RecordingOptionsModel. It is left
-// through OK or Cancel (Escape and a close request from the window system count as Cancel).
+// through OK or Cancel (Escape and a close request from the window system count as Cancel);
+// a folder OK refuses is said in a message box over it.
 class frmRecordingOptions : public QDialog {
   Q_OBJECT
 
  public:
-  frmRecordingOptions(QWidget* owner, RecordingOptions& options, const std::string& defaultFolder);
+  frmRecordingOptions(QWidget* owner, RecordingOptions& options, const std::string& defaultFolder,
+                      const std::string& homeFolder);
 
   RecordingOptionsModel& Model() { return model_; }
+
+  // Runs when OK has stored the options.
+  std::function<void()> Committed;
 
   QLineEdit* txtFolder;
   QPushButton* cmdBrowse;
@@ -31,6 +38,7 @@ class frmRecordingOptions : public QDialog {
  private:
   void CreateControls();
   void BindControls();
+  void ShowMessage(const std::string& text);
 
   RecordingOptionsModel model_;
 };

@@ -1,21 +1,30 @@
 #include "app/recording_command.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <cstdlib>
 
 #include "acquisition/frm_live.h"
 #include "app/frm_main.h"
 #include "app/frm_recording_options.h"
+#include "app/recording_options_model.h"
 #include "core/program_state.h"
 
 std::string DefaultRecordingFolder() {
   return (QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/Grabber-Demo")
       .toStdString();
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  return QDir::homePath().toStdString();
 }
 
 RecordingCommand::RecordingCommand(frmMain& main, const ProgramState& state, QAction& action)
@@ -48,12 +57,22 @@ void RecordingCommand::Toggle() {
 // behind it.
 void RecordingCommand::ShowOptions() {
   if (!optionsDialog_) {
-    optionsDialog_ = new frmRecordingOptions(&main_, options_, DefaultRecordingFolder());
+    optionsDialog_ =
+        new frmRecordingOptions(&main_, options_, DefaultRecordingFolder(), HomeFolder());
+    optionsDialog_->Committed = [this] {
+      if (OptionsCommitted) OptionsCommitted();
+    };
     connect(optionsDialog_, &QDialog::finished, optionsDialog_, &QObject::deleteLater);
     optionsDialog_->open();
   }
   optionsDialog_->raise();
   optionsDialog_->activateWindow();
+}
+
+void RecordingCommand::Restore(const RecordingOptions& remembered) {
+  const std::string folder =
+      RecordingOptionsModel::FolderOf(remembered.Folder, DefaultRecordingFolder(), HomeFolder());
+  options_ = {folder.empty() ? DefaultRecordingFolder() : folder, remembered.Codec};
 }
 
 void RecordingCommand::Start() {

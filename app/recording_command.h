@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
+#include <string>
 
 #include "recording/recording_options.h"
 #include "recording/recording_session.h"
@@ -37,6 +39,11 @@ class RecordingCommand : public QObject {
   void LiveEnded();
 
   RecordingOptions& Options() { return options_; }
+  // Takes remembered options as OK in the options dialog would: a folder it would refuse
+  // is the default one.
+  void Restore(const RecordingOptions& remembered);
+  // Runs when OK in the options dialog has stored new options.
+  std::function<void()> OptionsCommitted;
   bool Recording() const { return session_.Recording(); }
 
  private:
@@ -58,3 +65,5 @@ class RecordingCommand : public QObject {
 
 // The user's videos folder with a subfolder of the program's own.
 std::string DefaultRecordingFolder();
+// The home folder a typed "~" stands for: $HOME's bytes as the shell uses them.
+std::string HomeFolder();

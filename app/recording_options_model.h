@@ -9,7 +9,9 @@
 
 // The Recording options dialog without its window: the folder the files go to and the
 // codec. OK stores both in the options, Cancel leaves them as they were; an emptied folder
-// box stands for the default folder.
+// box stands for the default folder. The folder is a full path: a leading "~" is the home
+// folder, surrounding spaces are dropped, and any other relative path is refused with a
+// message and the dialog stays open.
 class RecordingOptionsModel {
  public:
   struct Services {
@@ -17,11 +19,21 @@ class RecordingOptionsModel {
     std::function<void()> Close;
     // Asks the operator for a folder, starting at the one given; empty when cancelled.
     std::function<std::string(const std::string&)> ChooseFolder;
+    // Says why the folder typed cannot be used.
+    std::function<void(const std::string&)> ShowMessage;
+    // Runs when OK has stored the options, before Close.
+    std::function<void()> Committed;
   };
 
-  RecordingOptionsModel(RecordingOptions& options, std::string defaultFolder, Services services);
+  RecordingOptionsModel(RecordingOptions& options, std::string defaultFolder,
+                        std::string homeFolder, Services services);
   RecordingOptionsModel(const RecordingOptionsModel&) = delete;
   RecordingOptionsModel& operator=(const RecordingOptionsModel&) = delete;
+
+  // The folder a typed text names, as OK reads it: an empty text is `defaultFolder`; empty
+  // when the text is a relative path.
+  static std::string FolderOf(const std::string& text, const std::string& defaultFolder,
+                              const std::string& homeFolder);
 
   void Form_Load();
   void cmdBrowse_Click();
@@ -36,5 +48,9 @@ class RecordingOptionsModel {
  private:
   RecordingOptions& options_;
   const std::string defaultFolder_;
+  const std::string homeFolder_;
   const Services services_;
 };
+
+// The message that refuses a relative folder.
+std::string RelativeFolderMessage(const std::string& text);

@@ -31,7 +31,7 @@ std::string FrameRecorder::Start() {
   opened.wait(kOpening, std::memory_order_acquire);
   if (opened.load(std::memory_order_acquire) == kOpened) return {};
   worker_.join();
-  return CannotRecordMessage(description_.Path, openFailure_);
+  return CannotRecordMessage(file_.Path(), openFailure_);
 }
 
 void FrameRecorder::Offer(const uint8_t* bits, Clock::time_point grabbed) {
@@ -83,6 +83,6 @@ void FrameRecorder::Work(std::atomic<int>& opened) {
 }
 
 void FrameRecorder::Fail(const std::string& reason) {
-  failure_ = RecordingEndedMessage(description_.Path, reason);
+  failure_ = RecordingEndedMessage(file_.Path(), reason);
   failed_.store(true, std::memory_order_release);
 }

@@ -46,7 +46,9 @@ class FrameRecorder {
   bool Failed() const { return failed_.load(std::memory_order_acquire); }
   const std::string& Failure() const;
   Figures Read() const;
-  const std::string& Path() const { return description_.Path; }
+  // The file's name, which has a number when the name wanted was taken; known once Start
+  // has returned.
+  const std::string& Path() const { return file_.Path(); }
 
  private:
   void Work(std::atomic<int>& opened);

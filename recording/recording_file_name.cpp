@@ -13,6 +13,14 @@ std::string RecordingFileName(int grabber, int channel,
          ".mkv";
 }
 
+std::string NumberedFileName(const std::string& path, int number) {
+  const size_t slash = path.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= name) dot = path.size();
+  return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
 std::string RecordingTitle(int grabber, int channel) {
   return "Grabber " + std::to_string(grabber) + ", channel " + std::to_string(channel);
 }

@@ -5,17 +5,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
+
+#include "recording/recording_file_name.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/common.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libavutil/rational.h>
 #include <libswscale/swscale.h>
 }
 
@@ -28,12 +34,47 @@ constexpr const char* kClusterMilliseconds = "500";
 // A key frame every two seconds or so keeps the file seekable.
 constexpr int kKeyFrameInterval = 50;
 
-// FFV1 keeps exactly the buffer's pixels. libx264 keeps grey as 4:2:0 with neutral
-// chroma, which every player shows, and colour at full chroma resolution: analogue
-// pictures' colour edges (captions, colour bars) lose too much in 4:2:0.
+// FFV1 keeps exactly the buffer's pixels. libx264 writes grey and colour as High profile
+// 4:2:0, grey with neutral chroma: the one H.264 form that browsers, phones, hardware
+// decoders and every desktop player open.
 AVPixelFormat EncodedFormat(const std::string& encoder, bool grey) {
   if (encoder == "ffv1") return grey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR0;
-  return grey ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV444P;
+  return AV_PIX_FMT_YUV420P;
+}
+
+// The size the encoder takes: the picture's, grown to whole chroma samples, which 4:2:0
+// H.264 needs (its cropping cannot take off a single line or column).
+int CodedLength(int length, int chromaShift) {
+  const int unit = 1 << chromaShift;
+  return (length + unit - 1) / unit * unit;
+}
+
+// Repeats the picture's last column and line into the coded size's extra ones, so the
+// edge costs the encoder next to nothing. For planar formats of one byte a sample, the
+// only ones that are ever coded larger than the picture.
+void PadEdges(AVFrame& frame, int width, int height) {
+  const auto format = static_cast<AVPixelFormat>(frame.format);
+  const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+  for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
+    const bool chroma = plane == 1 || plane == 2;
+    const int shiftX = chroma ? layout->log2_chroma_w : 0;
+    const int shiftY = chroma ? layout->log2_chroma_h : 0;
+    const int usedColumns = AV_CEIL_RSHIFT(width, shiftX);
+    const int usedRows = AV_CEIL_RSHIFT(height, shiftY);
+    const int codedColumns = AV_CEIL_RSHIFT(frame.width, shiftX);
+    const int codedRows = AV_CEIL_RSHIFT(frame.height, shiftY);
+    uint8_t* const data = frame.data[plane];
+    const ptrdiff_t stride = frame.linesize[plane];
+    if (codedColumns > usedColumns)
+      for (int y = 0; y < usedRows; ++y) {
+        uint8_t* row = data + stride * y;
+        std::memset(row + usedColumns, row[usedColumns - 1],
+                    static_cast<size_t>(codedColumns - usedColumns));
+      }
+    for (int y = usedRows; y < codedRows; ++y)
+      std::memcpy(data + stride * y, data + stride * (usedRows - 1),
+                  static_cast<size_t>(codedColumns));
+  }
 }
 
 std::string CreationTime(std::chrono::system_clock::time_point created) {
@@ -107,20 +148,32 @@ std::string VideoFile::Open(const Description& description) {
   // A file that could not be started leaves nothing behind: not the encoder, not the file.
   const bool created = descriptor_ >= 0;
   Close();
-  if (created) unlink(description.Path.c_str());
+  if (created) unlink(path_.c_str());
   return reason;
+}
+
+// Created here and only here, so an existing file is never replaced, not even one that
+// appears between choosing the name and opening it: two windows of one input, or a
+// recording restarted within the second, each get a file of their own.
+int VideoFile::CreateNumbered(const std::string& wanted) {
+  constexpr int kMostNumbers = 9999;
+  path_ = wanted;
+  for (int number = 2;; ++number) {
+    const int descriptor = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor >= 0 || errno != EEXIST || number > kMostNumbers) return descriptor;
+    path_ = NumberedFileName(wanted, number);
+  }
 }
 
 std::string VideoFile::Create(const Description& description) {
   // What fails reaches the user as a message; the libraries' chatter stays out of stderr.
   av_log_set_level(AV_LOG_ERROR);
   picture_ = description.Picture;
+  path_ = description.Path;
   const AVCodec* codec = avcodec_find_encoder_by_name(description.Encoder.c_str());
   if (!codec) return "the installed libavcodec has no " + description.Encoder + " encoder";
 
-  // Created here and only here, so an existing file is never replaced, not even one that
-  // appears between choosing the name and opening it.
-  descriptor_ = open(description.Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  descriptor_ = CreateNumbered(description.Path);
   if (descriptor_ < 0) return std::strerror(errno);
 
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
@@ -135,9 +188,17 @@ std::string VideoFile::Create(const Description& description) {
   av_dict_set(&format_->metadata, "creation_time", CreationTime(description.Created).c_str(), 0);
 
   encoder_ = avcodec_alloc_context3(codec);
-  encoder_->width = picture_.Width;
-  encoder_->height = picture_.Height;
   encoder_->pix_fmt = EncodedFormat(description.Encoder, picture_.Grey);
+  const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(encoder_->pix_fmt);
+  encoder_->width = CodedLength(picture_.Width, layout->log2_chroma_w);
+  encoder_->height = CodedLength(picture_.Height, layout->log2_chroma_h);
+  // A picture coded larger says its own shape: the display aspect ratio of the file's
+  // track (Matroska's DisplayWidth and DisplayHeight, unit "display aspect ratio") is the
+  // picture's width to its height, and the H.264 stream's sample aspect ratio matches it.
+  if (encoder_->width != picture_.Width || encoder_->height != picture_.Height)
+    av_reduce(&encoder_->sample_aspect_ratio.num, &encoder_->sample_aspect_ratio.den,
+              int64_t{picture_.Width} * encoder_->height,
+              int64_t{encoder_->width} * picture_.Height, INT_MAX);
   encoder_->time_base = kMilliseconds;
   encoder_->gop_size = kKeyFrameInterval;
   encoder_->thread_count = 1;
@@ -145,6 +206,7 @@ std::string VideoFile::Create(const Description& description) {
   AVDictionary* codecOptions = nullptr;
   if (description.Encoder == "libx264") {
     av_dict_set(&codecOptions, "preset", "veryfast", 0);
+    av_dict_set(&codecOptions, "profile", "high", 0);
     // No frames held back for reordering or look-ahead: each frame is in the file as soon
     // as its cluster closes.
     av_dict_set(&codecOptions, "tune", "zerolatency", 0);
@@ -159,6 +221,7 @@ std::string VideoFile::Create(const Description& description) {
 
   stream_ = avformat_new_stream(format_, nullptr);
   stream_->time_base = kMilliseconds;
+  stream_->sample_aspect_ratio = encoder_->sample_aspect_ratio;
   avcodec_parameters_from_context(stream_->codecpar, encoder_);
   av_dict_set(&stream_->metadata, "title", description.Title.c_str(), 0);
 
@@ -170,8 +233,8 @@ std::string VideoFile::Create(const Description& description) {
   packet_ = av_packet_alloc();
   if (!scaler_ || !frame_ || !packet_) return "out of memory";
   frame_->format = encoder_->pix_fmt;
-  frame_->width = picture_.Width;
-  frame_->height = picture_.Height;
+  frame_->width = encoder_->width;
+  frame_->height = encoder_->height;
   if ((error = av_frame_get_buffer(frame_, 0)) < 0) return ErrorText(error);
 
   AVDictionary* muxerOptions = nullptr;
@@ -190,6 +253,7 @@ std::string VideoFile::Write(const uint8_t* bits, int64_t milliseconds) {
   const uint8_t* const rows[1] = {bits + static_cast<ptrdiff_t>(picture_.Height - 1) * rowBytes};
   const int strides[1] = {-rowBytes};
   sws_scale(scaler_, rows, strides, 0, picture_.Height, frame_->data, frame_->linesize);
+  PadEdges(*frame_, picture_.Width, picture_.Height);
   frame_->pts = milliseconds;
   return SendToEncoder(frame_);
 }

@@ -23,6 +23,8 @@ struct SwsContext;
 class VideoFile {
  public:
   struct Description {
+    // The name wanted; when a file of that name exists, the first free of "-2", "-3" …
+    // before its extension.
     std::string Path;
     RecordedPicture Picture;
     std::string Encoder;  // a libavcodec encoder name: "libx264", "ffv1"
@@ -39,6 +41,8 @@ class VideoFile {
   // when that fails, else an empty string; a failed start frees what it set up and
   // removes the file it created.
   std::string Open(const Description& description);
+  // The file created, or the name last tried when none could be.
+  const std::string& Path() const { return path_; }
   // Encodes and writes one frame; its milliseconds must exceed the previous frame's.
   // Returns the reason when writing fails.
   std::string Write(const uint8_t* bits, int64_t milliseconds);
@@ -54,6 +58,8 @@ class VideoFile {
 
  private:
   std::string Create(const Description& description);
+  // Opens a new file under the name wanted or, while that is taken, a numbered one.
+  int CreateNumbered(const std::string& wanted);
   static int WriteBytes(void* opaque, uint8_t* data, int size);
   static int64_t SeekTo(void* opaque, int64_t offset, int whence);
   std::string Reason(int error) const;
@@ -62,6 +68,7 @@ class VideoFile {
   std::string Sync();
 
   RecordedPicture picture_;
+  std::string path_;
   int descriptor_ = -1;
   int64_t position_ = 0;
   // The file's size when it last reached the disk.

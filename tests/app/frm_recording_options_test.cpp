@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -12,7 +13,7 @@ namespace {
 // OK; every control has a name a screen reader can say.
 TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   RecordingOptions options{"/srv/rec", RecordingCodec::H264};
-  frmRecordingOptions dialog(nullptr, options, "/default");
+  frmRecordingOptions dialog(nullptr, options, "/default", "/home/op");
   EXPECT_EQ(dialog.windowTitle(), "Recording Options");
   EXPECT_EQ(dialog.txtFolder->text(), "/srv/rec");
   EXPECT_EQ(dialog.txtFolder->accessibleName(), "Folder");
@@ -20,6 +21,8 @@ TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   EXPECT_EQ(dialog.optH264->text(), "&H.264 (small files)");
   EXPECT_EQ(dialog.optFFV1->text(), "FF&V1 (lossless)");
 
+  int committed = 0;
+  dialog.Committed = [&committed] { ++committed; };
   dialog.show();
   dialog.txtFolder->selectAll();
   dialog.txtFolder->insert("/tmp/clips");  // as typed
@@ -28,11 +31,33 @@ TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   EXPECT_EQ(options.Folder, "/tmp/clips");
   EXPECT_EQ(options.Codec, RecordingCodec::FFV1);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(committed, 1);
+}
+
+// A relative folder is refused in a message box over the dialog, which stays open with
+// the options unchanged.
+TEST(FrmRecordingOptionsTest, ARelativeFolderIsSaidAndKeepsTheDialogOpen) {
+  RecordingOptions options{"/srv/rec", RecordingCodec::H264};
+  frmRecordingOptions dialog(nullptr, options, "/default", "/home/op");
+  int committed = 0;
+  dialog.Committed = [&committed] { ++committed; };
+  dialog.show();
+  dialog.txtFolder->selectAll();
+  dialog.txtFolder->insert("clips");
+  dialog.cmdOK->click();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(options.Folder, "/srv/rec");
+  EXPECT_EQ(committed, 0);
+  auto* box = dialog.findChild<QMessageBox*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text().toStdString(), RelativeFolderMessage("clips"));
+  box->accept();
 }
 
 TEST(FrmRecordingOptionsTest, EscapeIsCancel) {
   RecordingOptions options{"/srv/rec", RecordingCodec::FFV1};
-  frmRecordingOptions dialog(nullptr, options, "/default");
+  frmRecordingOptions dialog(nullptr, options, "/default", "/home/op");
   dialog.show();
   dialog.optH264->click();
   dialog.reject();

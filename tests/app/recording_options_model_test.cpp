@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,6 +14,11 @@ struct DialogCase {
   // What the operator does between opening and closing.
   std::function<void(RecordingOptionsModel&)> Act;
   RecordingOptions Expected;
+  // OK stored the options (and the settings file is written), or the dialog refused them.
+  bool Committed = true;
+  bool Closed = true;
+  // The message shown, if any.
+  std::string Message = "";
   friend void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.Name; }
 };
 
@@ -20,60 +26,127 @@ class RecordingOptionsModelTest : public testing::TestWithParam<DialogCase> {
  protected:
   RecordingOptions options_ = GetParam().Opening;
   int closed_ = 0;
+  int committed_ = 0;
+  std::vector<std::string> messages_;
   RecordingOptionsModel model_{
       options_,
       "/home/op/Videos/Grabber-Demo",
+      "/home/op",
       {.Close = [this] { ++closed_; },
-       .ChooseFolder = [](const std::string&) { return std::string("/media/disk/recordings"); }}};
+       .ChooseFolder = [](const std::string&) { return std::string("/media/disk/recordings"); },
+       .ShowMessage = [this](const std::string& text) { messages_.push_back(text); },
+       .Committed =
+           [this] {
+             // Written with what OK stored.
+             EXPECT_EQ(options_, GetParam().Expected);
+             ++committed_;
+           }}};
 };
 
 TEST_P(RecordingOptionsModelTest, ShowsTheOptionsAndStoresThemOnOkOnly) {
+  const DialogCase& c = GetParam();
   model_.Form_Load();
-  EXPECT_EQ(model_.txtFolder.Text(), GetParam().Opening.Folder);
-  EXPECT_EQ(model_.optFFV1.Selected(), GetParam().Opening.Codec == RecordingCodec::FFV1);
-  GetParam().Act(model_);
-  EXPECT_EQ(options_.Folder, GetParam().Expected.Folder);
-  EXPECT_EQ(options_.Codec, GetParam().Expected.Codec);
-  EXPECT_EQ(closed_, 1);
+  EXPECT_EQ(model_.txtFolder.Text(), c.Opening.Folder);
+  EXPECT_EQ(model_.optFFV1.Selected(), c.Opening.Codec == RecordingCodec::FFV1);
+  c.Act(model_);
+  EXPECT_EQ(options_.Folder, c.Expected.Folder);
+  EXPECT_EQ(options_.Codec, c.Expected.Codec);
+  EXPECT_EQ(committed_, c.Committed ? 1 : 0);
+  EXPECT_EQ(closed_, c.Closed ? 1 : 0);
+  EXPECT_EQ(messages_,
+            c.Message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Message});
 }
 
 const RecordingOptions kH264{"/srv/rec", RecordingCodec::H264};
 const RecordingOptions kFfv1{"/srv/rec", RecordingCodec::FFV1};
 
+std::function<void(RecordingOptionsModel&)> TypeAndOk(const std::string& folder) {
+  return [folder](RecordingOptionsModel& m) {
+    m.txtFolder.Type(folder);
+    m.cmdOK_Click();
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Operator, RecordingOptionsModelTest,
-    testing::Values(DialogCase{"OkKeepsWhatWasShown", kFfv1, [](auto& m) { m.cmdOK_Click(); },
-                               kFfv1},
-                    DialogCase{"OkStoresATypedFolderAndTheCodec",
-                               kH264,
-                               [](auto& m) {
-                                 m.txtFolder.Type("/tmp/clips");
-                                 m.optFFV1.Select();
-                                 m.cmdOK_Click();
-                               },
-                               {"/tmp/clips", RecordingCodec::FFV1}},
-                    DialogCase{"CancelKeepsTheOptions", kH264,
-                               [](auto& m) {
-                                 m.txtFolder.Type("/tmp/clips");
-                                 m.optFFV1.Select();
-                                 m.cmdCancel_Click();
-                               },
-                               kH264},
-                    DialogCase{"AnEmptiedFolderIsTheDefault",
-                               kH264,
-                               [](auto& m) {
-                                 m.txtFolder.Type("  ");
-                                 m.cmdOK_Click();
-                               },
-                               {"/home/op/Videos/Grabber-Demo", RecordingCodec::H264}},
-                    DialogCase{"BrowseFillsTheFolderBox",
-                               kH264,
-                               [](auto& m) {
-                                 m.cmdBrowse_Click();
-                                 m.cmdOK_Click();
-                               },
-                               {"/media/disk/recordings", RecordingCodec::H264}}),
+    testing::Values(
+        DialogCase{"OkKeepsWhatWasShown", kFfv1, [](auto& m) { m.cmdOK_Click(); }, kFfv1},
+        DialogCase{"OkStoresATypedFolderAndTheCodec",
+                   kH264,
+                   [](auto& m) {
+                     m.txtFolder.Type("/tmp/clips");
+                     m.optFFV1.Select();
+                     m.cmdOK_Click();
+                   },
+                   {"/tmp/clips", RecordingCodec::FFV1}},
+        DialogCase{"CancelKeepsTheOptions", kH264,
+                   [](auto& m) {
+                     m.txtFolder.Type("/tmp/clips");
+                     m.optFFV1.Select();
+                     m.cmdCancel_Click();
+                   },
+                   kH264, false},
+        DialogCase{"AnEmptiedFolderIsTheDefault",
+                   kH264,
+                   TypeAndOk("  "),
+                   {"/home/op/Videos/Grabber-Demo", RecordingCodec::H264}},
+        DialogCase{"BrowseFillsTheFolderBox",
+                   kH264,
+                   [](auto& m) {
+                     m.cmdBrowse_Click();
+                     m.cmdOK_Click();
+                   },
+                   {"/media/disk/recordings", RecordingCodec::H264}},
+        // A typed folder is a full path, as a shell reads it.
+        DialogCase{"SpacesAroundTheFolderAreDropped",
+                   kH264,
+                   TypeAndOk(" \t/tmp/x y  "),
+                   {"/tmp/x y", RecordingCodec::H264}},
+        DialogCase{"TildeSlashIsInTheHomeFolder",
+                   kH264,
+                   TypeAndOk(" ~/clips"),
+                   {"/home/op/clips", RecordingCodec::H264}},
+        DialogCase{
+            "TildeAloneIsTheHomeFolder", kH264, TypeAndOk("~"), {"/home/op", RecordingCodec::H264}},
+        DialogCase{"ARelativeFolderIsRefused", kH264,
+                   [](auto& m) {
+                     m.txtFolder.Type(" clips ");
+                     m.optFFV1.Select();
+                     m.cmdOK_Click();
+                   },
+                   kH264, false, false,
+                   "The recording folder \"clips\" is not a full path: type one that starts "
+                   "with / or ~/."},
+        DialogCase{"ADotFolderIsRefused", kH264, TypeAndOk("./clips"), kH264, false, false,
+                   RelativeFolderMessage("./clips")},
+        DialogCase{"AnotherUsersTildeIsRefused", kH264, TypeAndOk("~op2/clips"), kH264, false,
+                   false, RelativeFolderMessage("~op2/clips")}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A refused folder stays in the box to be mended, and OK then takes the mended one (here
+// under a home folder given with a closing slash).
+TEST(RecordingOptionsFolderTest, ARefusedFolderCanBeMended) {
+  RecordingOptions options{"/srv/rec", RecordingCodec::H264};
+  int closed = 0;
+  int messages = 0;
+  RecordingOptionsModel model{options,
+                              "/default",
+                              "/home/op/",
+                              {.Close = [&closed] { ++closed; },
+                               .ChooseFolder = [](const std::string&) { return std::string(); },
+                               .ShowMessage = [&messages](const std::string&) { ++messages; },
+                               .Committed = [] {}}};
+  model.Form_Load();
+  model.txtFolder.Type("clips");
+  model.cmdOK_Click();
+  EXPECT_EQ(model.txtFolder.Text(), "clips");
+  EXPECT_EQ(closed, 0);
+  model.txtFolder.Type("~/clips");
+  model.cmdOK_Click();
+  EXPECT_EQ(options.Folder, "/home/op/clips");
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(messages, 1);
+}
 
 // The folder dialog opens at the folder in the box; cancelling it changes nothing.
 TEST(RecordingOptionsBrowseTest, StartsAtTheFolderShownAndKeepsItWhenCancelled) {
@@ -81,12 +154,15 @@ TEST(RecordingOptionsBrowseTest, StartsAtTheFolderShownAndKeepsItWhenCancelled) 
   std::string from;
   RecordingOptionsModel model{options,
                               "/default",
+                              "/home/op",
                               {.Close = [] {},
                                .ChooseFolder =
                                    [&from](const std::string& start) {
                                      from = start;
                                      return std::string();
-                                   }}};
+                                   },
+                               .ShowMessage = [](const std::string&) {},
+                               .Committed = [] {}}};
   model.Form_Load();
   model.txtFolder.Type("/srv/other");
   model.cmdBrowse_Click();

@@ -699,28 +699,59 @@ WALKS["command_line"] = command_line
 
 
 def probed_video(path):
-    """ffprobe's count of the frames it decodes in `path` and the stream's duration."""
+    """ffprobe's count of the frames it decodes in `path`, the stream's duration, its
+    profile and its pixel format."""
     result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                             "-show_entries", "stream=nb_read_frames:format=duration",
+                             "-show_entries",
+                             "stream=nb_read_frames,profile,pix_fmt:format=duration",
                              "-of", "default=noprint_wrappers=1", path],
                             capture_output=True, text=True, check=False)
-    fields = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+    fields = dict(line.split("=", 1) for line in result.stdout.splitlines() if "=" in line)
     try:
-        return int(fields["nb_read_frames"]), float(fields["duration"])
+        return (int(fields["nb_read_frames"]), float(fields["duration"]),
+                fields.get("profile", ""), fields.get("pix_fmt", ""))
     except (KeyError, ValueError):
-        return 0, 0.0
+        return 0, 0.0, "", ""
+
+
+def recording_folder_typed(program, home, typed):
+    """Options → Recording..., the folder `typed`, OK: the settings file holds the folder
+    at once, a leading "~" read as the home folder."""
+    program.expect("main window", window("Grabber-Demo"), 'the main window "Grabber-Demo"')
+    activate("Grabber-Demo")
+    program.keys("alt+o", "r")
+    program.expect("Options → Recording...", window("Recording Options"),
+                   'the dialog "Recording Options"')
+    program.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", typed], check=True)
+    program.keys("Return")
+    program.expect("OK in Recording Options",
+                   lambda view: not view.has_window("Recording Options"),
+                   'the dialog "Recording Options" to close')
+    settings = os.path.join(home, ".config", "grabber-demo", "grabber-demo.conf")
+    folder = os.path.join(home, typed.strip()[2:])
+    def kept(view):
+        if not os.path.isfile(settings):
+            return False
+        with open(settings, encoding="utf-8") as lines:
+            return f"Folder={folder}\n" in lines.read()
+
+    program.expect("settings file written at OK", kept, f"Folder={folder} in {settings}")
 
 
 def recording():
-    """Ctrl+R during live display from two boards with two windows each: "REC" in the
-    status bar, and after about three seconds and Ctrl+R again, one file per window in the
-    videos folder that ffprobe reads, each with about three seconds of frames."""
+    """The recording folder typed as " ~/clips " in Options → Recording... and kept in the
+    settings file at OK. Ctrl+R during live display from two boards with two windows each:
+    "REC" in the status bar, and after about three seconds and Ctrl+R again, one file per
+    window in that folder that ffprobe reads as H.264 High profile 4:2:0, each with about
+    three seconds of frames."""
     live = [f"Grabber {g}, channel {c}" for g in (2, 1) for c in (1, 2)]
     home = os.path.join(WORKDIR, "home")
-    videos = os.path.join(home, "Videos", "Grabber-Demo")
+    videos = os.path.join(home, "clips")
     program = Program({"MORVANE_SIM_BOARDS": "2", "MORVANE_SIM_SIGNALS": "1:1,2;2:1,2",
                        "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")})
     try:
+        recording_folder_typed(program, home, " ~/clips ")
         open_live_windows(program, live)
         started = time.monotonic()
         program.keys("ctrl+r")
@@ -737,11 +768,16 @@ def recording():
         if len(files) != 4 or any(not f.endswith(".mkv") for f in files):
             raise StepFailed(f"expected four .mkv files in {videos}, found {files}")
         for name in files:
-            frames, seconds = probed_video(os.path.join(videos, name))
-            print(f"{name}: {frames} frames, {seconds:.2f} s")
+            frames, seconds, profile, pixels = probed_video(os.path.join(videos, name))
+            print(f"{name}: {frames} frames, {seconds:.2f} s, {profile}, {pixels}")
             if frames < 5 or not 2.5 <= seconds <= longest:
                 raise StepFailed(f"{name}: {frames} frames over {seconds:.2f} s, expected "
                                  "about three seconds of frames")
+            if (profile, pixels) != ("High", "yuv420p"):
+                raise StepFailed(f"{name}: {profile} {pixels}, expected the High profile "
+                                 "in yuv420p, which every player opens")
+        if os.path.exists(os.path.join(WORKDIR, "~")):
+            raise StepFailed('a folder "~" made in the working folder')
 
         # The folder removed under a recording: each file's end is said, and the live
         # display goes on.

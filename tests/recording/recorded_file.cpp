@@ -1,10 +1,14 @@
 #include "tests/recording/recorded_file.h"
 
+#include <array>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
+#include <libavutil/pixdesc.h>
+#include <libavutil/rational.h>
 #include <libswscale/swscale.h>
 }
 
@@ -15,9 +19,76 @@ std::string MetadataValue(AVDictionary* metadata, const char* key) {
   return entry ? entry->value : "";
 }
 
+AVPixelFormat FormatOf(RecordedFile::Pixels pixels) {
+  switch (pixels) {
+    case RecordedFile::Pixels::Grey:
+      return AV_PIX_FMT_GRAY8;
+    case RecordedFile::Pixels::Bgr:
+      return AV_PIX_FMT_BGR24;
+    case RecordedFile::Pixels::Yuv444:
+      break;
+  }
+  return AV_PIX_FMT_YUV444P;
+}
+
+// Unpadded rows, one plane after the other.
+struct Layout {
+  std::array<int, 4> Strides{};
+  std::array<size_t, 4> Offsets{};
+  size_t Bytes = 0;
+  Layout(AVPixelFormat format, int width, int height) {
+    const bool planar = format == AV_PIX_FMT_YUV444P;
+    const int planes = planar ? 3 : 1;
+    const int rowBytes = planar || format == AV_PIX_FMT_GRAY8 ? width : 3 * width;
+    for (int plane = 0; plane < planes; ++plane) {
+      Strides[plane] = rowBytes;
+      Offsets[plane] = Bytes;
+      Bytes += static_cast<size_t>(rowBytes) * height;
+    }
+  }
+  std::array<uint8_t*, 4> Planes(std::vector<uint8_t>& bytes) const {
+    std::array<uint8_t*, 4> planes{};
+    for (size_t plane = 0; plane < 4; ++plane)
+      if (Strides[plane]) planes[plane] = bytes.data() + Offsets[plane];
+    return planes;
+  }
+};
+
+// The picture within the coded one: the coded size, or that less the line or column of
+// padding its display aspect ratio leaves out.
+void PictureSize(int codedWidth, int codedHeight, AVRational sampleAspect, int& width,
+                 int& height) {
+  width = codedWidth;
+  height = codedHeight;
+  if (sampleAspect.num <= 0 || sampleAspect.den <= 0) return;
+  AVRational display{};
+  av_reduce(&display.num, &display.den, int64_t{codedWidth} * sampleAspect.num,
+            int64_t{codedHeight} * sampleAspect.den, INT32_MAX);
+  for (const int w : {codedWidth, codedWidth - 1})
+    for (const int h : {codedHeight, codedHeight - 1})
+      if (int64_t{w} * display.den == int64_t{h} * display.num) {
+        width = w;
+        height = h;
+        return;
+      }
+}
+
 }  // namespace
 
-bool RecordedFile::Read(const std::string& path, bool grey) {
+std::vector<uint8_t> Yuv444Planes(const std::vector<uint8_t>& bgr, int width, int height) {
+  const Layout layout(AV_PIX_FMT_YUV444P, width, height);
+  std::vector<uint8_t> planes(layout.Bytes);
+  SwsContext* scaler =
+      sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, AV_PIX_FMT_YUV444P,
+                     SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+  const uint8_t* const rows[1] = {bgr.data()};
+  const int strides[1] = {3 * width};
+  sws_scale(scaler, rows, strides, 0, height, layout.Planes(planes).data(), layout.Strides.data());
+  sws_freeContext(scaler);
+  return planes;
+}
+
+bool RecordedFile::Read(const std::string& path, Pixels pixels, int width, int height) {
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
     Why = "cannot open " + path;
@@ -38,24 +109,32 @@ bool RecordedFile::Read(const std::string& path, bool grey) {
   avcodec_parameters_to_context(decoder, stream->codecpar);
   avcodec_open2(decoder, codec, nullptr);
   CodecName = codec->name;
-  Width = decoder->width;
-  Height = decoder->height;
-  const AVPixelFormat wanted = grey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_BGR24;
-  const int rowBytes = Width * (grey ? 1 : 3);
+  const char* profile = avcodec_profile_name(decoder->codec_id, decoder->profile);
+  Profile = profile ? profile : "";
+  const char* pixelFormat = av_get_pix_fmt_name(decoder->pix_fmt);
+  PixelFormat = pixelFormat ? pixelFormat : "";
+  CodedWidth = decoder->width;
+  CodedHeight = decoder->height;
+  PictureSize(CodedWidth, CodedHeight, av_guess_sample_aspect_ratio(format, stream, nullptr), Width,
+              Height);
+  if (width == 0) width = Width;
+  if (height == 0) height = Height;
+  const AVPixelFormat wanted = FormatOf(pixels);
+  const Layout layout(wanted, width, height);
   SwsContext* scaler = nullptr;
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   auto receive = [&] {
     while (avcodec_receive_frame(decoder, frame) == 0) {
+      // The picture's own lines and columns, left of and above the padding.
       scaler = sws_getCachedContext(
-          scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), Width,
-          Height, wanted, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+          scaler, width, height, static_cast<AVPixelFormat>(frame->format), width, height, wanted,
+          SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
       Frame out;
       out.Milliseconds = av_rescale_q(frame->best_effort_timestamp, stream->time_base, {1, 1000});
-      out.Pixels.resize(static_cast<size_t>(rowBytes) * Height);
-      uint8_t* rows[1] = {out.Pixels.data()};
-      const int strides[1] = {rowBytes};
-      sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, rows, strides);
+      out.Pixels.resize(layout.Bytes);
+      sws_scale(scaler, frame->data, frame->linesize, 0, height, layout.Planes(out.Pixels).data(),
+                layout.Strides.data());
       Frames.push_back(std::move(out));
     }
   };

@@ -96,21 +96,15 @@ class StartFailureTest : public RecordingFailureTest,
                          public ::testing::WithParamInterface<StartFailureCase> {};
 
 // What keeps a file from being started is said at once, naming the file and the reason,
-// and replaces nothing.
+// and leaves nothing behind.
 TEST_P(StartFailureTest, IsSaidBeforeRecordingStarts) {
   const StartFailureCase& c = GetParam();
   if (!c.Prepare(*this)) GTEST_SKIP() << Why();
-  const bool existed = fs::exists(FilePath());
   FrameRecorder recorder(Describe(c.Encoder, c.Picture), Clock::now());
   const std::string message = recorder.Start();
   EXPECT_NE(message.find(FilePath()), std::string::npos) << message;
   EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
-  if (existed) {
-    std::ifstream kept(FilePath());
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier recording");
-  } else {
-    EXPECT_FALSE(fs::exists(FilePath()));
-  }
+  EXPECT_FALSE(fs::exists(FilePath()));
   MovingPicture picture(kColourField);
   recorder.Offer(picture.Next(), Clock::now());
   EXPECT_EQ(recorder.Stop(), "");
@@ -124,19 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                              PrivateTmpfs::Access::ReadOnly);
                                        },
                                        "libx264", "Read-only file system"},
-                      StartFailureCase{"ExistingFile",
-                                       [](RecordingFailureTest& t) {
-                                         std::ofstream(t.FilePath()) << "an earlier recording";
-                                         return true;
-                                       },
-                                       "libx264", "File exists"},
                       StartFailureCase{"UnknownEncoder", [](RecordingFailureTest&) { return true; },
                                        "no-such-encoder",
                                        "the installed libavcodec has no no-such-encoder encoder"},
                       // The file exists by the time the encoder refuses the picture.
                       StartFailureCase{"PictureTheEncoderRefuses",
                                        [](RecordingFailureTest&) { return true; }, "libx264",
-                                       "the libx264 encoder", RecordedPicture{721, 288, true}}),
+                                       "the libx264 encoder", RecordedPicture{16400, 2, true}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct WriteFailureCase {
