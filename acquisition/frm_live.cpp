@@ -48,6 +48,12 @@ void frmLive::RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_p
 void frmLive::SetPictureSize(QSize size) {
   pictureSize_ = size;
   setFixedSize(size);
+  blank_.Image = QImage(size, QImage::Format_RGB32);
+  blank_.Image.fill(Qt::black);
+}
+
+const KeptPicture& frmLive::PersistentImage() const {
+  return kept_.View().Empty() ? blank_ : kept_.Picture();
 }
 
 void frmLive::paintEvent(QPaintEvent* event) {

@@ -39,9 +39,12 @@ class frmLive : public QWidget, public PictureWindow {
   // shows the frame kept before.
   bool PersistentDrawing() const { return persistentDrawing_; }
 
-  const KeptPicture& PersistentImage() const override { return kept_.Picture(); }
+  // Before the first frame: a black picture of the picture size.
+  const KeptPicture& PersistentImage() const override;
   // A frame counts as shown once it is in the kept picture, the second paint of a cycle.
   const FrameRateMeter* FrameRate() const override { return &frameRate_; }
+  void SetLiveDisplay(int liveDisplay) { liveDisplay_ = liveDisplay; }
+  int LiveDisplay() const override { return liveDisplay_; }
   // True once the window's closing rules have run; it is deleted soon after.
   bool Closed() const { return closed_; }
 
@@ -63,6 +66,9 @@ class frmLive : public QWidget, public PictureWindow {
   bool persistentDrawing_ = false;
   bool closed_ = false;
   KeptDib kept_;
+  // What a snapshot or a save reads before the first frame.
+  KeptPicture blank_;
+  int liveDisplay_ = 0;
   // The frame PaintFrame is painting, for the paint it asks for.
   DibView onScreen_;
   // The fallback's picture of the frame on screen, allocated when its size changes.

@@ -69,6 +69,9 @@ void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDri
   state.StopLive = 0;
   PrepareBitmapInfo(state);
   LiveContext live{state, driver, platform};
+  for (const LiveBoard& board : selection.Boards)
+    for (LiveWindowPort* window : {board.LiveWindow1.get(), board.LiveWindow2.get()})
+      if (window) window->ServedBy(live.Start);
   for (;;) {
     for (const int16_t grabber : LiveSelection::kServeOrder) {
       const LiveBoard& board = selection.ForGrabber(grabber);

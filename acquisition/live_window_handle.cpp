@@ -10,6 +10,10 @@ int LiveWindowHandle::KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bi
   return IsOpen() ? window_->KeepFrame(info, bits, width, height) : 0;
 }
 
+void LiveWindowHandle::ServedBy(int liveDisplay) {
+  if (IsOpen()) window_->SetLiveDisplay(liveDisplay);
+}
+
 void LiveWindowHandle::RecordFrame(const uint8_t* bits,
                                    std::chrono::steady_clock::time_point grabbed) {
   if (IsOpen()) window_->RecordFrame(bits, grabbed);

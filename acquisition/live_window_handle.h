@@ -17,6 +17,7 @@ class LiveWindowHandle final : public LiveWindowPort {
   int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) override;
   bool Recording() const override { return IsOpen() && window_->Recording(); }
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override;
+  void ServedBy(int liveDisplay) override;
 
   frmLive* Window() const { return IsOpen() ? window_.data() : nullptr; }
 

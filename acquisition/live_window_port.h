@@ -32,6 +32,10 @@ class LiveWindowPort {
   // if it still has one; `grabbed` is when the board delivered it.
   virtual void RecordFrame(const uint8_t* /*bits*/,
                            std::chrono::steady_clock::time_point /*grabbed*/) {}
+  // The live display that shows its frames from now on, by its number among the live
+  // loop's starts (ProgramState::LiveLoopStarts): once a later one has started, this one's
+  // frames have ended.
+  virtual void ServedBy(int /*liveDisplay*/) {}
 };
 
 // Opens live windows for live start.

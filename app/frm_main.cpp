@@ -6,9 +6,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScreen>
 
 #include "app/frm_about_grabber.h"
+#include "app/screen_fit.h"
 #include "app/window_menu.h"
 #include "controls/named_widget.h"
 #include "core/menu_rules.h"
@@ -33,10 +33,9 @@ frmMain::frmMain(ProgramState& state, MenuRules& rules, Commands commands)
   CreateMenus();
 
   ShowMenuFlags();
-  // Maximised; the size also holds where no window manager maximises.
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    resize(screen->availableGeometry().size());
+  // Maximised; the place and size also hold where no window manager maximises.
   setWindowState(Qt::WindowMaximized);
+  FitWithinScreen(*this);
 }
 
 void frmMain::CreateMenus() {

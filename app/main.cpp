@@ -8,8 +8,10 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/frm_main.h"
 #include "app/qt_platform.h"
+#include "app/system_display_probe.h"
 #include "driver/driver_choice.h"
 #include "driver/library_driver.h"
 
@@ -30,6 +32,13 @@ int main(int argc, char* argv[]) {
       return 2;
     case CommandLine::Action::Run:
       break;
+  }
+
+  // Qt aborts when its platform cannot open its display: that is said in one line instead.
+  if (!DisplayOpens(std::vector<std::string>(argv, argv + argc), ProcessEnvironment,
+                    SystemDisplayProbe())) {
+    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+    return 1;
   }
 
   QApplication qt(argc, argv);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/frm_main.h"
+#include "app/screen_fit.h"
 #include "driver/grabber_driver.h"
 
 namespace {
@@ -69,6 +70,10 @@ void SettingsKeeper::RestoreMainWindow() {
   if (!remembered_.MainGeometry.empty())
     main_.restoreGeometry(FromBase64(remembered_.MainGeometry));
   if (!remembered_.MainState.empty()) main_.restoreState(FromBase64(remembered_.MainState));
+  // Qt's restore moves a window at the screen's top edge down by a title bar's height and
+  // leaves its size: where no window manager maximises it, its bottom would hang below
+  // the screen.
+  FitWithinScreen(main_);
 }
 
 void SettingsKeeper::PlaceLiveWindow(QMdiSubWindow* frame, int16_t grabber, int16_t channel) {

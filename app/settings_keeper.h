@@ -34,7 +34,7 @@ class SettingsKeeper : public QObject {
   // Writes the file.
   void Commit();
 
-  // The main window as it stood at the last Exit, moved onto a screen if it is off them.
+  // The main window as it stood at the last Exit, within the available area of its screen.
   void RestoreMainWindow();
   // Puts a live window where the window of the same board and input stood, within the
   // main window, and from then on keeps its place.

@@ -1,12 +1,17 @@
 #include "app/settings_store.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUtf8StringView>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
+#include "app/qt_reachable_file.h"
 #include "app/settings_codec.h"
 
 namespace {
@@ -18,45 +23,102 @@ bool LooksWhole(const QByteArray& bytes) {
          QUtf8StringView(bytes.constData(), bytes.size()).isValidUtf8();
 }
 
+// What the settings name leads to once every link is followed. Unknown where the system
+// does not tell (a folder that cannot be searched): reading and writing then say why.
+enum class PathKind { Absent, File, NotAFile, Unknown };
+
+PathKind KindOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0)
+    return S_ISREG(status.st_mode) ? PathKind::File : PathKind::NotAFile;
+  if (errno == ENOENT) return PathKind::Absent;
+  // Links that lead round in a circle lead to no file.
+  if (errno == ELOOP) return PathKind::NotAFile;
+  return PathKind::Unknown;
+}
+
+// The name the links from `path` end at, in bytes: the file is written there, so that
+// the links stay links.
+std::string FollowLinks(std::filesystem::path path) {
+  // The system's own limit on links in one lookup.
+  constexpr int kMostLinks = 40;
+  for (int link = 0; link < kMostLinks; ++link) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) || error) break;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path.string();
+}
+
 }  // namespace
 
-SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
+SettingsStore::SettingsStore(std::string path)
+    : path_(std::move(path)), shown_(QtReachableFile::Shown(path_)) {}
 
-QString SettingsStore::DefaultPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         "/grabber-demo/grabber-demo.conf";
-}
-
-QString SettingsStore::KeepBadCopy(const QString& what) const {
-  const QString copy = path_ + ".bad";
-  QFile::remove(copy);
-  const QString kept = QFile::copy(path_, copy) ? ", the file is kept as " + copy : QString();
-  return "Settings: " + what + " in " + path_ + kept + ".";
-}
-
-SettingsStore::Loaded SettingsStore::Load(const RememberedSettings& defaults) const {
-  Loaded loaded{defaults, {}};
-  const QFileInfo info(path_);
-  if (!info.exists() && !info.isSymLink()) return loaded;
-  if (!info.isFile()) {
-    loaded.Note = "Settings: " + path_ + " is not a file; the defaults are used.";
-    return loaded;
+std::string SettingsStore::DefaultPath() {
+  std::string folder;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = (home && home[0] != '\0' ? std::string(home)
+                                      : QFile::encodeName(QDir::homePath()).toStdString()) +
+             "/.config";
   }
-  QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly)) {
-    loaded.Note = "Settings: " + path_ + " cannot be read; the defaults are used.";
+  return folder + "/grabber-demo/grabber-demo.conf";
+}
+
+QString SettingsStore::KeepBadCopy(const std::string& target, const QString& what) const {
+  const std::string copyName = path_ + ".bad";
+  const QtReachableFile copy(copyName);
+  const QtReachableFile file(target);
+  QFile::remove(copy.Path());
+  const QString kept = QFile::copy(file.Path(), copy.Path())
+                           ? ", the file is kept as " + QtReachableFile::Shown(copyName)
+                           : QString();
+  return "Settings: " + what + " in " + shown_ + kept + ".";
+}
+
+QString SettingsStore::NotKept(const QString& why) {
+  if (notKeptSaid_) return {};
+  notKeptSaid_ = true;
+  return "Settings: " + shown_ + " " + why + "; this run's settings will not be kept.";
+}
+
+SettingsStore::Loaded SettingsStore::Load(const RememberedSettings& defaults) {
+  Loaded loaded{defaults, {}};
+  switch (KindOf(path_)) {
+    case PathKind::Absent:
+      return loaded;
+    case PathKind::NotAFile:
+      notKeptSaid_ = true;
+      loaded.Note = "Settings: " + shown_ +
+                    " is not a file; the defaults are used and this run's settings will not "
+                    "be kept.";
+      return loaded;
+    case PathKind::File:
+    case PathKind::Unknown:
+      break;
+  }
+  const std::string target = FollowLinks(path_);
+  const QtReachableFile reached(target);
+  QFile file(reached.Path());
+  if (reached.Path().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    loaded.Note = "Settings: " + shown_ + " cannot be read; the defaults are used.";
     return loaded;
   }
   if (!LooksWhole(file.readAll())) {
-    loaded.Note = KeepBadCopy("the defaults are used for a damaged file");
+    loaded.Note = KeepBadCopy(target, "the defaults are used for a damaged file");
     return loaded;
   }
 
-  QSettings settings(path_, QSettings::IniFormat);
+  QSettings settings(reached.Path(), QSettings::IniFormat);
   // The format's status is known once every key has been read.
   const QStringList keys = settings.allKeys();
   if (settings.status() != QSettings::NoError) {
-    loaded.Note = KeepBadCopy("the defaults are used for a damaged file");
+    loaded.Note = KeepBadCopy(target, "the defaults are used for a damaged file");
     return loaded;
   }
   SettingsValues values;
@@ -74,24 +136,28 @@ SettingsStore::Loaded SettingsStore::Load(const RememberedSettings& defaults) co
   std::vector<std::string> bad = std::move(wrongTypes);
   bad.insert(bad.end(), decoded.BadKeys.begin(), decoded.BadKeys.end());
   if (!bad.empty()) {
-    QStringList keys;
-    for (const std::string& key : bad) keys << QString::fromStdString(key);
-    loaded.Note = KeepBadCopy("values no dialog could have written (" + keys.join(", ") +
-                              ") were reset to the defaults");
+    QStringList badKeys;
+    for (const std::string& key : bad) badKeys << QString::fromStdString(key);
+    loaded.Note = KeepBadCopy(target, "values no dialog could have written (" + badKeys.join(", ") +
+                                          ") were reset to the defaults");
   }
   return loaded;
 }
 
 QString SettingsStore::Save(const RememberedSettings& remembered) {
-  QSettings settings(path_, QSettings::IniFormat);
+  // Checked at every write: a device or a FIFO put in the file's place since is no more
+  // the program's to replace than one found at the start.
+  if (KindOf(path_) == PathKind::NotAFile) return NotKept("is not a file");
+  const std::string target = FollowLinks(path_);
+  std::error_code noFolder;
+  std::filesystem::create_directories(std::filesystem::path(target).parent_path(), noFolder);
+  const QtReachableFile reached(target);
+  if (reached.Path().isEmpty()) return NotKept("cannot be written");
+  QSettings settings(reached.Path(), QSettings::IniFormat);
   settings.clear();
   for (const auto& [key, value] : EncodeSettings(remembered))
     settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
   settings.sync();
-  if (settings.status() == QSettings::NoError) {
-    return {};
-  }
-  if (failed_) return {};
-  failed_ = true;
-  return "Settings: " + path_ + " cannot be written; this run's settings will not be kept.";
+  if (settings.status() == QSettings::NoError) return {};
+  return NotKept("cannot be written");
 }

@@ -34,7 +34,9 @@ void StatusBarBinder::Refresh() {
   figures.Caption = active->windowTitle().toStdString();
   if (const FrameRateMeter* meter = picture->FrameRate()) {
     figures.Live = true;
-    figures.Stopped = state_.StopLive == -1;
+    // A window of an earlier live display has stopped too, though a later one runs.
+    const int display = picture->LiveDisplay();
+    figures.Stopped = state_.StopLive == -1 || (display != 0 && display != state_.LiveLoopStarts);
     figures.FramesPerSecond = meter->FramesPerSecond(FrameRateMeter::Clock::now());
     figures.LastPass = meter->LastPass();
   } else {

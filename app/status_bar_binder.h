@@ -11,7 +11,7 @@ struct ProgramState;
 // Shows StatusText for the active child window in the main window's status bar, read
 // four times a second: the live loop only records frame times, it never formats or
 // allocates for the status bar. A live window's figures give way to "live display
-// stopped" once the live display has stopped.
+// stopped" once its live display has stopped, or a later one has started.
 class StatusBarBinder : public QObject {
   Q_OBJECT
 

@@ -19,4 +19,7 @@ class PictureWindow {
   virtual const KeptPicture& PersistentImage() const = 0;
   // The times its frames were shown, for a window that shows a live picture; else null.
   virtual const FrameRateMeter* FrameRate() const { return nullptr; }
+  // The live display that shows its frames, by its number among the live loop's starts
+  // (ProgramState::LiveLoopStarts); 0 before one has served it.
+  virtual int LiveDisplay() const { return 0; }
 };

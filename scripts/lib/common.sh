@@ -6,6 +6,8 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # Packages the build and the tests need, from Debian's archive.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
                 libbenchmark-dev linux-libc-dev)
+# The program asks the X server through libxcb whether it answers before Qt opens it.
+BUILD_PACKAGES+=(libxcb1-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core openbox dbus
                dbus-daemon at-spi2-core python3-pyatspi clang-tidy)
 # The network streams library reads and decodes through FFmpeg, and recording encodes

@@ -106,11 +106,26 @@ TEST_F(FrmLiveTest, KeepsAColourFrameOfOddWidthStoredBlueGreenRed) {
   EXPECT_EQ(kept.Image.pixel(4, 2), qRgb(0, 0, 204));
 }
 
-TEST_F(FrmLiveTest, APaintOntoTheScreenLeavesTheKeptPictureAlone) {
+// Black, at the picture size, wherever nothing is kept: a snapshot or a save taken
+// before the first frame is the window's picture size, and a paint onto the screen alone
+// keeps nothing.
+bool KeepsBlackAtThePictureSize(const frmLive& window) {
+  const QImage& image = window.PersistentImage().Image;
+  if (image.size() != QSize(kWidth, kHeight)) return false;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(0, 0, 0)) return false;
+  return true;
+}
+
+TEST_F(FrmLiveTest, BeforeTheFirstFrameItKeepsABlackPictureOfThePictureSize) {
+  EXPECT_TRUE(KeepsBlackAtThePictureSize(window_));
   Prepare(8, GreyFrame());
   PaintOnScreen();
-  EXPECT_TRUE(window_.PersistentImage().Image.isNull());
+  EXPECT_TRUE(KeepsBlackAtThePictureSize(window_)) << "a paint onto the screen keeps nothing";
   EXPECT_FALSE(window_.PersistentDrawing());
+  Paint();
+  EXPECT_EQ(window_.PersistentImage().Image.pixel(0, 2), qRgb(11, 11, 11));
 }
 
 // One grab cycle paints twice; only the kept paint counts as a frame shown.

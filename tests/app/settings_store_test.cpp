@@ -1,17 +1,23 @@
 #include "app/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/settings_codec.h"
 #include "tests/snapshots/private_tmpfs.h"
@@ -81,7 +87,7 @@ class SettingsStoreTest : public testing::Test {
 };
 
 TEST_F(SettingsStoreTest, EveryValueComesBackFromTheFileAtTheXdgPlace) {
-  EXPECT_EQ(SettingsStore::DefaultPath(), File());
+  EXPECT_EQ(SettingsStore::DefaultPath(), File().toStdString());
   SettingsStore store;
   const RememberedSettings written = EveryValueSet();
   EXPECT_EQ(store.Save(written), "");
@@ -217,15 +223,179 @@ TEST_F(SettingsStoreTest, ValuesOfAnAbsentDeviceAreKeptWithoutANote) {
   EXPECT_EQ(loaded.Settings.Panels.count("v4l2 /dev/v4l/by-id/usb-gone"), 1U);
 }
 
-TEST_F(SettingsStoreTest, AFolderInTheFilesPlaceIsSaidOnceOnReadingAndOnceOnWriting) {
-  ASSERT_TRUE(QDir().mkpath(File()));
+// What the settings name leads to, checked before and after the program has used it.
+struct PathLead {
+  std::string Name;
+  // Makes `file` lead there; answers false when this machine cannot make it.
+  std::function<bool(const std::string& file, const std::string& scratch)> Make;
+};
+
+void PrintTo(const PathLead& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+std::string Target(const std::string& link) {
+  std::error_code error;
+  return std::filesystem::read_symlink(link, error).string();
+}
+
+// Whatever `file` leads to: its kind, its device number, its entries for a folder.
+std::string Fingerprint(const std::string& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return "absent";
+  std::string print = "mode " + std::to_string(status.st_mode) + " rdev " +
+                      std::to_string(status.st_rdev) + " size " + std::to_string(status.st_size);
+  if (S_ISDIR(status.st_mode))
+    for (const auto& entry : std::filesystem::directory_iterator(file))
+      print += " " + entry.path().filename().string();
+  return print;
+}
+
+// A character device of our own where the system lets the test make one (the same as
+// /dev/null), else /dev/null itself: the program must never write to it either way.
+std::string CharacterDevice(const std::string& scratch) {
+  const std::string own = scratch + "/null";
+  if (mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return own;
+  return "/dev/null";
+}
+
+class NotAFileTest : public SettingsStoreTest, public testing::WithParamInterface<PathLead> {};
+
+// A name that leads to anything but a regular file is left as it is at every write, and
+// the note says once that this run's settings will not be kept.
+TEST_P(NotAFileTest, IsLeftAsItIsAndSaidOnce) {
+  const std::string file = File().toStdString();
+  const std::string scratch = home_.path().toStdString();
+  ASSERT_TRUE(QDir().mkpath(Folder()));
+  if (!GetParam().Make(file, scratch)) GTEST_SKIP() << "cannot be made here";
+  const std::string target = Target(file);
+  const std::string before = Fingerprint(file);
+
   SettingsStore store;
   const SettingsStore::Loaded loaded = store.Load();
   EXPECT_EQ(loaded.Settings, RememberedSettings());
-  EXPECT_NE(loaded.Note.indexOf("is not a file"), -1);
+  EXPECT_NE(loaded.Note.indexOf("is not a file"), -1) << loaded.Note.toStdString();
+  EXPECT_NE(loaded.Note.indexOf("will not be kept"), -1) << loaded.Note.toStdString();
+  EXPECT_EQ(store.Save(EveryValueSet()), "") << "said already";
 
-  EXPECT_NE(store.Save(EveryValueSet()).indexOf("cannot be written"), -1);
-  EXPECT_EQ(store.Save(EveryValueSet()), "");
+  SettingsStore withoutReading;
+  const QString note = withoutReading.Save(EveryValueSet());
+  EXPECT_NE(note.indexOf("is not a file; this run's settings will not be kept"), -1)
+      << note.toStdString();
+  EXPECT_EQ(withoutReading.Save(EveryValueSet()), "");
+
+  EXPECT_EQ(Target(file), target);
+  EXPECT_EQ(Fingerprint(file), before);
+  EXPECT_FALSE(QFile::exists(File() + ".bad"));
+  struct stat status {};
+  if (target == "/dev/null") {
+    ASSERT_EQ(stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode)) << "/dev/null must stay a character device";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leads, NotAFileTest,
+    testing::Values(
+        PathLead{"LinkToACharacterDevice",
+                 [](const std::string& file, const std::string& scratch) {
+                   return symlink(CharacterDevice(scratch).c_str(), file.c_str()) == 0;
+                 }},
+        PathLead{"LinkToAFifo",
+                 [](const std::string& file, const std::string& scratch) {
+                   const std::string fifo = scratch + "/fifo";
+                   return mkfifo(fifo.c_str(), 0600) == 0 &&
+                          symlink(fifo.c_str(), file.c_str()) == 0;
+                 }},
+        PathLead{"LinkToAFolder",
+                 [](const std::string& file, const std::string& scratch) {
+                   const std::string folder = scratch + "/folder";
+                   return mkdir(folder.c_str(), 0700) == 0 &&
+                          symlink(folder.c_str(), file.c_str()) == 0;
+                 }},
+        PathLead{"LinkToALinkToAFifo",
+                 [](const std::string& file, const std::string& scratch) {
+                   const std::string fifo = scratch + "/fifo";
+                   const std::string link = scratch + "/link";
+                   return mkfifo(fifo.c_str(), 0600) == 0 && symlink("fifo", link.c_str()) == 0 &&
+                          symlink(link.c_str(), file.c_str()) == 0;
+                 }},
+        PathLead{"LinksInACircle",
+                 [](const std::string& file, const std::string& scratch) {
+                   const std::string link = scratch + "/circle";
+                   return symlink(file.c_str(), link.c_str()) == 0 &&
+                          symlink(link.c_str(), file.c_str()) == 0;
+                 }},
+        PathLead{"Fifo", [](const std::string& file,
+                            const std::string&) { return mkfifo(file.c_str(), 0600) == 0; }},
+        PathLead{"Folder", [](const std::string& file,
+                              const std::string&) { return mkdir(file.c_str(), 0700) == 0; }}),
+    [](const testing::TestParamInfo<PathLead>& info) { return info.param.Name; });
+
+// A link to a regular file, as dotfile managers make, stays a link; the file it leads to,
+// relative or absolute, holds the settings.
+TEST_F(SettingsStoreTest, ALinkToAFileIsWrittenThroughAndStaysALink) {
+  ASSERT_TRUE(QDir().mkpath(Folder()));
+  const std::string file = File().toStdString();
+  const std::string dotfiles = home_.path().toStdString() + "/dotfiles";
+  ASSERT_EQ(mkdir(dotfiles.c_str(), 0700), 0);
+  for (const std::string& target : {dotfiles + "/grabber-demo.conf", std::string("kept.conf")}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove(file);
+    ASSERT_EQ(symlink(target.c_str(), file.c_str()), 0);
+    const std::string reached = target[0] == '/' ? target : Folder().toStdString() + "/" + target;
+    for (const bool existing : {false, true}) {
+      SettingsStore store;
+      RememberedSettings written = EveryValueSet();
+      written.Delay = existing ? "9" : "8";
+      EXPECT_EQ(store.Save(written), "");
+      EXPECT_EQ(Target(file), target);
+      EXPECT_EQ(SettingsStore().Load().Settings, written);
+      EXPECT_EQ(SettingsStore(reached).Load().Settings, written);
+    }
+  }
+}
+
+// Folder names are bytes: a settings or home folder whose name is not UTF-8 is read and
+// written under that very name, and no folder of a similar name appears beside it.
+TEST_F(SettingsStoreTest, FolderNamesThatAreNotUtf8AreUsedAsTheyAre) {
+  const std::string base = home_.path().toStdString();
+  const std::string strange = "caf\xe9-\xff";
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  struct Place {
+    const char* Name;
+    std::optional<std::string> ConfigHome;
+    std::string Home;
+    std::string File;
+  } places[] = {
+      {"XDG_CONFIG_HOME", base + "/" + strange, base + "/unused",
+       base + "/" + strange + "/grabber-demo/grabber-demo.conf"},
+      {"HOME", std::nullopt, base + "/" + strange + "-home",
+       base + "/" + strange + "-home/.config/grabber-demo/grabber-demo.conf"},
+      {"a relative XDG_CONFIG_HOME", std::string("relative"), base + "/" + strange + "-home2",
+       base + "/" + strange + "-home2/.config/grabber-demo/grabber-demo.conf"},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.Name);
+    if (place.ConfigHome) {
+      setenv("XDG_CONFIG_HOME", place.ConfigHome->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    setenv("HOME", place.Home.c_str(), 1);
+    EXPECT_EQ(SettingsStore::DefaultPath(), place.File);
+    const RememberedSettings written = EveryValueSet();
+    EXPECT_EQ(SettingsStore().Save(written), "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(place.File));
+    EXPECT_EQ(SettingsStore().Load().Settings, written);
+  }
+  setenv("HOME", savedHome.c_str(), 1);
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(base))
+    made.push_back(entry.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{strange, strange + "-home", strange + "-home2"}));
 }
 
 TEST_F(SettingsStoreTest, AnUnwritableFolderIsSaidOnce) {

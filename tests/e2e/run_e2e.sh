@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one end-to-end walk of the program in a private X display with a window manager
-# and an accessibility bus: the walk types and clicks like an operator and reads the
+# (none with E2E_WINDOW_MANAGER=none) and an accessibility bus: the walk types and clicks like an operator and reads the
 # windows through the accessibility tree.
 #   run_e2e.sh <grabber-demo executable> <walk> <artifacts directory>
 set -euo pipefail
@@ -29,16 +29,22 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$scratch/display")"
 
-openbox >"$artifacts/openbox-$walk.log" 2>&1 &
-pids+=($!)
+# E2E_WINDOW_MANAGER=none walks as on a machine that shows only this program.
+window_manager="${E2E_WINDOW_MANAGER:-openbox}"
+if [ "$window_manager" = openbox ]; then
+  openbox >"$artifacts/openbox-$walk.log" 2>&1 &
+  pids+=($!)
+fi
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 # The window manager must be up before the program's first window: an unmanaged window
 # never gets the keyboard. On a busy machine it can take some seconds.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+if [ "$window_manager" = openbox ]; then
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
 sleep 1
 
 # Every walk starts without remembered settings, and keeps its own.

@@ -898,6 +898,111 @@ def tile_stays_on_screen():
 WALKS["tile_stays_on_screen"] = tile_stays_on_screen
 
 
+def give_keyboard(title):
+    """Gives the keyboard to the window titled `title` with no window manager to ask: the
+    X server's input focus, set straight."""
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                    "windowfocus", "--sync"], check=False, capture_output=True)
+    time.sleep(0.3)
+
+
+def screen_size():
+    found = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                           check=True)
+    width, height = found.stdout.split()
+    return int(width), int(height)
+
+
+def x_window_place(title):
+    """Where the X server has the shown window titled `title`: x, y, width, height."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True, check=False)
+    for window in found.stdout.split():
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                               capture_output=True, text=True, check=False)
+        fields = dict(line.split("=", 1) for line in shell.stdout.split() if "=" in line)
+        try:
+            return (int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]),
+                    int(fields["HEIGHT"]))
+        except (KeyError, ValueError):
+            continue
+    return None
+
+
+def status_bar_place(program):
+    """Where the main window's status bar stands on the screen: x, y, width, height."""
+    for node, role in accessible_objects(program._application(), max_depth=3,
+                                         leaves=LEAF_ROLES):
+        try:
+            if role == "status bar":
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return box.x, box.y, box.width, box.height
+        except Exception:
+            pass
+    return None
+
+
+def within_screen(place):
+    width, height = screen_size()
+    if place is None or place[2] <= 0 or place[3] <= 0:
+        return False
+    x, y, w, h = place
+    return x >= 0 and y >= 0 and x + w <= width and y + h <= height
+
+
+def expect_on_screen(program, step):
+    """The main window and its status bar lie within the screen, and a screenshot shows it."""
+    places = {}
+
+    def on_screen(view):
+        places["main window"] = x_window_place("Grabber-Demo")
+        places["status bar"] = status_bar_place(program)
+        return all(within_screen(place) for place in places.values())
+
+    try:
+        program.expect(step, on_screen, f"the main window and its status bar within the "
+                       f"{screen_size()} screen")
+    except StepFailed as failure:
+        raise StepFailed(f"{failure}; they were at {places}")
+    print(f"{step}: {places}")
+    program.screenshot(step.replace(" ", "_"))
+
+
+def no_window_manager():
+    """With no window manager, as on a machine that shows only this program: the main
+    window and its status bar lie within the screen at the first start, at the second with
+    the place remembered from the first, and after Window, Tile with 30 windows open: one
+    live window, whose short passes keep the accessibility answers quick, and snapshots."""
+    board = {"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1"}
+    program = Program(board)
+    try:
+        program.expect("main window", window("Grabber-Demo"), 'the main window "Grabber-Demo"')
+        expect_on_screen(program, "first start")
+        give_keyboard("Grabber-Demo")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+    program = Program(board, ["--live"])
+    try:
+        program.expect("live at the second start", window("Grabber 1, channel 1"),
+                       'the live window "Grabber 1, channel 1"', timeout=30)
+        expect_on_screen(program, "second start")
+        give_keyboard("Grabber-Demo")
+        program.keys(*["ctrl+h"] * 29)
+        program.expect("29 snapshots", window("#29"), 'the snapshot window "#29"', timeout=30)
+        program.keys("alt+w", "t")
+        time.sleep(1.0)
+        expect_on_screen(program, "tiled")
+        give_keyboard("Grabber-Demo")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["no_window_manager"] = no_window_manager
+
+
 def keeps_moving(program, step):
     """The live windows go on behind what is open: two screenshots apart in time differ."""
     time.sleep(0.5)
