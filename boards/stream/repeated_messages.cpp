@@ -1,9 +1,15 @@
 #include "boards/stream/repeated_messages.h"
 
 #include <algorithm>
+#include <cstdio>
 
 std::string RepeatedMessages::Count(const Run& run) {
-  return "… " + std::to_string(run.Repeats) + " more: " + run.Latest;
+  // Formatted from one literal into a buffer of known size: the words stay whole in the
+  // library's text (pieced together, the compiler stores " more: " cut mid-word) and the
+  // call is the checked form _FORTIFY_SOURCE makes of it.
+  char head[32];
+  const int length = std::snprintf(head, sizeof head, "… %d more: ", run.Repeats);
+  return std::string(head, static_cast<size_t>(length)) + run.Latest;
 }
 
 std::string RepeatedMessages::Arrive(const void* source, std::string_view format,
