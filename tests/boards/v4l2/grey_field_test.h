@@ -25,16 +25,21 @@ class GreyFieldTest : public FakeMachineTest {
     ASSERT_EQ(Grab(1, morvane::kFieldReady), morvane::kFieldReady) << errors_.str();
     boards_->Stop_Grabber(1);
   }
-  // Which input the picture's top row comes from, if any.
+  // Which input the picture's top row comes from, if any; its first pixel is left out, as
+  // a device numbering its frames writes the number there.
   std::optional<int> InputShown() const {
-    const uint8_t* top = buffer_ + (kHeight - 1) * kWidth;
+    const uint8_t* top = TopRow();
     for (int input = 0; input < 4; ++input) {
       bool same = true;
-      for (int x = 0; x < kWidth && same; ++x) same = top[x] == frame_pattern::Luma(input, 0, 0, x);
+      for (int x = 1; x < kWidth && same; ++x) same = top[x] == frame_pattern::Luma(input, 0, 0, x);
       if (same) return input;
     }
     return std::nullopt;
   }
+
+  // The number of the frame shown, from a device numbering its frames (modulo 256).
+  int FrameShown() const { return TopRow()[0]; }
+  const uint8_t* TopRow() const { return buffer_ + (kHeight - 1) * kWidth; }
 
   uint8_t* buffer_ = nullptr;
 };
