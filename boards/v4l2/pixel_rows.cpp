@@ -176,8 +176,8 @@ __attribute__((target("avx2"), always_inline)) inline void GreyStepAvx2(const ui
 constexpr int kFetchAhead = 1'536;
 
 // The grey of every line of a run of at least 32 pixels a line, the frame fetched ahead
-// into the nearest cache: with the arithmetic of the full range, a fetch that keeps out of
-// the outer caches came too late (measured by v4l2_convert_bench).
+// into every level of the caches: fetched past the outer ones (a non-temporal hint), the
+// steps with the full range's arithmetic ran slower in v4l2_convert_bench.
 template <Source S>
 __attribute__((target("avx2"))) void GreyLinesAvx2(const LineRun& run) {
   constexpr int kBytes = S == Source::Luma ? 1 : 2;
