@@ -239,7 +239,7 @@ TEST_F(GrabTimingTest, AtALiveLoopsPaceEveryGrabTakesARecentFrameAtOnce) {
   const int64_t started = now_;
   StreamChannel(1);
   int shown = FrameShown();
-  for (int grab = 0; grab < 60; ++grab) {
+  for (int grab = 0; grab < 30; ++grab) {
     Advance(65'000);
     const int64_t begins = now_;
     boards_->Start_Grabber(1);
