@@ -27,6 +27,17 @@ int LumaTerm(int y) {
   return (((y - 16) * 128 * kLumaScale + (1 << 14)) >> 15) + 32;
 }
 
+// Grey from the luma of YUV frames: the studio range (16 black, 235 white) stretched to the
+// picture's 0 to 255, clamped, to the nearest level ((Y - 16) 255 / 219 never lies half way
+// between two). Taken as the rounded high half of 2 (Y - 16) times 255 / 219 * 2^14, as the
+// vector code computes it on 16-bit lanes; exact for every Y.
+constexpr int kFullRangeScale = 19'077;
+
+uint8_t FullRange(int y) {
+  return static_cast<uint8_t>(
+      std::clamp((2 * (y - 16) * kFullRangeScale + (1 << 14)) >> 15, 0, 255));
+}
+
 uint8_t Level(int sixtyFourths) {
   return static_cast<uint8_t>(std::clamp(sixtyFourths >> 6, 0, 255));
 }
@@ -40,14 +51,22 @@ void WriteBgr(int yTerm, int u, int v, uint8_t* out) {
 }
 
 // The 4:2:0 formats come as `Pairs` (U and V interleaved: NV12, NV21) or `Planes` (U and V
-// apart: YUV420, YVU420); their luma is a line of grey.
-enum class Source { Grey, Yuyv, Uyvy, Bgr24, Rgb24, Bgr32, Pairs, Planes };
+// apart: YUV420, YVU420); a grey picture takes their luma plane alone, a line of `Luma`.
+enum class Source { Grey, Yuyv, Uyvy, Bgr24, Rgb24, Bgr32, Pairs, Planes, Luma };
 
 template <Source S>
 uint8_t LumaAt(const uint8_t* line, int x) {
-  if constexpr (S == Source::Grey || S == Source::Pairs || S == Source::Planes) return line[x];
+  if constexpr (S == Source::Grey || S == Source::Pairs || S == Source::Planes || S == Source::Luma)
+    return line[x];
   if constexpr (S == Source::Yuyv) return line[2 * x];
   if constexpr (S == Source::Uyvy) return line[2 * x + 1];
+}
+
+// The grey level of pixel x: a GREY frame's as it is, the others' luma in full range.
+template <Source S>
+uint8_t GreyAt(const uint8_t* line, int x) {
+  if constexpr (S == Source::Grey) return line[x];
+  return FullRange(LumaAt<S>(line, x));
 }
 
 template <Source S>
@@ -83,7 +102,7 @@ void GreyRow(const SourceLine& source, int first, int count, uint8_t* out) {
   if constexpr (S == Source::Grey) {
     std::memcpy(out, line + first, static_cast<size_t>(count));
   } else {
-    for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line, first + i);
+    for (int i = 0; i < count; ++i) out[i] = GreyAt<S>(line, first + i);
   }
 }
 
@@ -100,7 +119,7 @@ void EachLine(const LineRun& run) {
 
 template <Source S>
 void GreyColumns(const SourceLine& line, const int32_t* columns, int count, uint8_t* out) {
-  for (int i = 0; i < count; ++i) out[i] = LumaAt<S>(line.Pixels, columns[i]);
+  for (int i = 0; i < count; ++i) out[i] = GreyAt<S>(line.Pixels, columns[i]);
 }
 
 template <Source S>
@@ -122,40 +141,57 @@ void BgrColumns(const SourceLine& line, const int32_t* columns, int count, uint8
 // 32 pixels a step with AVX2. The colour routines answer how many leading pixels they
 // converted; the caller converts the rest one by one.
 
-// The luma of 32 pixels from `pairs` into `out`.
-template <bool kUyvy>
-__attribute__((target("avx2"), always_inline)) inline void LumaStepAvx2(const uint8_t* pairs,
-                                                                        uint8_t* out) {
-  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-  __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
-  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 32));
-  a = kUyvy ? _mm256_srli_epi16(a, 8) : _mm256_and_si256(a, lowBytes);
-  b = kUyvy ? _mm256_srli_epi16(b, 8) : _mm256_and_si256(b, lowBytes);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                      _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+// The full-range grey of 16 words of luma, FullRange's arithmetic; above 255 until packed.
+__attribute__((target("avx2"), always_inline)) inline __m256i FullRangeAvx2(__m256i luma) {
+  const __m256i aboveBlack = _mm256_subs_epu16(luma, _mm256_set1_epi16(16));
+  return _mm256_mulhrs_epi16(_mm256_add_epi16(aboveBlack, aboveBlack),
+                             _mm256_set1_epi16(kFullRangeScale));
 }
 
-// How far ahead of its step the luma code fetches the frame: a little more than a line
-// of a 720-pixel frame, so the next line is on its way while this one is converted.
+// The grey of 32 pixels of `S` (YUYV, UYVY or a luma plane) from `from` into `out`.
+template <Source S>
+__attribute__((target("avx2"), always_inline)) inline void GreyStepAvx2(const uint8_t* from,
+                                                                        uint8_t* out) {
+  if constexpr (S == Source::Luma) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    // Unpacking and packing again within each 128-bit lane keeps the bytes' order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_packus_epi16(FullRangeAvx2(_mm256_unpacklo_epi8(bytes, zero)),
+                                            FullRangeAvx2(_mm256_unpackhi_epi8(bytes, zero))));
+  } else {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+    a = S == Source::Uyvy ? _mm256_srli_epi16(a, 8) : _mm256_and_si256(a, lowBytes);
+    b = S == Source::Uyvy ? _mm256_srli_epi16(b, 8) : _mm256_and_si256(b, lowBytes);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out),
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(FullRangeAvx2(a), FullRangeAvx2(b)), 0xD8));
+  }
+}
+
+// How far ahead of its step the grey code fetches the frame: a little more than a line
+// of a 720-pixel YUYV frame, so the next line is on its way while this one is converted.
 constexpr int kFetchAhead = 1'536;
 
-// The luma of every line of a run of at least 32 pixels a line. The frame is read once,
-// so it is fetched ahead without displacing the picture from the caches: the picture's
-// rows are what the conversion writes, and what the program reads next.
+// The grey of every line of a run of at least 32 pixels a line, the frame fetched ahead
+// into every level of the caches: fetched past the outer ones (a non-temporal hint), the
+// steps with the full range's arithmetic ran slower in v4l2_convert_bench.
 template <Source S>
-__attribute__((target("avx2"))) void LumaLinesAvx2(const LineRun& run) {
-  constexpr bool kUyvy = S == Source::Uyvy;
+__attribute__((target("avx2"))) void GreyLinesAvx2(const LineRun& run) {
+  constexpr int kBytes = S == Source::Luma ? 1 : 2;
   const int count = run.Count;
   for (int i = 0; i < run.Lines; ++i) {
-    const uint8_t* pairs = run.Frame + run.Offsets[i] + 2 * run.First;
+    const uint8_t* line = run.Frame + run.Offsets[i] + kBytes * run.First;
     uint8_t* out = run.Out + i * run.OutStride;
     int x = 0;
     for (; x + 32 <= count; x += 32) {
-      _mm_prefetch(reinterpret_cast<const char*>(pairs + 2 * x + kFetchAhead), _MM_HINT_NTA);
-      LumaStepAvx2<kUyvy>(pairs + 2 * x, out + x);
+      _mm_prefetch(reinterpret_cast<const char*>(line + kBytes * x + kFetchAhead), _MM_HINT_T0);
+      GreyStepAvx2<S>(line + kBytes * x, out + x);
     }
     // The last pixels in one more step that overlaps the one before.
-    if (x < count) LumaStepAvx2<kUyvy>(pairs + 2 * (count - 32), out + count - 32);
+    if (x < count) GreyStepAvx2<S>(line + kBytes * (count - 32), out + count - 32);
   }
 }
 
@@ -473,7 +509,7 @@ bool HasAvx512() {
 template <Source S>
 void GreyLinesVector(const LineRun& run) {
   if (run.Count >= 32)
-    LumaLinesAvx2<S>(run);
+    GreyLinesAvx2<S>(run);
   else
     EachLine<GreyRow<S>>(run);
 }
@@ -530,8 +566,8 @@ void PlanarBgrRowVector(const SourceLine& line, int first, int count, uint8_t* o
 template <Source S>
 Converter GreyConverter(int sourceBytes) {
 #if defined(__x86_64__)
-  if constexpr (S == Source::Yuyv || S == Source::Uyvy) {
-    // Picking out the luma is bound by reading the frame: 512-bit steps read no faster.
+  if constexpr (S == Source::Yuyv || S == Source::Uyvy || S == Source::Luma) {
+    // Grey from luma is bound by reading the frame: 512-bit steps read no faster.
     if (HasAvx2()) return {GreyLinesVector<S>, GreyColumns<S>, sourceBytes};
   }
 #endif
@@ -560,8 +596,8 @@ Converter BgrConverter(int sourceBytes) {
 
 std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
   if (const auto layout = yuv420_planes::LayoutOf(fourcc)) {
-    // The luma plane is a grey picture.
-    if (bytesPerPixel == 1) return GreyConverter<Source::Grey>(1);
+    // A grey picture takes the luma plane alone.
+    if (bytesPerPixel == 1) return GreyConverter<Source::Luma>(1);
     return layout->Pairs ? BgrConverter<Source::Pairs>(1) : BgrConverter<Source::Planes>(1);
   }
   if (bytesPerPixel == 1) {
@@ -594,7 +630,8 @@ std::optional<Converter> ConverterFor(uint32_t fourcc, int bytesPerPixel) {
 }
 
 const std::array<uint32_t, 11>& GreySources() {
-  // The luma planes of the 4:2:0 formats are read straight; YUYV's luma is picked out.
+  // GREY is copied; the luma planes of the 4:2:0 formats are read a byte a pixel, YUYV's
+  // luma is picked out from two.
   static constexpr std::array<uint32_t, 11> kSources{
       V4L2_PIX_FMT_GREY,    V4L2_PIX_FMT_NV12,  V4L2_PIX_FMT_NV21,  V4L2_PIX_FMT_YUV420,
       V4L2_PIX_FMT_YVU420,  V4L2_PIX_FMT_NV12M, V4L2_PIX_FMT_NV21M, V4L2_PIX_FMT_YUV420M,

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <optional>
 
-// Turning one line of a captured frame into one row of the picture: grey from GREY, the Y
-// of YUYV/UYVY or the luma plane of the 4:2:0 formats (NV12, NV21, YUV420, YVU420 and their
-// multi-planar forms); blue-green-red from BGR24, RGB24, BGR32/XBGR32, YUYV/UYVY or 4:2:0.
+// Turning one line of a captured frame into one row of the picture: grey from GREY as it
+// is, or from the Y of YUYV/UYVY or the luma plane of the 4:2:0 formats (NV12, NV21,
+// YUV420, YVU420 and their multi-planar forms), whose studio range (16 black, 235 white) is
+// stretched to 0 to 255, clamped: (Y - 16) 255 / 219 to the nearest level, so that grey
+// looks alike whatever the device's format; blue-green-red from BGR24, RGB24,
+// BGR32/XBGR32, YUYV/UYVY or 4:2:0.
 namespace pixel_rows {
 
 // One line of a frame: its pixels, or its luma in the 4:2:0 formats, and there the chroma

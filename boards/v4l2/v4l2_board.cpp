@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "abi/morvane_abi.h"
 #include "boards/common/driver_requests.h"
@@ -199,6 +201,8 @@ int16_t V4l2Board::Set_Channel(int16_t channel) {
 }
 
 int16_t V4l2Board::SwitchInput(int16_t channel) {
+  // A picture the grab running took already shows the input before.
+  delivered_ = false;
   if (channel > device_.InputCount()) {
     // Probing asks for every channel: one the device does not have is an input without
     // signal.
@@ -317,8 +321,7 @@ int16_t V4l2Board::Start_Grabber() {
   if (const int16_t code = EnsureOpen()) return FailGrab(code);
   if (!geometry_ || DrawsPicture()) return kNoError;
   if (!device_.Streaming()) return FailGrab(EnsureStreaming());
-  // Frames that ended before the grab began are old: hand their buffers back at once.
-  return FailGrab(TakeFrames(false));
+  return FailGrab(TakeNewest());
 }
 
 int16_t V4l2Board::Stop_Grabber() {
@@ -373,14 +376,44 @@ int16_t V4l2Board::StreamFailed(const DeviceFailure& failure) {
   return code;
 }
 
-int16_t V4l2Board::TakeFrames(bool deliver) {
+CaptureDevice::Dequeued V4l2Board::Dequeue() {
+  // The clock is read before asking: a frame not filled when the device answers ends
+  // after that.
+  const int64_t asked = system_.NowMicros();
+  CaptureDevice::Dequeued dequeued = device_.Dequeue();
+  if (!dequeued.Taken && !dequeued.Failure) freshness_.FoundNone(asked);
+  return dequeued;
+}
+
+int16_t V4l2Board::TakeFrames() {
   for (int attempt = 0; attempt < kMaxDequeues && !delivered_ && device_.Streaming(); ++attempt) {
-    const auto [frame, failure] = device_.Dequeue();
+    const auto [frame, failure] = Dequeue();
     if (failure) return StreamFailed(*failure);
     if (!frame) return kNoError;
-    if (Usable(*frame) && deliver) Deliver(*frame);
+    if (Usable(*frame)) Deliver(*frame);
     if (auto requeued = device_.Requeue(frame->Index)) return StreamFailed(*requeued);
   }
+  return kNoError;
+}
+
+int16_t V4l2Board::TakeNewest() {
+  // A frame that ended within a frame period before the grab began is as good as the next
+  // one; an older one is not, and the grab waits for the next.
+  const int64_t recent = startedAt_ - timing_.FramePeriod();
+  std::optional<CaptureDevice::Frame> newest;
+  for (int attempt = 0; attempt < kMaxDequeues && device_.Streaming(); ++attempt) {
+    const auto [frame, failure] = Dequeue();
+    if (failure) return StreamFailed(*failure);
+    if (!frame) break;
+    // The older of two good frames goes back to the device at once.
+    std::optional<CaptureDevice::Frame> handBack = frame;
+    if (Usable(*frame) && freshness_.EndedBy() >= recent) std::swap(handBack, newest);
+    if (handBack)
+      if (auto requeued = device_.Requeue(handBack->Index)) return StreamFailed(*requeued);
+  }
+  if (!newest) return kNoError;
+  Deliver(*newest);
+  if (auto requeued = device_.Requeue(newest->Index)) return StreamFailed(*requeued);
   return kNoError;
 }
 
@@ -423,7 +456,7 @@ int16_t V4l2Board::Data_Present(int16_t& code) {
       return kFailed;
     }
   }
-  if (const int16_t failed = TakeFrames(true)) {
+  if (const int16_t failed = TakeFrames()) {
     code = FailGrab(failed);
     return kFailed;
   }
@@ -440,7 +473,9 @@ int16_t V4l2Board::Set_ColorBars(int16_t on) {
   bool changed = false;
   if (auto failure = controls_.SetColorBars(on != 0, changed)) return Report(*failure);
   if (!changed) return kNoError;
-  // Frames from before the change show the other picture.
+  // Frames from before the change, and a picture the grab running took already, show the
+  // other picture.
+  delivered_ = false;
   switchedAt_ = system_.NowMicros();
   freshness_.RequireBeginAfter(switchedAt_ + Settle());
   return kNoError;

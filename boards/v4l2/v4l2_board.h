@@ -69,9 +69,16 @@ class V4l2Board {
   // library was not streaming.
   int16_t Reclaim();
   int16_t SwitchInput(int16_t channel);
+  // One frame the device has filled, if any; a device with none is noted, as every frame
+  // taken afterwards ended afterwards.
+  CaptureDevice::Dequeued Dequeue();
   // Takes the frames the device has filled and hands their buffers back; converts the
-  // first fresh, undamaged one when `deliver`.
-  int16_t TakeFrames(bool deliver);
+  // first fresh, undamaged one.
+  int16_t TakeFrames();
+  // Takes every frame the device filled before the grab began; converts the newest one
+  // that is as good as the next would be: fresh, undamaged and ended within a frame period
+  // before the grab began. Hands every buffer back.
+  int16_t TakeNewest();
   // Converts or decodes `frame` into the picture; an MJPEG frame that does not decode is
   // skipped, with a line where tracing.
   void Deliver(const CaptureDevice::Frame& frame);
@@ -93,6 +100,7 @@ class V4l2Board {
   // without a test pattern, snow on an input the device does not have.
   bool DrawsPicture() const;
   void DrawPicture();
+  // Judges `frame`, the next taken: fresh and undamaged.
   bool Usable(const CaptureDevice::Frame& frame);
   int16_t Ready() const;
 

@@ -7,8 +7,13 @@
 // pictures.
 //
 // usage: console_live_road [--library FILE] [--frames N] [--seconds S] [--grabbers N]
+//                          [--windows 1|2] [--rates 1]
 // Without --library the program's own lookup finds libmorvane.so. --grabbers is how many
-// grabbers must take part (at least 1).
+// grabbers must take part (at least 1). --windows makes every chosen grabber show one
+// window (its first channel) or two, in place of the dialog's first choice. --rates 1
+// prints each window's frame rate once the loop runs as an "@@vivid fps" line for the
+// kernel video tests' summary, beside the rate of the colour system's frames.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "abi/morvane_abi.h"
 #include "acquisition/image_options_memory.h"
 #include "acquisition/image_options_model.h"
 #include "acquisition/live_loop.h"
@@ -35,6 +41,9 @@ struct Options {
   int Frames = 25;
   int Seconds = 20;
   int Grabbers = 1;
+  // 0: as the dialog opens.
+  int Windows = 0;
+  bool Rates = false;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options) {
@@ -43,12 +52,19 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     const std::string value = argv[i + 1];
     if (name == "--library") {
       options.Library = value;
-    } else if (name == "--frames" || name == "--seconds" || name == "--grabbers") {
+    } else if (name == "--frames" || name == "--seconds" || name == "--grabbers" ||
+               name == "--windows" || name == "--rates") {
       char* end = nullptr;
       const long number = std::strtol(value.c_str(), &end, 10);
       if (*end != '\0' || number < 1 || number > 10000) return false;
+      if ((name == "--windows" && number > 2) || (name == "--rates" && number != 1)) return false;
+      if (name == "--rates") {
+        options.Rates = true;
+        continue;
+      }
       (name == "--frames"    ? options.Frames
        : name == "--seconds" ? options.Seconds
+       : name == "--windows" ? options.Windows
                              : options.Grabbers) = static_cast<int>(number);
     } else {
       return false;
@@ -71,7 +87,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!ReadOptions(argc, argv, options)) {
     std::cerr << "usage: " << argv[0]
-              << " [--library FILE] [--frames N] [--seconds S] [--grabbers N]\n";
+              << " [--library FILE] [--frames N] [--seconds S] [--grabbers N] [--windows 1|2]"
+                 " [--rates 1]\n";
     return 2;
   }
   const auto driver = BindDriver(options.Library);
@@ -95,8 +112,10 @@ int main(int argc, char** argv) {
   if (!multiOptions.Load()) return 1;
   int chosen = 0;
   for (int16_t grabber = 1; grabber <= MultiOptionsModel::kGrabbers; ++grabber) {
-    const auto& panel = multiOptions.PanelOf(grabber);
+    auto& panel = multiOptions.PanelOf(grabber);
     if (!panel.Chosen()) continue;
+    if (options.Windows == 1) panel.optWindow1.Select();
+    if (options.Windows == 2) panel.optWindow2.Select();
     ++chosen;
     std::cout << "grabber " << grabber << ": channels " << panel.comboChannel1.Text()
               << (panel.optWindow2.Selected() ? " and " + panel.comboChannel2.Text() : "")
@@ -131,5 +150,19 @@ int main(int argc, char** argv) {
                 window->Pictures(), seconds > 0 ? window->Frames() / seconds : 0.0);
   }
   std::printf("%s: live loop ran %.1f s\n", passed ? "passed" : "FAILED", seconds);
+  if (options.Rates) {
+    const bool ntsc = state.Settings.ColorSystem == morvane::kNTSC_M;
+    const double standard = ntsc ? 30'000.0 / 1'001 : 25.0;
+    for (const auto& window : windows.Windows()) {
+      std::string name = "live:" + window->Caption();
+      std::replace(name.begin(), name.end(), ' ', '-');
+      std::erase(name, ',');
+      const double rate = window->FramesPerSecond();
+      std::printf(
+          "@@vivid fps %s %.2f %.1f %% of %s's %.2f frames a second, through the library "
+          "and the live loop\n",
+          name.c_str(), rate, 100 * rate / standard, ntsc ? "NTSC" : "PAL", standard);
+    }
+  }
   return passed ? 0 : 1;
 }

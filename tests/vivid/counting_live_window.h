@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "acquisition/live_window_port.h"
@@ -21,9 +22,15 @@ class CountingLiveWindow : public LiveWindowPort {
   const std::string& Caption() const { return caption_; }
   int Frames() const { return frames_; }
   int Pictures() const { return pictures_; }
+  // Frames a second from the second frame painted to the last: the rate the live loop
+  // keeps once every board of it streams, without the live start and the first pass,
+  // which starts the streams; 0 before three frames.
+  double FramesPerSecond() const;
 
  private:
   std::string caption_;
   int frames_ = 0;
   int pictures_ = 0;
+  std::chrono::steady_clock::time_point second_;
+  std::chrono::steady_clock::time_point last_;
 };

@@ -33,12 +33,13 @@ uint32_t GreyPictureSource() {
 
 const std::array<int, 8>& GreyBars() {
   static constexpr std::array<int, 8> kFromGrey{0xbe, 0xb0, 0x95, 0x88, 0x36, 0x28, 0x0d, 0x00};
-  static constexpr std::array<int, 8> kFromLuma{179, 160, 130, 111, 83, 64, 34, 16};
+  // vivid's luma {179, 160, 130, 111, 83, 64, 34, 16} stretched from studio to full range.
+  static constexpr std::array<int, 8> kFromLuma{190, 168, 133, 111, 78, 56, 21, 0};
   return GreyPictureSource() == V4L2_PIX_FMT_GREY ? kFromGrey : kFromLuma;
 }
 
 int BarsTolerance() {
-  return GreyPictureSource() == V4L2_PIX_FMT_GREY ? 2 : 4;
+  return GreyPictureSource() == V4L2_PIX_FMT_GREY ? 2 : 5;
 }
 
 void VividLibraryFixture::SetUp() {

@@ -21,11 +21,13 @@
 // suites give it (NV12, NV12M, YUV420); GREY, vivid's own choice for grey pictures, when
 // it is not set.
 uint32_t GreyPictureSource();
-// vivid's 75 % bars, left to right, in grey pictures: from its GREY frames, or from the
-// luma of its YUV frames (studio range, BT.601 weights), which grey pictures take straight.
+// vivid's 75 % bars, left to right, in grey pictures: from its GREY frames (BT.709
+// weights), or from the luma of its YUV frames (BT.601 weights), which grey pictures take
+// from studio range to full range.
 const std::array<int, 8>& GreyBars();
 // How far a picture's levels may lie from the bars': further from YUV frames, whose
-// saturated colours vivid encodes up to 3 levels away from its RGB frames.
+// saturated colours vivid encodes up to 3 levels of luma away from its RGB frames, and
+// more once the luma is stretched to full range.
 int BarsTolerance();
 
 class VividLibraryFixture : public ::testing::Test {

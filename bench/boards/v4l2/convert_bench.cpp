@@ -1,5 +1,7 @@
 // What turning one 720 x 576 YUYV or NV12 frame into a picture costs, next to a memcpy of
-// the picture's bytes in the same run. Both read from the device's buffers in turn, as
+// the picture's bytes in the same run; a grey picture takes the frame's luma stretched
+// from studio range (16 to 235) to full range, so its figure is the cost of that mapping
+// beside the copy a GREY frame needs. Both read from the device's buffers in turn, as
 // streaming with four buffers does. Prints each conversion's cost as a multiple of its
 // memcpy. Decoding a 1280 x 720 MJPEG frame into a picture, next to TurboJPEG decoding the
 // same frame into a buffer of its own at the same scale: a picture of the frame's size
@@ -190,8 +192,9 @@ BENCHMARK_CAPTURE(MjpegFrameInto, PalGrey, morvane::kGrey8, 720, 576);
 
 // Each conversion's CPU time as a multiple of the memcpy of its picture.
 void PrintRatios(const CpuTimeReporter& times) {
-  std::printf("\nConverting a %d x %d frame as a multiple of memcpy of the picture:\n", kWidth,
-              kHeight);
+  std::printf("\nConverting a %d x %d frame as a multiple of memcpy of the picture (grey: the "
+              "luma stretched to full range):\n",
+              kWidth, kHeight);
   // Each conversion beside the memcpy run just before it.
   const struct {
     const char* Conversion;

@@ -118,6 +118,11 @@ int FakeCaptureDevice::Mappings() const {
   return mappings;
 }
 
+int FakeCaptureDevice::BuffersWithDevice() const {
+  return static_cast<int>(std::count_if(buffers_.begin(), buffers_.end(),
+                                        [](const Buffer& buffer) { return buffer.WithDevice; }));
+}
+
 int64_t FakeCaptureDevice::FramePeriod() const {
   if (const auto own = profile_.FormatPeriods.find(format_.pixelformat);
       own != profile_.FormatPeriods.end())
@@ -347,6 +352,8 @@ size_t FakeCaptureDevice::Fill(Buffer& buffer, int input, uint64_t frame) const 
       }
     }
   }
+  if (faults_.NumberedFrames && !buffer.Memory.empty())
+    buffer.Memory[0] = static_cast<uint8_t>(frame);
   return f.sizeimage;
 }
 

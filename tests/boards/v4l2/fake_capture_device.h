@@ -48,6 +48,9 @@ class FakeCaptureDevice {
     int64_t StampOffsetMicros = 0;
     // The sequence number of the first frame of a stream (near 2^32 to see it wrap).
     uint32_t FirstSequence = 0;
+    // Not a fault: the first byte of each frame of an uncompressed single-plane format
+    // holds the frame's number in the stream, modulo 256, so a test can tell frames apart.
+    bool NumberedFrames = false;
   };
 
   FakeCaptureDevice(FakeDeviceProfile profile, std::function<int64_t()> clock);
@@ -67,6 +70,8 @@ class FakeCaptureDevice {
   uint32_t BufferType() const { return bufferType_; }
   int32_t ControlValue(uint32_t id) const { return controls_.at(id); }
   int Mappings() const;
+  // Buffers the device holds: queued, being filled, or filled and not yet taken.
+  int BuffersWithDevice() const;
   bool Streaming() const { return streaming_; }
 
  private:

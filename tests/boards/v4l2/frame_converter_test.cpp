@@ -12,6 +12,7 @@
 
 #include "abi/morvane_abi.h"
 #include "boards/common/image_geometry.h"
+#include "tests/boards/v4l2/full_range_grey.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ TEST_P(FrameConverterTest, DeliversEachRowFromItsLine) {
         !c.NoFrame && static_cast<size_t>(r * kBytesPerLine + 2 * kWidth) <= frameBytes;
     for (int x = 0; x < rowBytes; ++x) {
       const bool visible = x < c.SizeX && c.PosX + x < c.ResX;
-      const uint8_t expected =
-          lineThere && visible ? LumaAt(r, (c.PosX + x) * kWidth / c.ResX) : uint8_t{0};
+      const uint8_t expected = lineThere && visible
+                                   ? FullRangeGrey(LumaAt(r, (c.PosX + x) * kWidth / c.ResX))
+                                   : uint8_t{0};
       ASSERT_EQ(row[x], expected) << "row " << r << " column " << x;
     }
   }

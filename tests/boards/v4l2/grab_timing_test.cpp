@@ -1,10 +1,12 @@
-// When a frame may be delivered: never one that began before a channel switch settled,
-// never one flagged as an error, never one that ended before the grab started; and the
-// ready bit of register 0 while the input settles.
+// When a frame may be delivered: never one that began before a channel switch or a change
+// of test pattern settled, never one flagged as an error, the newest one waiting when the
+// grab starts where it ended within a frame period before, else the next; and the ready
+// bit of register 0 while the input settles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "tests/boards/v4l2/grey_field_test.h"
 
@@ -131,13 +133,125 @@ TEST_F(GrabTimingTest, FramesFlaggedAsErrorsAreDropped) {
   EXPECT_EQ(errors_.str(), "") << "a damaged frame is no error of the grabber";
 }
 
-TEST_F(GrabTimingTest, FramesThatEndedBeforeTheGrabStartedAreOld) {
-  Load("analog4", Settle(0));
+struct NewestCase {
+  const char* Name;
+  // Whether channel 3 is chosen after the first picture, and when that happens and the
+  // grab starts, after streaming started.
+  bool Switch;
+  int64_t SwitchAt;
+  int64_t GrabAt;
+  bool AtOnce;
+  int Frame;
+  std::optional<int> Input;
+  friend void PrintTo(const NewestCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class NewestFrameTest : public GrabTimingTest, public ::testing::WithParamInterface<NewestCase> {};
+
+// The device streams top fields: frame k begins k frame periods (40 ms) after streaming
+// started and ends 20 ms later; the first picture is frame 1, the first to begin after
+// the settle time (a frame period). Its four buffers then take frames 2 to 5 and the device
+// drops the frames after them until a buffer comes back.
+TEST_P(NewestFrameTest, TakesTheNewestFrameWhereItIsAsGoodAsTheNext) {
+  const NewestCase& c = GetParam();
+  Load("analog4");
+  system_->Device(0).Injected().NumberedFrames = true;
+  const int64_t started = now_;
   StreamChannel(1);
-  Advance(1'000'000);
+  ASSERT_EQ(FrameShown(), 1);
+  if (c.Switch) {
+    now_ = started + c.SwitchAt;
+    ASSERT_EQ(boards_->Set_Channel(1, 3), 0);
+  }
+  now_ = started + c.GrabAt;
   boards_->Start_Grabber(1);
-  EXPECT_EQ(boards_->Data_Present(1), 1) << "every filled buffer holds an old frame";
-  EXPECT_LE(MicrosUntilReady(), 40'000) << "the next field to end";
+  EXPECT_EQ(boards_->Data_Present(1) == kFieldReady, c.AtOnce);
+  MicrosUntilReady();
+  EXPECT_EQ(FrameShown(), c.Frame);
+  EXPECT_EQ(InputShown(), c.Input);
+  EXPECT_EQ(system_->Device(0).BuffersWithDevice(), 4) << "every buffer handed back";
+  EXPECT_EQ(errors_.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grabs, NewestFrameTest,
+    ::testing::Values(
+        NewestCase{"NewestEndedJustBefore", false, 0, 145'000, true, 3, 0},
+        NewestCase{"NewestEndedLessThanAPeriodBefore", false, 0, 170'000, true, 3, 0},
+        // Frame 5 ended at 220 ms, frames 6 and 7 were dropped: the next is frame 8.
+        NewestCase{"NewestOlderThanAPeriod", false, 0, 300'000, false, 8, 0},
+        NewestCase{"NewestEndedBeforeTheSwitch", true, 142'000, 145'000, false, 5, 2},
+        NewestCase{"NewestBeganBeforeTheSwitchSettled", true, 125'000, 150'000, false, 5, 2},
+        NewestCase{"NewestBeganAfterTheSwitchSettled", true, 65'000, 145'000, true, 3, 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The live loop switches before it starts a grab; a switch while a grab runs drops the
+// picture the grab took as it started, and the grab waits for one of the new input.
+TEST_F(GrabTimingTest, ASwitchDuringAGrabDropsThePictureItTookAtItsStart) {
+  Load("analog4");
+  StreamChannel(1);
+  Advance(85'000);
+  boards_->Start_Grabber(1);
+  ASSERT_EQ(boards_->Data_Present(1), kFieldReady) << "the newest frame, at once";
+  ASSERT_EQ(boards_->Set_Channel(1, 3), 0);
+  EXPECT_NE(boards_->Data_Present(1), kFieldReady);
+  MicrosUntilReady();
+  EXPECT_EQ(InputShown(), 2);
+  EXPECT_EQ(errors_.str(), "");
+}
+
+// The device's own test pattern comes on just after a frame of the scene ended: that frame
+// is recent, but shows the picture from before the change.
+TEST_F(GrabTimingTest, TheNewestFrameFromBeforeAChangeOfPatternIsNotTaken) {
+  Load("webcam");
+  const std::array<int16_t, 7> field{0, 0, 320, 240, 320, 240, morvane::kRgb24};
+  ASSERT_EQ(SetImage(1, field, field, 0), 0);
+  uint8_t* buffer = boards_->GetPictureBufferAddress(1, 320 * 240 * 3);
+  const auto picture = [&] { return std::vector<uint8_t>(buffer, buffer + 320 * 240 * 3); };
+  ASSERT_EQ(Grab(1, kFieldReady), kFieldReady);
+  const std::vector<uint8_t> scene = picture();
+  boards_->Stop_Grabber(1);
+
+  Advance(100'000);
+  boards_->Start_Grabber(1);
+  ASSERT_EQ(boards_->Data_Present(1), kFieldReady) << "a frame of the scene, at once";
+  boards_->Stop_Grabber(1);
+  ASSERT_EQ(boards_->Set_ColorBars(1, 1), 0);
+  boards_->Start_Grabber(1);
+  EXPECT_NE(boards_->Data_Present(1), kFieldReady);
+  MicrosUntilReady();
+  const std::vector<uint8_t> bars = picture();
+  EXPECT_NE(bars, scene);
+  boards_->Stop_Grabber(1);
+  Advance(200'000);
+  ASSERT_EQ(Grab(1, kFieldReady), kFieldReady);
+  EXPECT_EQ(picture(), bars) << "the bars, as every later frame shows them";
+  EXPECT_EQ(errors_.str(), "");
+}
+
+// A live loop serving four boards comes back to this one every 65 ms, while the device
+// ends a frame every 40 ms: the newest frame waiting has always ended less than a frame
+// period before, and each grab takes it at once, where waiting for the next would take
+// 20 ms on average.
+TEST_F(GrabTimingTest, AtALiveLoopsPaceEveryGrabTakesARecentFrameAtOnce) {
+  Load("analog4");
+  system_->Device(0).Injected().NumberedFrames = true;
+  const int64_t started = now_;
+  StreamChannel(1);
+  int shown = FrameShown();
+  for (int grab = 0; grab < 30; ++grab) {
+    Advance(65'000);
+    const int64_t begins = now_;
+    boards_->Start_Grabber(1);
+    EXPECT_EQ(MicrosUntilReady(), 0) << "grab " << grab;
+    const int frame = FrameShown();
+    const int64_t ended = started + 40'000 * frame + 20'000;
+    EXPECT_GT(frame, shown) << "grab " << grab;
+    EXPECT_GE(ended, begins - 40'000) << "grab " << grab << ": frame " << frame;
+    shown = frame;
+    boards_->Stop_Grabber(1);
+  }
+  EXPECT_EQ(errors_.str(), "");
 }
 
 TEST_F(GrabTimingTest, StopGrabberKeepsStreamingUnlessConfiguredToStop) {

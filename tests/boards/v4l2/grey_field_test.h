@@ -6,6 +6,7 @@
 
 #include "tests/boards/v4l2/fake_machine_test.h"
 #include "tests/boards/v4l2/frame_pattern.h"
+#include "tests/boards/v4l2/full_range_grey.h"
 
 // Grabber 1 of a fake machine taking grey 720 x 288 top fields, and which input a
 // delivered picture came from.
@@ -25,16 +26,26 @@ class GreyFieldTest : public FakeMachineTest {
     ASSERT_EQ(Grab(1, morvane::kFieldReady), morvane::kFieldReady) << errors_.str();
     boards_->Stop_Grabber(1);
   }
-  // Which input the picture's top row comes from, if any.
+  // Which input the picture's top row comes from, if any, from a device of GREY frames or
+  // of YUV ones, whose luma the picture shows in full range; its first pixel is left out,
+  // as a device numbering its frames writes the number there.
   std::optional<int> InputShown() const {
-    const uint8_t* top = buffer_ + (kHeight - 1) * kWidth;
+    const uint8_t* top = TopRow();
+    const bool grey = system_->Device(0).Format().pixelformat == V4L2_PIX_FMT_GREY;
     for (int input = 0; input < 4; ++input) {
       bool same = true;
-      for (int x = 0; x < kWidth && same; ++x) same = top[x] == frame_pattern::Luma(input, 0, 0, x);
+      for (int x = 1; x < kWidth && same; ++x) {
+        const uint8_t luma = frame_pattern::Luma(input, 0, 0, x);
+        same = top[x] == (grey ? luma : FullRangeGrey(luma));
+      }
       if (same) return input;
     }
     return std::nullopt;
   }
+
+  // The number of the frame shown, from a device numbering its frames (modulo 256).
+  int FrameShown() const { return TopRow()[0]; }
+  const uint8_t* TopRow() const { return buffer_ + (kHeight - 1) * kWidth; }
 
   uint8_t* buffer_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "boards/v4l2/pixel_rows.h"
 #include "tests/boards/v4l2/fake_machine_test.h"
 #include "tests/boards/v4l2/frame_pattern.h"
+#include "tests/boards/v4l2/full_range_grey.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ class ExpectedPicture {
       uint8_t* pixel = bytes.data() + x * bytesPerPixel_;
       const uint8_t luma = frame_pattern::Luma(input, field, line, column);
       if (bytesPerPixel_ == 1) {
-        *pixel = luma;
+        // GREY as it is; the luma of the YUV formats stretched to full range.
+        *pixel = format_.pixelformat == V4L2_PIX_FMT_GREY ? luma : FullRangeGrey(luma);
       } else if (Planar()) {
         // The colour of chroma line L / 2 for frame line L: the device took it from frame
         // line 2 (L / 2).

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/boards/v4l2/full_range_grey.h"
+
 namespace {
 
 struct ColourCase {
@@ -224,8 +226,8 @@ TEST_P(PlanarRowTest, ConvertsEveryYuvTripleAsTheFormulaSays) {
 }
 
 // Runs starting on either pixel of a pair and ending anywhere: the colour converted
-// straight and through the column map gives the same bytes, grey is the luma itself, and
-// nothing past the run is written.
+// straight and through the column map gives the same bytes, grey is the luma in full
+// range, and nothing past the run is written.
 TEST_P(PlanarRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
   const PlanarCase& c = GetParam();
   const PlanarLine line = EveryYAndU(77);
@@ -245,8 +247,10 @@ TEST_P(PlanarRowTest, RunsOfAnyStartAndLengthMatchPixelByPixel) {
         converter->Gathered(source, columns.data(), count, mapped.data());
         EXPECT_EQ(straight, mapped) << bytesPerPixel << " bytes, from " << first << ", " << count;
         if (bytesPerPixel == 1) {
-          EXPECT_TRUE(
-              std::equal(straight.begin(), straight.begin() + count, line.Luma.begin() + first));
+          for (int i = 0; i < count; ++i)
+            ASSERT_EQ(straight[static_cast<size_t>(i)],
+                      FullRangeGrey(line.Luma[static_cast<size_t>(first + i)]))
+                << "from " << first << ", " << count << ", pixel " << i;
         }
         for (size_t b = static_cast<size_t>(bytesPerPixel * count); b < straight.size(); ++b)
           ASSERT_EQ(straight[b], 0xA5) << "written past the run at " << b;
@@ -264,6 +268,78 @@ INSTANTIATE_TEST_SUITE_P(Sources, PlanarRowTest,
                                            PlanarCase{"Yvu420m", V4L2_PIX_FMT_YVU420M, false,
                                                       true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+struct GreyCase {
+  const char* Name;
+  uint32_t Fourcc;
+  // Bytes a pixel on the line, and where in them the luma lies.
+  int Bytes;
+  int Luma;
+  // The luma is video's studio range, which the picture stretches to full range.
+  bool Studio;
+  friend void PrintTo(const GreyCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class GreyRowTest : public ::testing::TestWithParam<GreyCase> {};
+
+// Every luma level on a line, pixel p holding p % 256, converted straight from several
+// starts and lengths (through the vector steps and the pixels after them) and through the
+// column map.
+TEST_P(GreyRowTest, GivesEachLumaLevelItsGreyLevel) {
+  const GreyCase& c = GetParam();
+  constexpr int kPixels = 1'024;
+  std::vector<uint8_t> line(static_cast<size_t>(c.Bytes * kPixels), 0x80);
+  for (int p = 0; p < kPixels; ++p)
+    line[static_cast<size_t>(c.Bytes * p + c.Luma)] = static_cast<uint8_t>(p % 256);
+  const auto expected = [&](int p) {
+    return c.Studio ? FullRangeGrey(p % 256) : static_cast<uint8_t>(p % 256);
+  };
+  const auto converter = pixel_rows::ConverterFor(c.Fourcc, 1);
+  ASSERT_TRUE(converter.has_value());
+  for (const auto& [first, count] : {std::pair{0, kPixels}, {0, 256}, {1, 300}, {3, 31}, {5, 7}}) {
+    std::vector<uint8_t> out(static_cast<size_t>(count));
+    const int64_t offset = 0;
+    converter->Contiguous(
+        {line.data(), &offset, 1, first, count, out.data(), 0, nullptr, nullptr, nullptr});
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(out[static_cast<size_t>(i)], expected(first + i))
+          << "Y " << (first + i) % 256 << ", run from " << first << " of " << count;
+  }
+  std::vector<int32_t> columns(256);
+  for (int i = 0; i < 256; ++i) columns[static_cast<size_t>(i)] = (i * 7) % kPixels;
+  std::vector<uint8_t> gathered(columns.size());
+  converter->Gathered({line.data(), nullptr, nullptr}, columns.data(), 256, gathered.data());
+  for (int i = 0; i < 256; ++i)
+    ASSERT_EQ(gathered[static_cast<size_t>(i)], expected(columns[static_cast<size_t>(i)]))
+        << "column " << columns[static_cast<size_t>(i)];
+}
+
+// GREY frames are full range already (and the decoded MJPEG ones, which come as GREY);
+// the luma of every YUV format is studio range.
+INSTANTIATE_TEST_SUITE_P(Sources, GreyRowTest,
+                         ::testing::Values(GreyCase{"Grey", V4L2_PIX_FMT_GREY, 1, 0, false},
+                                           GreyCase{"Yuyv", V4L2_PIX_FMT_YUYV, 2, 0, true},
+                                           GreyCase{"Uyvy", V4L2_PIX_FMT_UYVY, 2, 1, true},
+                                           GreyCase{"Nv12", V4L2_PIX_FMT_NV12, 1, 0, true},
+                                           GreyCase{"Nv21", V4L2_PIX_FMT_NV21, 1, 0, true},
+                                           GreyCase{"Yuv420", V4L2_PIX_FMT_YUV420, 1, 0, true},
+                                           GreyCase{"Yvu420", V4L2_PIX_FMT_YVU420, 1, 0, true},
+                                           GreyCase{"Nv12m", V4L2_PIX_FMT_NV12M, 1, 0, true},
+                                           GreyCase{"Nv21m", V4L2_PIX_FMT_NV21M, 1, 0, true},
+                                           GreyCase{"Yuv420m", V4L2_PIX_FMT_YUV420M, 1, 0, true},
+                                           GreyCase{"Yvu420m", V4L2_PIX_FMT_YVU420M, 1, 0, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The level table the tests expect, at its ends and the bars' levels.
+TEST(PixelRowsTest, FullRangeGreyIsTheStudioRangeStretched) {
+  EXPECT_EQ(FullRangeGrey(0), 0);
+  EXPECT_EQ(FullRangeGrey(16), 0);
+  EXPECT_EQ(FullRangeGrey(17), 1);
+  EXPECT_EQ(FullRangeGrey(180), 191);
+  EXPECT_EQ(FullRangeGrey(234), 254);
+  EXPECT_EQ(FullRangeGrey(235), 255);
+  EXPECT_EQ(FullRangeGrey(255), 255);
+}
 
 TEST(PixelRowsTest, ConvertsOnlyTheFormatsItKnows) {
   EXPECT_FALSE(pixel_rows::ConverterFor(V4L2_PIX_FMT_MJPEG, 3).has_value());

@@ -1,5 +1,5 @@
 // Delivering 4:2:0 frames (NV12, NV21, YUV420, YVU420, in one buffer or with their planes
-// apart) as pictures: grey is the luma plane itself, colour is BT.601 of each pixel's Y with
+// apart) as pictures: grey is the luma plane in full range, colour is BT.601 of each pixel's Y with
 // the U and V of chroma line L / 2 for frame line L, exactly as Bt601Bgr gives it; a frame
 // short of a row's luma leaves the row black, and one short of its chroma leaves the row
 // black in colour only.
@@ -15,6 +15,7 @@
 #include "boards/common/image_geometry.h"
 #include "boards/v4l2/frame_converter.h"
 #include "boards/v4l2/pixel_rows.h"
+#include "tests/boards/v4l2/full_range_grey.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_P(PlanarFrameTest, DeliversEachRowFromItsLineAndChromaLine) {
       for (int x = 0; there && x < c.ResX; ++x) {
         const int column = x * c.Width / c.ResX;
         if (bytesPerPixel == 1) {
-          expected[static_cast<size_t>(x)] = Y(line, column);
+          expected[static_cast<size_t>(x)] = FullRangeGrey(Y(line, column));
           continue;
         }
         const auto bgr =
