@@ -12,10 +12,13 @@
 #include "app/frm_main.h"
 #include "app/qt_platform.h"
 #include "app/system_display_probe.h"
+#include "app/termination_signals.h"
 #include "driver/driver_choice.h"
 #include "driver/library_driver.h"
 
 int main(int argc, char* argv[]) {
+  // First of all, so that a service manager's stop is never lost to the default action.
+  TerminationSignals::Install();
   // The command line is read before the window system is opened: --help, --version and a
   // wrong command line are answered without a display.
   std::error_code noFolder;
@@ -58,6 +61,8 @@ int main(int argc, char* argv[]) {
   Application application(std::move(driver),
                           {.ResetSettings = line.ResetSettings, .Live = line.Live});
   application.MainWindow().show();
+  // Asked by a signal, the program ends as File → Exit ends it: by closing the main window.
+  TerminationSignals signalled([&application] { application.MainWindow().close(); });
   application.Started();
   return qt.exec();
 }
