@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+#include <utility>
 
 #include "acquisition/image_options_command.h"
 #include "acquisition/live_loop.h"
@@ -61,6 +62,12 @@ Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions opt
       [this](const LiveSelection& selection) {
         PutRememberedAdjustments(selection);
         recording_->LiveStarted();
+        // --record asks once (an operator who stops the recording afterwards is obeyed),
+        // from the loop's first wait, as Ctrl+R would: the picture is laid out by then.
+        if (std::exchange(options_.Record, false))
+          QTimer::singleShot(0, main_.get(), [this] {
+            if (!recording_->Recording()) recording_->Toggle();
+          });
         RunLiveLoop(selection, state_, *driver_, platform_);
         recording_->LiveEnded();
       },

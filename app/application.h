@@ -27,6 +27,8 @@ struct StartOptions {
   bool ResetSettings = false;
   // Starts the live display as soon as the event loop runs.
   bool Live = false;
+  // Starts recording when the first live display runs, as Start Recording would.
+  bool Record = false;
 };
 
 // The composition root: creates the program-wide state, the platform and the main

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: grabber-demo [--driver sim|v4l2|stream|FILE] [--live] [--reset-settings]";
+    "Usage: grabber-demo [--driver sim|v4l2|stream|FILE] [--live] [--record] [--reset-settings]";
 
 // Qt's own options, which QApplication takes out of the arguments wherever they are, with
 // one dash or two.
@@ -125,6 +125,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   const QCommandLineOption live(
       "live", "Starts the live display at once with the remembered choices, without the dialogs.");
   parser.addOption(live);
+  const QCommandLineOption record(
+      "record", "Starts recording every live window as soon as the live display runs.");
+  parser.addOption(record);
   const QCommandLineOption reset(
       "reset-settings",
       "Starts from the defaults rather than the remembered settings "
@@ -153,6 +156,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     return Error(QString("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
   if (parser.values(driver).size() > 1) return Error("--driver is given more than once.");
   line.Live = parser.isSet(live);
+  line.Record = parser.isSet(record);
   line.ResetSettings = parser.isSet(reset);
   if (!parser.isSet(driver)) return line;
   const QString value = parser.value(driver);

@@ -12,6 +12,7 @@ struct CommandLine {
   DriverChoice Driver = DriverChoice::Lookup;
   std::string DriverFile;      // the file named by --driver, made absolute, in the bytes given
   bool Live = false;           // --live
+  bool Record = false;         // --record
   bool ResetSettings = false;  // --reset-settings
   std::string Text;            // what to print for Help, Version and Error
 };

@@ -58,8 +58,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  Application application(std::move(driver),
-                          {.ResetSettings = line.ResetSettings, .Live = line.Live});
+  Application application(
+      std::move(driver),
+      {.ResetSettings = line.ResetSettings, .Live = line.Live, .Record = line.Record});
   application.MainWindow().show();
   // Asked by a signal, the program ends as File → Exit ends it: by closing the main window.
   TerminationSignals signalled([&application] { application.MainWindow().close(); });

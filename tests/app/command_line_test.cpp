@@ -17,6 +17,8 @@ struct LineCase {
   DriverChoice Driver;
   std::string DriverFile;
   std::string TextHas;  // part of the printed text; empty when nothing is printed
+  bool Live = false;
+  bool Record = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) {
@@ -33,6 +35,8 @@ TEST_P(CommandLineTest, ReadsWhatTheOperatorAsked) {
   EXPECT_EQ(line.Request, c.Request);
   EXPECT_EQ(line.Driver, c.Driver);
   EXPECT_EQ(line.DriverFile, c.DriverFile);
+  EXPECT_EQ(line.Live, c.Live);
+  EXPECT_EQ(line.Record, c.Record);
   if (c.TextHas.empty())
     EXPECT_EQ(line.Text, "");
   else
@@ -48,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
     testing::Values(
         LineCase{"nothing", {}, kRun, kLookup, {}, {}},
+        LineCase{"live", {"--live"}, kRun, kLookup, {}, {}, true, false},
+        LineCase{
+            "record_from_the_start", {"--record", "--live"}, kRun, kLookup, {}, {}, true, true},
+        LineCase{"help_names_record", {"--help"}, Action::Help, kLookup, {}, "--record"},
         LineCase{"sim", {"--driver", "sim"}, kRun, DriverChoice::Sim, {}, {}},
         LineCase{"v4l2_joined", {"--driver=v4l2"}, kRun, DriverChoice::V4l2, {}, {}},
         LineCase{"stream", {"--driver", "stream"}, kRun, DriverChoice::Stream, {}, {}},
