@@ -788,12 +788,20 @@ def recording():
         program.expect("folder removed", text("the file or its folder was removed"),
                        "a message that the recording ended", timeout=20)
         program.screenshot("folder-removed")
-        activate("Grabber-Demo")
         program.expect("live display goes on",
                        lambda view: frame_rate(view) is not None
                        and not view.has_text("live display stopped")
                        and not view.has_text("REC "),
                        "the live display running, and no \"REC\" once every file has ended")
+        # The ends may be said in more than one box, each titled as the main window is:
+        # every one is read and closed before the main window takes the keyboard again.
+        for _ in range(8):
+            if not program.view().has_text("the file or its folder was removed"):
+                break
+            press(program, "push button", "OK")
+        program.expect("messages read", lambda view: not view.has_text(
+            "the file or its folder was removed"), "every message box closed")
+        activate("Grabber-Demo")
         exit_with_ctrl_x(program)
     finally:
         program.close()
