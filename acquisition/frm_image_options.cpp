@@ -1,6 +1,7 @@
 #include "acquisition/frm_image_options.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,9 @@ void frmImageOptions::CreateControls() {
   optField1 = Named<QRadioButton>(this, "optField1", "field 1");
   optField2 = Named<QRadioButton>(this, "optField2", "field 2");
   optFullFrame = Named<QRadioButton>(this, "optFullFrame", "full frame");
+  comboDeinterlace = new QComboBox(this);
+  comboDeinterlace->setObjectName("comboDeinterlace");
+  comboDeinterlace->setAccessibleName("Deinterlace");
   chkLuma = Named<QCheckBox>(this, "chkLuma", "Luma Low Pass");
   txtPosX = NumberBox(this, "txtPosX", "Window Position X");
   VScrollPosX = Spinner(this, "VScrollPosX", "Window Position X");
@@ -113,6 +117,9 @@ void frmImageOptions::LayOutRows() {
              label("pixel * pixel")});
   Row(rows, {chkImageWindow});
   Row(rows, {OptionFrame(this, "fraFieldChoice", {optField1, optField2, optFullFrame})});
+  auto* deinterlaceLabel = label("Deinterlace");
+  deinterlaceLabel->setBuddy(comboDeinterlace);
+  Row(rows, {deinterlaceLabel, comboDeinterlace});
   Row(rows, {chkLuma});
   Row(rows, {label("Window Position  X:"), txtPosX, VScrollPosX, label("Y>"), txtPosY, VScrollPosY,
              chkCenter});
@@ -137,6 +144,7 @@ void frmImageOptions::BindControls() {
   BindOptionButton(optField1, m.optField1);
   BindOptionButton(optField2, m.optField2);
   BindOptionButton(optFullFrame, m.optFullFrame);
+  BindComboList(comboDeinterlace, m.comboDeinterlace);
   BindCheckBox(chkLuma, m.chkLuma);
   BindTextBox(txtPosX, m.txtPosX);
   BindScrollBar(VScrollPosX, m.VScrollPosX);

@@ -6,6 +6,7 @@
 
 class ImageOptionsModel;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -37,6 +38,7 @@ class frmImageOptions : public QDialog {
   QRadioButton* optField1;
   QRadioButton* optField2;
   QRadioButton* optFullFrame;
+  QComboBox* comboDeinterlace;
   QCheckBox* chkLuma;
   QLineEdit* txtPosX;
   QScrollBar* VScrollPosX;

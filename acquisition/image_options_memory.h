@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/deinterlace_method.h"
+
 // What the Image options dialog remembers from its last OK for its next opening. It lives
 // as long as the program; an empty text reads as 0, and every other member starts at 0 or
 // false, so a dialog that was only ever cancelled restores its own unchecked state.
@@ -20,6 +22,8 @@ struct ImageOptionsMemory {
   bool Field1Chosen = false;
   bool FullFrameChosen = false;
   bool MonochromeChosen = false;
+  // The list's own first choice.
+  DeinterlaceMethod Deinterlace = DeinterlaceMethod::MotionAdaptive;
   // Openings of the dialog; only the opening writes it.
   int LoadCount = 0;
 

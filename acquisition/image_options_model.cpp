@@ -40,7 +40,22 @@ void ShowValue(TextBoxModel& text, const ScrollBarModel& spinner) {
 ImageOptionsModel::ImageOptionsModel(const AcquisitionSettings& settings,
                                      ImageOptionsMemory& memory)
     : settings_(settings), memory_(memory) {
+  SetDeinterlace(DeinterlaceMethod::MotionAdaptive);
   WireReactions();
+}
+
+DeinterlaceMethod ImageOptionsModel::Deinterlace() const {
+  return static_cast<DeinterlaceMethod>(std::max(comboDeinterlace.SelectedIndex(), 0));
+}
+
+void ImageOptionsModel::SetDeinterlace(DeinterlaceMethod method) {
+  const auto index = static_cast<size_t>(method);
+  if (index < comboDeinterlace.Entries().size())
+    comboDeinterlace.SetText(comboDeinterlace.Entries()[index]);
+}
+
+void ImageOptionsModel::FieldChoice_Click() {
+  comboDeinterlace.SetEnabled(optFullFrame.Selected());
 }
 
 void ImageOptionsModel::WireReactions() {
@@ -59,10 +74,14 @@ void ImageOptionsModel::WireReactions() {
   };
   // Switching between one field and the full frame halves or doubles the range of PosY
   // but leaves the position where it is, centred or not.
-  optField1.OnClick = [this] { VScrollPosY.SetUpper(VScrollResY.Value() - VScrollSizeY.Value()); };
+  optField1.OnClick = [this] {
+    VScrollPosY.SetUpper(VScrollResY.Value() - VScrollSizeY.Value());
+    FieldChoice_Click();
+  };
   optField2.OnClick = optField1.OnClick;
   optFullFrame.OnClick = [this] {
     VScrollPosY.SetUpper(Round((VScrollResY.Value() - VScrollSizeY.Value()) / 2.0));
+    FieldChoice_Click();
   };
   txtResX.OnLostFocus = [this] { ValidateSize(txtResX, VScrollResX); };
   txtResY.OnLostFocus = [this] { ValidateSize(txtResY, VScrollResY); };
@@ -224,6 +243,7 @@ void ImageOptionsModel::Restore() {
     optField2.Select();
   }
   if (m.MonochromeChosen) optMonochrome.Select();
+  SetDeinterlace(m.Deinterlace);
 
   const auto restoreSize = [](const std::string& text, double lowest, ScrollBarModel& spinner) {
     const double number = RememberedNumber(text);

@@ -2,9 +2,11 @@
 
 #include "acquisition/image_options_memory.h"
 #include "controls/check_box_model.h"
+#include "controls/combo_list_model.h"
 #include "controls/option_button_model.h"
 #include "controls/scroll_bar_model.h"
 #include "controls/text_box_model.h"
+#include "core/deinterlace_method.h"
 
 struct AcquisitionSettings;
 
@@ -44,6 +46,11 @@ class ImageOptionsModel {
   OptionButtonModel optFullFrame{false};
   OptionGroup FieldChoice{&optField1, &optField2, &optFullFrame};
 
+  // Only a full frame has two fields to deinterlace.
+  ComboListModel comboDeinterlace{
+      {"Off (fields woven)", "Line doubling", "Blend", "Motion adaptive"}, false};
+  DeinterlaceMethod Deinterlace() const;
+
   CheckBoxModel chkLuma{1};
 
   TextBoxModel txtPosX{"0", false};
@@ -66,6 +73,8 @@ class ImageOptionsModel {
   void chkCenter_Click();
   void chkImageWindow_Click();
   void optTVFormat_Click();
+  void FieldChoice_Click();
+  void SetDeinterlace(DeinterlaceMethod method);
   void ValidateSize(TextBoxModel& text, ScrollBarModel& spinner);
   void ValidatePosition(TextBoxModel& text, ScrollBarModel& spinner);
 

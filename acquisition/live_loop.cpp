@@ -34,10 +34,10 @@ class WindowPaint final : public DrawingSurface {
 
 // A window closed while the pass runs (inside a paint failure's message box) has already
 // stopped the display, so it is simply not painted.
-void PaintInto(LiveWindowPort& window, bool keep, LiveContext& live) {
+void PaintInto(LiveWindowPort& window, bool keep, const uint8_t* bits, LiveContext& live) {
   if (!window.IsOpen()) return;
   WindowPaint paint(window, keep);
-  ShowFrame(paint, live.DisplayBitmap, live.State, live.Host);
+  ShowFrame(paint, live.DisplayBitmap, bits, live.State, live.Host);
 }
 
 void CheckDriver(LiveContext& live) {
@@ -85,13 +85,16 @@ void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDri
 }
 
 bool ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live) {
-  if (!RunGrabCycle(grabber, board.Channel1, board.LiveWindow1.get(), delay, live)) return false;
+  if (!RunGrabCycle(grabber, board.Channel1, board.LiveWindow1.get(), delay, live,
+                    board.Deinterlacer1.get()))
+    return false;
   if (board.Channel2 == 0) return true;
-  return RunGrabCycle(grabber, board.Channel2, board.LiveWindow2.get(), delay, live);
+  return RunGrabCycle(grabber, board.Channel2, board.LiveWindow2.get(), delay, live,
+                      board.Deinterlacer2.get());
 }
 
 bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
-                  LiveContext& live) {
+                  LiveContext& live, Deinterlacer* deinterlacer) {
   live.Driver.Set_Channel(grabber, channel);
   CheckDriver(live);
   if (!WaitForBoardReady(grabber, live) || !Wait(delay, live)) return false;
@@ -104,8 +107,12 @@ bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int1
     const bool recording = window->Recording();
     const auto grabbed =
         recording ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-    PaintInto(*window, false, live);
-    PaintInto(*window, true, live);
+    // The window shows and keeps its deinterlaced picture, made outside the picture
+    // buffer: the recording reads the frame there, both fields as grabbed.
+    const uint8_t* woven = live.State.CurrentPictureBuffer;
+    const uint8_t* shown = deinterlacer ? deinterlacer->Deinterlace(woven) : woven;
+    PaintInto(*window, false, shown, live);
+    PaintInto(*window, true, shown, live);
     if (recording && window->IsOpen())
       window->RecordFrame(live.State.CurrentPictureBuffer, grabbed);
   }

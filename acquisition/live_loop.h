@@ -5,6 +5,7 @@
 #include "acquisition/live_selection.h"
 #include "core/display_bitmap_info.h"
 
+class Deinterlacer;
 class GrabberDriver;
 class Platform;
 struct ProgramState;
@@ -42,12 +43,12 @@ void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDri
 bool ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live);
 
 // Switch the channel, wait for the board, wait the delay, grab, paint the frame on the
-// screen and into the window's kept picture, hand it to the window's recording, stop the
-// grabber. A cycle cut short after
-// the grab started still stops the grabber, unless the program is ending: then no driver
-// call follows the wait.
+// screen and into the window's kept picture (deinterlaced, when the window has a
+// deinterlacer), hand it to the window's recording as grabbed, stop the grabber. A cycle cut short
+// after the grab started still stops the grabber, unless the program is ending: then no driver call
+// follows the wait.
 bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
-                  LiveContext& live);
+                  LiveContext& live, Deinterlacer* deinterlacer = nullptr);
 
 // Polls bit 1 of local register 0 until it reads clear, writing 253 and sleeping 10 ms
 // each time. A board whose bit never clears is given up on after about half a second,

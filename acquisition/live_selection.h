@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "acquisition/live_window_port.h"
+#include "display/deinterlacer.h"
 
 // One grabber's part in a live display, as live start hands it to the live loop.
 struct LiveBoard {
@@ -16,6 +17,10 @@ struct LiveBoard {
   int16_t Channel2 = 0;
   std::shared_ptr<LiveWindowPort> LiveWindow1;
   std::shared_ptr<LiveWindowPort> LiveWindow2;
+  // What each window shows of a full frame, when it deinterlaces: its own picture and,
+  // for motion, its own previous frame.
+  std::shared_ptr<Deinterlacer> Deinterlacer1;
+  std::shared_ptr<Deinterlacer> Deinterlacer2;
 };
 
 // What live start hands the live loop: the boards in the order they are served

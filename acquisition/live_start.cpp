@@ -31,6 +31,15 @@ int16_t ChannelFrom(const std::string& text) {
   return number ? RoundHalfEven16(*number) : 0;
 }
 
+// A full frame shown deinterlaced gets a deinterlacer for the window, sized for the
+// picture as the display header will be.
+std::shared_ptr<Deinterlacer> DeinterlacerFor(const AcquisitionSettings& settings, int width,
+                                              int height) {
+  if (settings.FullFrame == 0 || settings.Deinterlace == DeinterlaceMethod::Off) return nullptr;
+  return std::make_shared<Deinterlacer>(settings.Deinterlace, width, height,
+                                        RoundHalfEven16(settings.BitsPerPixel));
+}
+
 bool AnyGrabberChosen(const MultiOptionsModel& dialog) {
   for (const int16_t grabber : LiveSelection::kServeOrder)
     if (dialog.PanelOf(grabber).Chosen()) return true;
@@ -89,6 +98,7 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
   board.Channel1 = ChannelFrom(channel1);
   board.LiveWindow1 = windows_.OpenLiveWindow({grabber, board.Channel1},
                                               Caption(grabber, channel1, starts_), width, height);
+  board.Deinterlacer1 = DeinterlacerFor(settings, width, height);
 
   if (panel.optWindow2.Selected()) {
     const std::string channel2 = panel.comboChannel2.Text();
@@ -96,6 +106,7 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
     board.Channel2 = ChannelFrom(channel2);
     board.LiveWindow2 = windows_.OpenLiveWindow({grabber, board.Channel2},
                                                 Caption(grabber, channel2, starts_), width, height);
+    board.Deinterlacer2 = DeinterlacerFor(settings, width, height);
   } else {
     board.Channel2 = 0;
   }

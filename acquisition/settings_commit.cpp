@@ -43,6 +43,7 @@ void WriteGeometry(const ImageOptionsModel& d, AcquisitionSettings& s) {
   }
   s.ImageWidth = sizeX;
   s.ImageHeight = sizeY;
+  s.Deinterlace = d.Deinterlace();
 }
 
 void Remember(const ImageOptionsModel& d, ImageOptionsMemory& m) {
@@ -59,6 +60,7 @@ void Remember(const ImageOptionsModel& d, ImageOptionsMemory& m) {
   m.Field1Chosen = d.optField1.Selected();
   m.FullFrameChosen = d.optFullFrame.Selected();
   m.MonochromeChosen = d.optMonochrome.Selected();
+  m.Deinterlace = d.Deinterlace();
 }
 
 }  // namespace

@@ -77,7 +77,11 @@ void RecordingCommand::Restore(const RecordingOptions& remembered) {
 
 void RecordingCommand::Start() {
   const BitmapInfoHeader& header = state_.DisplayBitmap.bmiHeader;
-  const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8};
+  // The boards weave a full frame with the top field first, the first one grabbed.
+  const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8,
+                                state_.Settings.FullFrame != 0
+                                    ? RecordedPicture::Fields::TopFirst
+                                    : RecordedPicture::Fields::Progressive};
   std::vector<RecordingTarget> targets;
   std::vector<frmLive*> windows;
   for (QMdiSubWindow* frame : main_.MdiArea()->subWindowList()) {

@@ -133,6 +133,11 @@ const std::map<std::string, FieldMode> kFieldModes{
     {"1", FieldMode::Field1}, {"2", FieldMode::Field2}, {"full", FieldMode::FullFrame}};
 const std::map<std::string, bool> kResolutionFormats{{"TV", false}, {"free", true}};
 const std::map<std::string, bool> kPictureKinds{{"colour", false}, {"monochrome", true}};
+const std::map<std::string, DeinterlaceMethod> kDeinterlaceMethods{
+    {"off", DeinterlaceMethod::Off},
+    {"line-doubling", DeinterlaceMethod::LineDoubling},
+    {"blend", DeinterlaceMethod::Blend},
+    {"motion-adaptive", DeinterlaceMethod::MotionAdaptive}};
 const std::map<std::string, int16_t> kColorSystems{
     {"NTSC-M", kNTSC_M}, {"PAL-BDGHI", kPAL_BDGHI}, {"AUTO", kAUTO}};
 const std::map<std::string, bool> kBoardModels{{"KR-210", false}, {"KR-210-M3", true}};
@@ -162,6 +167,7 @@ void EncodeImageOptions(const ImageOptionsMemory& m, SettingsValues& v) {
                                               : FieldMode::Field2;
   v["ImageOptions/Field"] = NameOf(kFieldModes, field);
   v["ImageOptions/Picture"] = NameOf(kPictureKinds, m.MonochromeChosen);
+  v["ImageOptions/Deinterlace"] = NameOf(kDeinterlaceMethods, m.Deinterlace);
 }
 
 // The dialog as it first opens, then every entry the file holds that it could have written.
@@ -178,6 +184,7 @@ ImageOptionsMemory DecodeImageOptions(Reader& r) {
                        .CenterValue = static_cast<int16_t>(d.chkCenter.Value()),
                        .ImageWindowValue = static_cast<int16_t>(d.chkImageWindow.Value()),
                        .LumaValue = static_cast<int16_t>(d.chkLuma.Value()),
+                       .Deinterlace = d.Deinterlace(),
                        // The opening that follows restores this memory.
                        .LoadCount = 1};
   r.NumberText("ImageOptions/ResX", d.VScrollResX, m.ResXText);
@@ -201,6 +208,7 @@ ImageOptionsMemory DecodeImageOptions(Reader& r) {
   m.Field1Chosen = field == FieldMode::Field1;
   m.FullFrameChosen = field == FieldMode::FullFrame;
   r.OneOf("ImageOptions/Picture", kPictureKinds, m.MonochromeChosen);
+  r.OneOf("ImageOptions/Deinterlace", kDeinterlaceMethods, m.Deinterlace);
   return m;
 }
 

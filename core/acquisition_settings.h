@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "abi/morvane_abi.h"
+#include "core/deinterlace_method.h"
 
 // The driver's pixel formats, colour systems and frame-ready values.
 using morvane::kAUTO;
@@ -43,6 +44,8 @@ struct AcquisitionSettings {
   // The second ready value a commit works out (14 in the field modes, 12 in full frame);
   // kept for completeness, the frame wait compares with ReadyStatus1 only.
   int16_t ReadyStatus2 = 0;
+  // How the live windows show a full frame; the recordings keep it woven.
+  DeinterlaceMethod Deinterlace = DeinterlaceMethod::MotionAdaptive;
 
   bool operator==(const AcquisitionSettings&) const = default;
 };

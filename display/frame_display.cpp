@@ -24,9 +24,14 @@ void PrepareBitmapInfo(ProgramState& state) {
 
 void ShowFrame(DrawingSurface& hDC, const DisplayBitmapInfo& info, ProgramState& state,
                Platform& platform) {
+  ShowFrame(hDC, info, state.CurrentPictureBuffer, state, platform);
+}
+
+void ShowFrame(DrawingSurface& hDC, const DisplayBitmapInfo& info, const uint8_t* bits,
+               ProgramState& state, Platform& platform) {
   const BitmapInfoHeader& header = info.bmiHeader;
-  const auto lines = static_cast<int16_t>(
-      hDC.DrawBitmap(info, state.CurrentPictureBuffer, header.biWidth, header.biHeight));
+  const auto lines =
+      static_cast<int16_t>(hDC.DrawBitmap(info, bits, header.biWidth, header.biHeight));
   if (lines != 0) return;
   platform.ShowMessage(kPaintFailedMessage);
   state.StopLive = -1;

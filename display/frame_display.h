@@ -21,6 +21,10 @@ void PrepareBitmapInfo(ProgramState& state);
 // live display after its current pass.
 void ShowFrame(DrawingSurface& hDC, const DisplayBitmapInfo& info, ProgramState& state,
                Platform& platform);
+// The same for the frame at `bits`, laid out as the one at CurrentPictureBuffer: the
+// deinterlaced picture of a full frame.
+void ShowFrame(DrawingSurface& hDC, const DisplayBitmapInfo& info, const uint8_t* bits,
+               ProgramState& state, Platform& platform);
 
 // Bytes of a picture buffer that holds a frame of the settings in padded rows, so that
 // painting it never reads past its end.

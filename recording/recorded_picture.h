@@ -6,9 +6,14 @@
 // The layout of the frames a recorder takes: the picture buffer's own, rows bottom-up and
 // padded to 4 bytes, 8-bit grey or 24-bit blue-green-red.
 struct RecordedPicture {
+  // A full frame holds two fields woven, one a field time after the other; the file says
+  // which comes first, so players deinterlace it.
+  enum class Fields { Progressive, TopFirst, BottomFirst };
+
   int Width = 0;
   int Height = 0;
   bool Grey = false;
+  Fields Scan = Fields::Progressive;
 
   int BytesPerPixel() const { return Grey ? 1 : 3; }
   int RowBytes() const { return (Width * BytesPerPixel() + 3) / 4 * 4; }

@@ -92,6 +92,18 @@ std::string ErrorText(int error) {
   return text;
 }
 
+// Matroska's FieldOrder: the top field coded and shown first, or the bottom one.
+AVFieldOrder FieldOrderOf(RecordedPicture::Fields scan) {
+  switch (scan) {
+    case RecordedPicture::Fields::TopFirst:
+      return AV_FIELD_TT;
+    case RecordedPicture::Fields::BottomFirst:
+      return AV_FIELD_BB;
+    default:
+      return AV_FIELD_PROGRESSIVE;
+  }
+}
+
 }  // namespace
 
 VideoFile::~VideoFile() {
@@ -200,6 +212,10 @@ std::string VideoFile::Create(const Description& description) {
               int64_t{picture_.Width} * encoder_->height,
               int64_t{encoder_->width} * picture_.Height, INT_MAX);
   encoder_->time_base = kMilliseconds;
+  encoder_->field_order = FieldOrderOf(picture_.Scan);
+  // H.264 keeps a woven frame's fields apart only when coded interlaced.
+  if (picture_.Scan != RecordedPicture::Fields::Progressive && description.Encoder == "libx264")
+    encoder_->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
   encoder_->gop_size = kKeyFrameInterval;
   encoder_->thread_count = 1;
   if (format_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -235,6 +251,8 @@ std::string VideoFile::Create(const Description& description) {
   frame_->format = encoder_->pix_fmt;
   frame_->width = encoder_->width;
   frame_->height = encoder_->height;
+  frame_->interlaced_frame = picture_.Scan != RecordedPicture::Fields::Progressive;
+  frame_->top_field_first = picture_.Scan == RecordedPicture::Fields::TopFirst;
   if ((error = av_frame_get_buffer(frame_, 0)) < 0) return ErrorText(error);
 
   AVDictionary* muxerOptions = nullptr;

@@ -52,7 +52,6 @@ ChannelScene::ChannelScene(int board, int channel)
 
 void ChannelScene::DrawBackground(int lines) {
   background_.Resize(kWidth, lines);
-  frame_.Resize(kWidth, lines);
   const Chroma sky = SceneHue(board_ * 3 + channel_);
   const Chroma ground = SceneHue(board_ * 3 + channel_ + 4);
   const int horizon = BandTop(lines);
@@ -71,26 +70,33 @@ void ChannelScene::DrawBackground(int lines) {
   std::snprintf(text, sizeof text, "CHANNEL %d", channel_);
   background_.DrawText(kMargin, 24 + 9 * kTitleScale, kTitleScale, text,
                        IndexOf(Chroma::Neutral, 235));
-  frame_.CopyFrom(background_, {0, 0, kWidth, lines});
-  changed_.assign(static_cast<size_t>(lines), Span{0, kWidth});
-  lastBall_ = {};
+  for (Moment* moment : {&first_, &second_}) {
+    moment->Frame.Resize(kWidth, lines);
+    moment->Frame.CopyFrom(background_, {0, 0, kWidth, lines});
+    moment->Changed.assign(static_cast<size_t>(lines), Span{0, kWidth});
+    moment->LastBall = {};
+  }
 }
 
-void ChannelScene::MarkChanged(IndexImage::Rect rect) {
+namespace {
+
+void MarkChanged(std::vector<FieldSource::Span>& changed, IndexImage::Rect rect) {
   const int top = std::max(rect.Y, 0);
-  const int bottom = std::min(rect.Y + rect.Height, frame_.Height());
+  const int bottom = std::min(rect.Y + rect.Height, static_cast<int>(changed.size()));
   const int left = std::max(rect.X, 0);
   const int right = std::min(rect.X + rect.Width, kWidth);
   if (right <= left) return;
   for (int y = top; y < bottom; ++y) {
-    Span& span = changed_[static_cast<size_t>(y)];
-    span = span.Empty() ? Span{left, right}
-                        : Span{std::min(span.Begin, left), std::max(span.End, right)};
+    FieldSource::Span& span = changed[static_cast<size_t>(y)];
+    span = span.Empty() ? FieldSource::Span{left, right}
+                        : FieldSource::Span{std::min(span.Begin, left), std::max(span.End, right)};
   }
 }
 
+}  // namespace
+
 IndexImage::Rect ChannelScene::BallPlace(int64_t micros) const {
-  const int lines = frame_.Height();
+  const int lines = background_.Height();
   const int top = BallAreaTop(lines);
   const int height = BandTop(lines) - top - 2 * kBallRadius;
   const int64_t t = micros + phaseMicros_;
@@ -100,38 +106,63 @@ IndexImage::Rect ChannelScene::BallPlace(int64_t micros) const {
           2 * kBallRadius};
 }
 
-void ChannelScene::Render(int lines, int64_t micros, int64_t frameNumber, const char* clock) {
-  ++serial_;
-  if (lines != frame_.Height()) {
-    DrawBackground(lines);
-  } else {
-    std::fill(changed_.begin(), changed_.end(), Span{});
-  }
+ChannelScene::Span ChannelScene::Changed(int y) const {
+  if (allChanged_) return {0, kWidth};
+  return MomentOf(y).Changed[static_cast<size_t>(y)];
+}
 
-  frame_.CopyFrom(background_, lastBall_);
-  MarkChanged(lastBall_);
+void ChannelScene::Begin(int lines, bool interlaced) {
+  ++serial_;
+  allChanged_ = interlaced != interlaced_;
+  interlaced_ = interlaced;
+  if (lines != background_.Height()) {
+    DrawBackground(lines);
+    allChanged_ = true;
+  }
+}
+
+void ChannelScene::Render(int lines, int64_t micros, int64_t frameNumber, const char* clock) {
+  Begin(lines, false);
+  Draw(first_, micros, frameNumber, clock);
+}
+
+void ChannelScene::RenderInterlaced(int lines, int64_t micros, int64_t fieldMicros,
+                                    int64_t frameNumber, const char* clock) {
+  Begin(lines, true);
+  Draw(first_, micros, frameNumber, clock);
+  Draw(second_, micros + fieldMicros, frameNumber, clock);
+}
+
+void ChannelScene::Draw(Moment& moment, int64_t micros, int64_t frameNumber, const char* clock) {
+  const int lines = background_.Height();
+  IndexImage& frame = moment.Frame;
+  std::vector<Span>& changed = moment.Changed;
+  std::fill(changed.begin(), changed.end(), Span{});
+
+  frame.CopyFrom(background_, moment.LastBall);
+  MarkChanged(changed, moment.LastBall);
   const int bandTop = BandTop(lines);
   const int offset = static_cast<int>(micros * 120 / 1'000'000 % (6 * kStripeWidth));
-  PixelIndex* band = frame_.Row(bandTop);
+  PixelIndex* band = frame.Row(bandTop);
   for (int x = 0; x < kWidth; ++x)
     band[x] = IndexOf(static_cast<Chroma>(1 + (x + offset) / kStripeWidth % 6), 150);
   for (int y = bandTop + 1; y < bandTop + kBandHeight; ++y)
-    std::memcpy(frame_.Row(y), band, kWidth * sizeof(PixelIndex));
-  MarkChanged({0, bandTop, kWidth, kBandHeight});
+    std::memcpy(frame.Row(y), band, kWidth * sizeof(PixelIndex));
+  MarkChanged(changed, {0, bandTop, kWidth, kBandHeight});
 
-  lastBall_ = BallPlace(micros);
-  frame_.DrawSprite(ball_, ballSpans_, lastBall_.X, lastBall_.Y);
-  MarkChanged(lastBall_);
+  moment.LastBall = BallPlace(micros);
+  frame.DrawSprite(ball_, ballSpans_, moment.LastBall.X, moment.LastBall.Y);
+  MarkChanged(changed, moment.LastBall);
 
   char counter[24];
   std::snprintf(counter, sizeof counter, "FRAME %06lld",
                 static_cast<long long>(frameNumber % 1'000'000));
   const int captionTop = CaptionTop(lines);
   const IndexImage::Rect caption = IndexImage::TextBox(0, captionTop, kCaptionScale, "");
-  frame_.CopyFrom(background_, {0, captionTop, kWidth, caption.Height});
-  MarkChanged({0, captionTop, kWidth, caption.Height});
-  frame_.DrawText(kMargin / 2, captionTop, kCaptionScale, counter, IndexOf(Chroma::Neutral, 235));
+  frame.CopyFrom(background_, {0, captionTop, kWidth, caption.Height});
+  MarkChanged(changed, {0, captionTop, kWidth, caption.Height});
+  frame.DrawText(kMargin / 2, captionTop, kCaptionScale, counter, IndexOf(Chroma::Neutral, 235));
   const IndexImage::Rect clockBox = IndexImage::TextBox(0, 0, kCaptionScale, clock);
-  frame_.DrawText(kWidth - kMargin / 2 - clockBox.Width, captionTop, kCaptionScale, clock,
-                  IndexOf(Chroma::Neutral, 235));
+  frame.DrawText(kWidth - kMargin / 2 - clockBox.Width, captionTop, kCaptionScale, clock,
+                 IndexOf(Chroma::Neutral, 235));
 }

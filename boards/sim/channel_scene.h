@@ -10,33 +10,50 @@
 // a bouncing ball, a scrolling band of colours, a frame counter and a clock. The still
 // parts are drawn once into a background; each frame restores only the places the moving
 // parts covered and draws them anew, so a frame costs little and allocates nothing.
+// As a camera does, an interlaced frame takes its second field (the odd lines) one field
+// time after its first, so what moves shows the two moments woven.
 class ChannelScene final : public FieldSource {
  public:
   ChannelScene(int board, int channel);
 
-  // Draws the frame of the moment `micros` after the boards started, with `clock` as the
-  // time of day to show. A change of the line count (colour system) redraws the
-  // background.
+  // Draws the whole frame at the moment `micros` after the boards started, with `clock`
+  // as the time of day to show: a progressive picture. A change of the line count
+  // (colour system) redraws the background.
   void Render(int lines, int64_t micros, int64_t frameNumber, const char* clock);
+  // Draws the even lines at `micros` and the odd lines `fieldMicros` later.
+  void RenderInterlaced(int lines, int64_t micros, int64_t fieldMicros, int64_t frameNumber,
+                        const char* clock);
 
-  int Lines() const override { return frame_.Height(); }
-  const PixelIndex* Line(int y) const override { return frame_.Row(y); }
+  int Lines() const override { return first_.Frame.Height(); }
+  const PixelIndex* Line(int y) const override { return MomentOf(y).Frame.Row(y); }
   uint64_t Serial() const override { return serial_; }
-  Span Changed(int y) const override { return changed_[static_cast<size_t>(y)]; }
+  Span Changed(int y) const override;
 
  private:
+  // The scene drawn at one moment, with the columns of each line it changed.
+  struct Moment {
+    IndexImage Frame;
+    IndexImage::Rect LastBall;
+    std::vector<Span> Changed;
+  };
+
+  void Begin(int lines, bool interlaced);
   void DrawBackground(int lines);
   IndexImage::Rect BallPlace(int64_t micros) const;
-  void MarkChanged(IndexImage::Rect rect);
+  void Draw(Moment& moment, int64_t micros, int64_t frameNumber, const char* clock);
+  const Moment& MomentOf(int y) const { return interlaced_ && y % 2 == 1 ? second_ : first_; }
 
   int board_;
   int channel_;
   int64_t phaseMicros_;
   IndexImage background_;
-  IndexImage frame_;
+  Moment first_;
+  Moment second_;
   IndexImage ball_;
   std::vector<Span> ballSpans_;
-  IndexImage::Rect lastBall_;
   uint64_t serial_ = 0;
-  std::vector<Span> changed_;
+  bool interlaced_ = false;
+  // Every line counts as changed: the background was redrawn, or the odd lines changed
+  // moment.
+  bool allChanged_ = true;
 };

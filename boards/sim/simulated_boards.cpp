@@ -170,7 +170,8 @@ void SimulatedBoards::FinishCapture(Board& board) {
   const int64_t doneAt = board.StartedAt + fields * FieldMicros(board);
   if (board.Captured || clock_() < doneAt) return;
   board.Captured = true;
-  CaptureFrame(static_cast<int16_t>(board.Number), doneAt);
+  // The frame is the first field's moment; a full frame's second field follows it.
+  CaptureFrame(static_cast<int16_t>(board.Number), board.StartedAt + FieldMicros(board));
 }
 
 int16_t SimulatedBoards::Stop_Grabber(int16_t grabber) {
@@ -235,7 +236,7 @@ int16_t SimulatedBoards::Set_Saturation(int16_t grabber, int16_t u, int16_t v) {
   return kOk;
 }
 
-void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros) {
+void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros, Scan scan) {
   Board& board = *boards_[static_cast<size_t>(grabber - 1)];
   uint8_t* buffer = board.Buffers.Current();
   if (!board.Geometry || !buffer) return;
@@ -252,7 +253,12 @@ void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros) {
     if (!scene) scene = std::make_unique<ChannelScene>(board.Number, board.Channel);
     char clock[16];
     TimeOfDay(clock);
-    scene->Render(lines, micros, micros / (2 * FieldMicros(board)), clock);
+    const int64_t frameNumber = micros / (2 * FieldMicros(board));
+    if (scan == Scan::Camera && board.Geometry->FullFrame()) {
+      scene->RenderInterlaced(lines, micros, FieldMicros(board), frameNumber, clock);
+    } else {
+      scene->Render(lines, micros, frameNumber, clock);
+    }
     board.Writer.Write(*scene, board.Palette, board.LumaLowPass, board.SceneFrames[index], buffer,
                        board.Buffers.Size());
   } else {

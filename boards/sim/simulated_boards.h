@@ -57,9 +57,18 @@ class SimulatedBoards final : public DriverBoards {
   // A fixed name per board: "simulated board 2".
   std::string DeviceName(int16_t grabber) override;
 
-  // Delivers the board's picture of the moment `micros` into its buffer, as a finished
-  // capture does.
-  void CaptureFrame(int16_t grabber, int64_t micros);
+  // How a full frame's two fields are timed.
+  enum class Scan {
+    // As a camera: the second field one field time after the first.
+    Camera,
+    // Both at the first field's moment: the progressive picture that deinterlacing aims
+    // at, for measuring it.
+    Progressive,
+  };
+
+  // Delivers the board's picture whose first field is of the moment `micros` into its
+  // buffer, as a finished capture does.
+  void CaptureFrame(int16_t grabber, int64_t micros, Scan scan = Scan::Camera);
 
  private:
   struct Board {

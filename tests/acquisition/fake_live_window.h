@@ -23,6 +23,7 @@ class FakeLiveWindow : public LiveWindowPort {
   }
   int KeepFrame(const DisplayBitmapInfo&, const uint8_t* bits, int width, int height) override {
     persistent_ = true;
+    if (bits) KeptBytes.assign(bits, bits + KeptByteCount);
     return Paint("kept", bits, width, height);
   }
 
@@ -32,11 +33,12 @@ class FakeLiveWindow : public LiveWindowPort {
     int Buffer = 0;
     std::chrono::steady_clock::time_point Grabbed;
     std::string After;
+    const uint8_t* Bits = nullptr;
   };
   bool Recording() const override { return Records; }
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override {
     Recorded.push_back({bits ? bits[0] : -1, grabbed,
-                        log_.Entries().empty() ? std::string() : log_.Entries().back()});
+                        log_.Entries().empty() ? std::string() : log_.Entries().back(), bits});
   }
   std::vector<RecordedFrame> Recorded;
   // Whether the window records, as a live window does while a recording runs.
@@ -47,6 +49,9 @@ class FakeLiveWindow : public LiveWindowPort {
   // What the kept picture holds, as its last paint was logged ("kept 16x8 of buffer 4"):
   // what a snapshot or a save of the window reads.
   const std::string& KeptPicture() const { return keptPicture_; }
+  // The first KeptByteCount bytes of the frame last kept.
+  std::vector<uint8_t> KeptBytes;
+  size_t KeptByteCount = 0;
   void Close() { closed_ = true; }
   // What a paint answers: the height asked for unless a test sets a count.
   int LinesCopied = -1;

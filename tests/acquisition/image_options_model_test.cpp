@@ -29,7 +29,8 @@ TEST_F(ImageOptionsModelTest, FirstOpeningShowsTheInitialState) {
             "ResX=256 [60,720] \"256\"; ResY=192 [40,576] \"192\" off off; free; tv*; "
             "SizeX=256 [60,720] \"256\" off off; SizeY=192 [40,576] \"192\" off off; window=1; "
             "field1; field2*; full; luma=1; PosX=0 [0,0] \"0\" off off; "
-            "PosY=0 [0,0] \"0\" off off; center=0; mono; color*; ");
+            "PosY=0 [0,0] \"0\" off off; center=0; mono; color*; "
+            "deinterlace=Motion adaptive off; ");
   EXPECT_EQ(memory_.LoadCount, 1);
 }
 
@@ -328,7 +329,47 @@ TEST_F(ImageOptionsModelTest, SecondOpeningAfterAFirstCancelShowsTheUncheckedSta
             "ResX=256 [60,720] \"256\"; ResY=192 [40,576] \"192\" off off; free; tv*; "
             "SizeX=256 [60,720] \"256\"; SizeY=192 [40,576] \"192\"; window=0; "
             "field1; field2*; full; luma=0; PosX=0 [0,0] \"0\"; "
-            "PosY=0 [0,0] \"0\"; center=0; mono; color*; ");
+            "PosY=0 [0,0] \"0\"; center=0; mono; color*; deinterlace=Motion adaptive off; ");
+}
+
+// The list has something to deinterlace in a full frame only: whichever way the full frame
+// is chosen (by the operator, or forced by a resolution above one field), the list follows,
+// and its choice is kept while it is disabled.
+TEST_F(ImageOptionsModelTest, DeinterlaceIsEnabledOnlyWithTheFullFrame) {
+  ImageOptionsModel& d = Open();
+  EXPECT_EQ(d.comboDeinterlace.Entries(),
+            (std::vector<std::string>{"Off (fields woven)", "Line doubling", "Blend",
+                                      "Motion adaptive"}));
+  EXPECT_EQ(d.Deinterlace(), DeinterlaceMethod::MotionAdaptive);
+  EXPECT_FALSE(d.comboDeinterlace.Enabled());
+  d.optFullFrame.Select();
+  EXPECT_TRUE(d.comboDeinterlace.Enabled());
+  d.comboDeinterlace.Pick(1);
+  d.optField1.Select();
+  EXPECT_FALSE(d.comboDeinterlace.Enabled());
+  EXPECT_EQ(d.Deinterlace(), DeinterlaceMethod::LineDoubling);
+  d.optField2.Select();
+  EXPECT_FALSE(d.comboDeinterlace.Enabled());
+  d.VScrollResX.DragTo(720);  // 540 lines: more than a PAL field holds
+  EXPECT_TRUE(d.optFullFrame.Selected());
+  EXPECT_TRUE(d.comboDeinterlace.Enabled());
+}
+
+TEST_F(ImageOptionsModelTest, TheDeinterlaceChoiceReachesTheSettingsAtOKAndIsRestored) {
+  for (const int entry : {0, 2, 1, 3}) {
+    ImageOptionsModel& d = Open();
+    d.optFullFrame.Select();
+    d.comboDeinterlace.Pick(entry);
+    const std::string atOK = Describe(d);
+    PressOK();
+    EXPECT_EQ(settings_.Deinterlace, static_cast<DeinterlaceMethod>(entry));
+    EXPECT_EQ(memory_.Deinterlace, static_cast<DeinterlaceMethod>(entry));
+    EXPECT_EQ(Describe(Open()), atOK);
+  }
+  // Cancel keeps what the last OK chose.
+  Open().comboDeinterlace.Pick(0);
+  EXPECT_EQ(Open().Deinterlace(), DeinterlaceMethod::MotionAdaptive);
+  EXPECT_EQ(settings_.Deinterlace, DeinterlaceMethod::MotionAdaptive);
 }
 
 struct LumaCase {

@@ -44,5 +44,7 @@ inline std::string Describe(const ImageOptionsModel& d) {
   check("center", d.chkCenter);
   option("mono", d.optMonochrome);
   option("color", d.optColor);
+  out << "deinterlace=" << d.comboDeinterlace.Text() << (d.comboDeinterlace.Enabled() ? "" : " off")
+      << "; ";
   return out.str();
 }

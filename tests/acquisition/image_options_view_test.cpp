@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -55,9 +56,9 @@ TEST_F(ImageOptionsViewTest, ShowsItsRowsInOrderWithNamedCaptionedControls) {
   EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
 
   const auto top = [&d](QWidget* w) { return w->mapTo(&d, QPoint(0, 0)).y(); };
-  const std::vector<QWidget*> rows = {d.txtResX,        d.optTVFormat,   d.txtSizeX,
-                                      d.chkImageWindow, d.optField1,     d.chkLuma,
-                                      d.txtPosX,        d.optMonochrome, d.cmdOK};
+  const std::vector<QWidget*> rows = {
+      d.txtResX,          d.optTVFormat, d.txtSizeX, d.chkImageWindow, d.optField1,
+      d.comboDeinterlace, d.chkLuma,     d.txtPosX,  d.optMonochrome,  d.cmdOK};
   for (size_t i = 1; i < rows.size(); ++i)
     EXPECT_LT(top(rows[i - 1]), top(rows[i])) << rows[i]->objectName().toStdString();
   EXPECT_LT(d.cmdOK->x(), d.cmdCancel->x());
@@ -72,8 +73,14 @@ TEST_F(ImageOptionsViewTest, ShowsItsRowsInOrderWithNamedCaptionedControls) {
         "optTVFormat",    "txtSizeX",    "VScrollSizeX", "txtSizeY",     "VScrollSizeY",
         "chkImageWindow", "optField1",   "optField2",    "optFullFrame", "chkLuma",
         "txtPosX",        "VScrollPosX", "txtPosY",      "VScrollPosY",  "chkCenter",
-        "optMonochrome",  "optColor",    "cmdOK",        "cmdCancel"})
+        "optMonochrome",  "optColor",    "cmdOK",        "cmdCancel",    "comboDeinterlace"})
     EXPECT_NE(d.findChild<QWidget*>(name), nullptr) << name;
+  EXPECT_EQ(d.comboDeinterlace->accessibleName(), "Deinterlace");
+  ASSERT_EQ(d.comboDeinterlace->count(), 4);
+  EXPECT_EQ(d.comboDeinterlace->currentText(), "Motion adaptive");
+  EXPECT_FALSE(d.comboDeinterlace->isEnabled());
+  d.optFullFrame->click();
+  EXPECT_TRUE(d.comboDeinterlace->isEnabled());
   EXPECT_EQ(d.chkImageWindow->text(), "Image = Window");
   EXPECT_EQ(d.optTVFormat->text(), "TV-Format");
   EXPECT_EQ(d.cmdOK->text(), "&OK");

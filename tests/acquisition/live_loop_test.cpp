@@ -73,6 +73,32 @@ TEST_F(LiveLoopTest, EachKeptFrameGoesToTheWindowsRecordingWithItsGrabTime) {
   }
 }
 
+// A full frame is shown and kept deinterlaced, through the window's own deinterlacer; the
+// recording is handed the picture buffer, both fields as grabbed.
+TEST_F(LiveLoopTest, AWindowKeepsTheDeinterlacedFrameAndRecordsTheWovenOne) {
+  Choose(3, 1, 2);
+  std::vector<uint8_t>& woven = Buffers[3];
+  for (size_t row = 0; row < 8; ++row)
+    std::fill_n(woven.begin() + static_cast<std::ptrdiff_t>(row * 16), 16, row % 2 ? 200 : 10);
+  const std::vector<uint8_t> grabbed = woven;
+  LiveBoard& board = Selection.ForGrabber(3);
+  board.Deinterlacer1 = std::make_shared<Deinterlacer>(DeinterlaceMethod::Blend, 16, 8, 8);
+  for (const int window : {1, 2}) Window(3, window)->KeptByteCount = grabbed.size();
+  StopAfterPasses(2);
+  RunLive();
+
+  Deinterlacer expected(DeinterlaceMethod::Blend, 16, 8, 8);
+  const uint8_t* shown = expected.Deinterlace(grabbed.data());
+  EXPECT_EQ(Window(3, 1)->KeptBytes, std::vector<uint8_t>(shown, shown + grabbed.size()));
+  EXPECT_NE(Window(3, 1)->KeptBytes, grabbed);
+  EXPECT_EQ(Window(3, 2)->KeptBytes, grabbed) << "a window without a deinterlacer shows the weave";
+  for (const int window : {1, 2}) {
+    ASSERT_EQ(Window(3, window)->Recorded.size(), 2u);
+    for (const auto& frame : Window(3, window)->Recorded) EXPECT_EQ(frame.Bits, woven.data());
+  }
+  EXPECT_EQ(woven, grabbed) << "the picture buffer is left as grabbed";
+}
+
 // A window that does not record is handed nothing: the loop neither stamps its frames
 // nor offers them.
 TEST_F(LiveLoopTest, AWindowThatDoesNotRecordIsHandedNoFrames) {
@@ -177,7 +203,7 @@ TEST_F(LiveLoopTest, ANestedLiveStartEndsTheOuterLoopWhenItEnds) {
   Choose(2, 1);
   LiveSelection nested;
   std::vector<uint8_t> nestedBuffer(16 * 8, 9);
-  nested.ForGrabber(1) = {1, nestedBuffer.data(), 6, 0, Window(1, 1), nullptr};
+  nested.ForGrabber(1) = {1, nestedBuffer.data(), 6, 0, Window(1, 1), nullptr, nullptr, nullptr};
   Platform.OnPumpEvents = [&] {
     if (++pumps_ == 1)
       RunLiveLoop(nested, State, Driver, Platform);

@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](LiveReentryTest& t) {
                       static std::vector<uint8_t> buffer(16 * 8, 9);
                       LiveSelection nested;
-                      nested.ForGrabber(1) = {1, buffer.data(), 6, 0, t.Window(1, 1), nullptr};
+                      nested.ForGrabber(1) = {1,       buffer.data(), 6,      0, t.Window(1, 1),
+                                              nullptr, nullptr,       nullptr};
                       t.Platform.OnPumpEvents = [&t] { t.State.StopLive = -1; };
                       RunLiveLoop(nested, t.State, t.Driver, t.Platform);
                     },

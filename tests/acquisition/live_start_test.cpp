@@ -208,6 +208,37 @@ TEST_F(LiveStartTest, TwoWindowsOnChannelsTwoAndFiveShareTheGrabbersOneBuffer) {
   }
 }
 
+// Each window of a full frame gets a deinterlacer of its own (a motion adaptive one keeps
+// its window's previous frame), with the method the settings held at the start; the
+// field modes and "Off" show the frame as grabbed.
+TEST_F(LiveStartTest, EachFullFrameWindowGetsItsOwnDeinterlacerUnlessItIsOff) {
+  const struct {
+    int16_t FullFrame;
+    DeinterlaceMethod Method;
+    bool Deinterlaced;
+  } cases[] = {{1, DeinterlaceMethod::MotionAdaptive, true},
+               {1, DeinterlaceMethod::LineDoubling, true},
+               {1, DeinterlaceMethod::Off, false},
+               {0, DeinterlaceMethod::MotionAdaptive, false}};
+  Found(3, "2", "5");
+  for (const auto& c : cases) {
+    state_.Settings.FullFrame = c.FullFrame;
+    state_.Settings.Deinterlace = c.Method;
+    PressOK();
+    const LiveBoard& three = handedToLoop_->ForGrabber(3);
+    SCOPED_TRACE(static_cast<int>(c.Method));
+    if (!c.Deinterlaced) {
+      EXPECT_EQ(three.Deinterlacer1, nullptr);
+      EXPECT_EQ(three.Deinterlacer2, nullptr);
+      continue;
+    }
+    ASSERT_NE(three.Deinterlacer1, nullptr);
+    ASSERT_NE(three.Deinterlacer2, nullptr);
+    EXPECT_NE(three.Deinterlacer1, three.Deinterlacer2);
+    EXPECT_EQ(three.Deinterlacer1->Method(), c.Method);
+  }
+}
+
 TEST_F(LiveStartTest, ADisabledSecondWindowOptionStillGivesTwoWindows) {
   // An extended scan after a one-channel scan leaves window "2" selected but disabled.
   Found(1, "1", "5");

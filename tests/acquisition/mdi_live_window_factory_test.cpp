@@ -164,7 +164,8 @@ TEST_P(ExitTest, ExitStopsARunningLoopAndTheEventLoopEndsWithStatusZero) {
   std::vector<uint8_t> buffer(8 * 4, 0);
   LiveSelection selection;
   if (GetParam().LiveWindow)
-    selection.ForGrabber(1) = {1, buffer.data(), 3, 0, Open("Grabber 1, channel 3", 6, 4), nullptr};
+    selection.ForGrabber(1) = {
+        1, buffer.data(), 3, 0, Open("Grabber 1, channel 3", 6, 4), nullptr, nullptr, nullptr};
   main_.show();
   int passes = 0;
   platform_.OnPumpEvents = [&] {

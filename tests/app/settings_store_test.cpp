@@ -45,6 +45,7 @@ RememberedSettings EveryValueSet() {
                                       .Field1Chosen = false,
                                       .FullFrameChosen = true,
                                       .MonochromeChosen = true,
+                                      .Deinterlace = DeinterlaceMethod::Blend,
                                       .LoadCount = 1};
   s.ColorSystem = kNTSC_M;
   s.Panels["sim/board 1"] = {.Chosen = true, .TwoWindows = false, .Channel1 = "3", .Channel2 = ""};
@@ -202,7 +203,7 @@ TEST_F(SettingsStoreTest, WhatTheFileDoesNotGiveKeepsTheProgramsDefaults) {
 }
 
 TEST_F(SettingsStoreTest, OutOfRangeImageOptionsOpenAsTheDialogDoes) {
-  Write("[ImageOptions]\nResX=9999\nSizeY=12\nPosX=-4\nResY=300\n");
+  Write("[ImageOptions]\nResX=9999\nSizeY=12\nPosX=-4\nResY=300\nDeinterlace=sideways\n");
   const SettingsStore::Loaded loaded = SettingsStore().Load();
   ASSERT_TRUE(loaded.Settings.ImageOptions);
   const ImageOptionsMemory& m = *loaded.Settings.ImageOptions;
@@ -210,6 +211,7 @@ TEST_F(SettingsStoreTest, OutOfRangeImageOptionsOpenAsTheDialogDoes) {
   EXPECT_EQ(m.SizeYText, "192");
   EXPECT_EQ(m.PosXText, "0");
   EXPECT_EQ(m.ResYText, "300");
+  EXPECT_EQ(m.Deinterlace, DeinterlaceMethod::MotionAdaptive);
   EXPECT_EQ(m.LoadCount, 1);
   EXPECT_NE(loaded.Note.indexOf("no dialog could have written"), -1);
 }

@@ -96,7 +96,9 @@ TEST_P(RecordTest, EveryFrameIsInTheFileAtItsGrabTime) {
   const board_test::FieldValues field = board_test::Window(c.Width, c.Height, 720, 288, format);
   board_test::SetImage(*driver, 1, field, c.FullFrame ? field : board_test::Unused(format),
                        board_test::kPAL_BDGHI, c.FullFrame ? 1 : 0);
-  const RecordedPicture picture{c.Width, c.FullFrame ? 2 * c.Height : c.Height, c.Grey};
+  const RecordedPicture picture{
+      c.Width, c.FullFrame ? 2 * c.Height : c.Height, c.Grey,
+      c.FullFrame ? RecordedPicture::Fields::TopFirst : RecordedPicture::Fields::Progressive};
   const bool h264 = std::string(c.Encoder) == "libx264";
 
   const std::string path = (folder_ / "Grabber1-Channel1.mkv").string();
@@ -133,6 +135,8 @@ TEST_P(RecordTest, EveryFrameIsInTheFileAtItsGrabTime) {
                         picture.Width, picture.Height))
       << file.Why;
   EXPECT_EQ(file.Title, "Grabber 1, channel 1");
+  // A full frame's two fields are kept woven, and the file says the top one comes first.
+  EXPECT_EQ(file.FieldOrder, c.FullFrame ? "tt" : "progressive");
   EXPECT_FALSE(file.CreationTime.empty());
   if (h264) {
     EXPECT_EQ(file.Profile, "High");

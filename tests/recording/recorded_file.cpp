@@ -1,6 +1,7 @@
 #include "tests/recording/recorded_file.h"
 
 #include <array>
+#include <map>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -113,6 +114,13 @@ bool RecordedFile::Read(const std::string& path, Pixels pixels, int width, int h
   Profile = profile ? profile : "";
   const char* pixelFormat = av_get_pix_fmt_name(decoder->pix_fmt);
   PixelFormat = pixelFormat ? pixelFormat : "";
+  const std::map<AVFieldOrder, const char*> fieldOrders{{AV_FIELD_PROGRESSIVE, "progressive"},
+                                                        {AV_FIELD_TT, "tt"},
+                                                        {AV_FIELD_BB, "bb"},
+                                                        {AV_FIELD_TB, "tb"},
+                                                        {AV_FIELD_BT, "bt"}};
+  const auto order = fieldOrders.find(stream->codecpar->field_order);
+  FieldOrder = order == fieldOrders.end() ? "unknown" : order->second;
   CodedWidth = decoder->width;
   CodedHeight = decoder->height;
   PictureSize(CodedWidth, CodedHeight, av_guess_sample_aspect_ratio(format, stream, nullptr), Width,

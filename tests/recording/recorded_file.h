@@ -38,6 +38,8 @@ struct RecordedFile {
   // As ffprobe names them: "High", "yuv420p".
   std::string Profile;
   std::string PixelFormat;
+  // As ffprobe names it: "progressive", "tt" (top field first), "bb".
+  std::string FieldOrder;
   // The size the decoder gives, and the size the file says to show within it.
   int CodedWidth = 0;
   int CodedHeight = 0;

@@ -33,7 +33,13 @@ TEST_P(IncrementalFrameTest, MatchesAFullConversionFrameAfterFrame) {
   std::vector<uint8_t> incremental(size), full(size);
 
   for (int frame = 0; frame < 6; ++frame) {
-    scene.Render(c.Lines, frame * 40'000 + 7'000, frame, "12:00:00.00");
+    // A full frame is woven from two moments, here and there a progressive one between.
+    const int64_t micros = frame * 40'000 + 7'000;
+    if (c.FullFrame && frame != 4) {
+      scene.RenderInterlaced(c.Lines, micros, 20'000, frame, "12:00:00.00");
+    } else {
+      scene.Render(c.Lines, micros, frame, "12:00:00.00");
+    }
     if (frame == 3) palette.Adjust({10, 216, 254, 214, 0});
     writer.Write(scene, palette, c.LumaLowPass, converted, incremental.data(), size);
     writer.Write(scene, palette, c.LumaLowPass, full.data(), size);
