@@ -1,11 +1,11 @@
 #include "app/publishing_options_model.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "controls/number_text.h"
+#include "core/round_half_even.h"
 #include "recording/publish_address.h"
 
 namespace {
@@ -16,8 +16,7 @@ constexpr const char* kSpaces = " \t\r\n";
 // that is no number.
 int CheckedInteger(TextBoxModel& box, int last, int low, int high) {
   const std::optional<double> typed = ReadNumber(box.Text());
-  const int value =
-      typed ? static_cast<int>(std::lround(std::clamp<double>(*typed, low, high))) : last;
+  const int value = typed ? RoundHalfEven32(std::clamp<double>(*typed, low, high)) : last;
   box.SetText(IntegerText(value));
   return value;
 }
