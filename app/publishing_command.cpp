@@ -35,8 +35,9 @@ PublishingCommand::PublishingCommand(frmMain& main, const ProgramState& state, Q
   ShowAction();
 }
 
+// The status bar's widgets may have gone before this command: only the streams end here.
 PublishingCommand::~PublishingCommand() {
-  Stop();
+  EndStreams();
 }
 
 bool PublishingCommand::eventFilter(QObject* watched, QEvent* event) {
@@ -111,13 +112,17 @@ void PublishingCommand::Start() {
   ShowAction();
 }
 
-void PublishingCommand::Stop() {
+void PublishingCommand::EndStreams() {
   // The streams end together in Stop rather than one by one.
   for (const Attached& attached : std::exchange(attached_, {}))
     if (attached.Window) attached.Window->AttachPublisher(nullptr);
-  const bool publishing = port_.Publishing();
   port_.Stop();
   timer_.stop();
+}
+
+void PublishingCommand::Stop() {
+  const bool publishing = port_.Publishing();
+  EndStreams();
   label_->hide();
   label_->setToolTip({});
   if (publishing) ShowAction();

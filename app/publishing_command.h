@@ -76,6 +76,7 @@ class PublishingCommand : public QObject {
   // Publishes the windows of the running live display that are not yet, and ends the
   // streams of the others.
   void Follow();
+  void EndStreams();
   void Detach(const Attached& attached);
   void DetachAll();
   void OpenOptions();
