@@ -3,12 +3,14 @@
 #include <QCloseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
 #include "controls/application_icon.h"
 #include "core/menu_rules.h"
 #include "display/kept_picture_frame.h"
 #include "display/raster_frame_paint.h"
 #include "recording/frame_recorder.h"
+#include "recording/frame_sink.h"
 
 frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(rules) {
   setObjectName("frmLive");
@@ -41,8 +43,13 @@ void frmLive::AttachRecorder(std::shared_ptr<FrameRecorder> recorder) {
   recorder_ = std::move(recorder);
 }
 
+void frmLive::AttachPublisher(std::shared_ptr<FrameSink> publisher) {
+  publisher_ = std::move(publisher);
+}
+
 void frmLive::RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) {
   if (recorder_) recorder_->Offer(bits, grabbed);
+  if (publisher_) publisher_->Offer(bits, grabbed);
 }
 
 void frmLive::SetPictureSize(QSize size) {
@@ -88,5 +95,7 @@ void frmLive::closeEvent(QCloseEvent* event) {
   // The file is complete before the window goes; a failure is the recording's to report.
   if (recorder_) recorder_->Stop();
   recorder_.reset();
+  if (const std::shared_ptr<FrameSink> publisher = std::exchange(publisher_, nullptr))
+    emit PublisherReleased(publisher.get());
   rules_.LiveWindowClosed();
 }

@@ -10,6 +10,7 @@
 #include "display/picture_window.h"
 
 class FrameRecorder;
+class FrameSink;
 class QPainter;
 class MenuRules;
 
@@ -33,7 +34,15 @@ class frmLive : public QWidget, public PictureWindow {
   // the file; null detaches the window from its recording.
   void AttachRecorder(std::shared_ptr<FrameRecorder> recorder);
   bool Recording() const { return recorder_ != nullptr; }
-  // Offers a frame in the picture buffer's layout to the recording, if there is one.
+  // Publishes the window's frames through `publisher` until the window closes, which ends
+  // its stream (PublisherReleased); null detaches the window from publishing.
+  void AttachPublisher(std::shared_ptr<FrameSink> publisher);
+  bool Publishing() const { return publisher_ != nullptr; }
+  // Whether the live loop is to hand the window's frames over: to a recording, a stream
+  // or both.
+  bool HandsFramesOver() const { return recorder_ || publisher_; }
+  // Offers a frame in the picture buffer's layout to the recording and the stream, where
+  // there are.
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed);
   // Whether the window shows its kept frame, as after KeepFrame; until then a repaint
   // shows the frame kept before.
@@ -51,6 +60,11 @@ class frmLive : public QWidget, public PictureWindow {
   // The client area is the picture size live start asked for.
   void SetPictureSize(QSize size);
   QSize sizeHint() const override { return pictureSize_; }
+
+ signals:
+  // The window has closed while it was published, and has let go of its publisher: the
+  // stream is the publishing's to end.
+  void PublisherReleased(const FrameSink* publisher);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -75,4 +89,5 @@ class frmLive : public QWidget, public PictureWindow {
   KeptPicture screenPicture_;
   FrameRateMeter frameRate_;
   std::shared_ptr<FrameRecorder> recorder_;
+  std::shared_ptr<FrameSink> publisher_;
 };

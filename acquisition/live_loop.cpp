@@ -102,8 +102,9 @@ bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int1
   CheckDriver(live);
   const bool current = WaitForFrame(grabber, live.ReadyStatus1, live);
   if (current && window) {
-    // Read straight from the monotonic clock, and only for a window that records: the
-    // stamp is for the recording alone and takes no part in the cycle's order of calls.
+    // Read straight from the monotonic clock, and only for a window that records or is
+    // published: the stamp is for those alone and takes no part in the cycle's order of
+    // calls.
     const bool recording = window->Recording();
     const auto grabbed =
         recording ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};

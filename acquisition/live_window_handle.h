@@ -15,7 +15,7 @@ class LiveWindowHandle final : public LiveWindowPort {
   int PaintFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                  int height) override;
   int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width, int height) override;
-  bool Recording() const override { return IsOpen() && window_->Recording(); }
+  bool Recording() const override { return IsOpen() && window_->HandsFramesOver(); }
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override;
   void ServedBy(int liveDisplay) override;
 

@@ -25,11 +25,11 @@ class LiveWindowPort {
                          int height) = 0;
   virtual int KeepFrame(const DisplayBitmapInfo& info, const uint8_t* bits, int width,
                         int height) = 0;
-  // Whether the window's frames go to a recording: only then does the live loop stamp a
-  // frame and hand it over.
+  // Whether the window's frames go to a recording or a published stream: only then does
+  // the live loop stamp a frame and hand it over.
   virtual bool Recording() const { return false; }
-  // Hands the frame just kept, in the picture buffer's layout, to the window's recording,
-  // if it still has one; `grabbed` is when the board delivered it.
+  // Hands the frame just kept, in the picture buffer's layout, to the window's recording
+  // and stream, where it still has them; `grabbed` is when the board delivered it.
   virtual void RecordFrame(const uint8_t* /*bits*/,
                            std::chrono::steady_clock::time_point /*grabbed*/) {}
   // The live display that shows its frames from now on, by its number among the live

@@ -15,8 +15,11 @@
 #include "adjust/board_adjustments.h"
 #include "adjust/color_bars_command.h"
 #include "app/frm_main.h"
+#include "app/keychain_password_keeper.h"
 #include "app/lost_devices_binder.h"
+#include "app/new_publishing_port.h"
 #include "app/placing_live_window_factory.h"
+#include "app/publishing_command.h"
 #include "app/recording_command.h"
 #include "app/settings_keeper.h"
 #include "app/status_bar_binder.h"
@@ -26,32 +29,44 @@
 #include "snapshots/picture_commands.h"
 #include "snapshots/save_image_dialog.h"
 
-Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions options)
+Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions options,
+                         PublishingServices publishing)
     : driver_(std::move(driver)),
       rules_(state_, [this] { main_->ShowMenuFlags(); }),
-      main_(std::make_unique<frmMain>(state_, rules_,
-                                      frmMain::Commands{
-                                          .LiveImages = [this] { imageOptions_->OpenModal(); },
-                                          .ImageControl = [this] { adjust_->ShowImageControl(); },
-                                          .Snapshot = [this] { pictureCommands_->Snapshot(); },
-                                          .Save = [this] { pictureCommands_->Save(); },
-                                          .SaveAs = [this] { pictureCommands_->SaveAs(); },
-                                          .BasicSettings = [this] { adjust_->ShowBasicSettings(); },
-                                          .ColorBars = [this] { colorBars_->Toggle(); },
-                                          .Recording = [this] { recording_->Toggle(); },
-                                          .RecordingOptions = [this] { recording_->ShowOptions(); },
-                                      })) {
+      publishingServices_(std::move(publishing)),
+      main_(
+          std::make_unique<frmMain>(state_, rules_,
+                                    frmMain::Commands{
+                                        .LiveImages = [this] { imageOptions_->OpenModal(); },
+                                        .ImageControl = [this] { adjust_->ShowImageControl(); },
+                                        .Snapshot = [this] { pictureCommands_->Snapshot(); },
+                                        .Save = [this] { pictureCommands_->Save(); },
+                                        .SaveAs = [this] { pictureCommands_->SaveAs(); },
+                                        .BasicSettings = [this] { adjust_->ShowBasicSettings(); },
+                                        .ColorBars = [this] { colorBars_->Toggle(); },
+                                        .Recording = [this] { recording_->Toggle(); },
+                                        .RecordingOptions = [this] { recording_->ShowOptions(); },
+                                        .Publishing = [this] { publishing_->Toggle(); },
+                                        .PublishingOptions = [this] { publishing_->ShowOptions(); },
+                                    })) {
   main_->setWindowIcon(ApplicationIcon());
   // Beside the main window rather than in it, so the live loop's own figures stay its own.
   new StatusBarBinder(*main_, state_);
   new LostDevicesBinder(*main_, *driver_, state_);
   recording_ = new RecordingCommand(*main_, state_, main_->RecordingAction());
+  if (!publishingServices_.Port) publishingServices_.Port = NewPublishingPort();
+  if (!publishingServices_.Passwords)
+    publishingServices_.Passwords = std::make_unique<KeychainPasswordKeeper>();
+  publishing_ = new PublishingCommand(*main_, state_, main_->PublishingAction(),
+                                      *publishingServices_.Port, *publishingServices_.Passwords);
+  if (options.Publish) publishing_->UseForThisRun(*options.Publish);
   options_ = options;
   adjust_ = std::make_unique<AdjustCommands>(main_.get(), *driver_, platform_, state_.Settings);
   colorBars_ = std::make_unique<ColorBarsCommand>(rules_, *driver_, platform_);
   liveWindows_ = std::make_unique<MdiLiveWindowFactory>(*main_, rules_);
   RememberedSettings defaults;
   defaults.Recording = recording_->Options();
+  defaults.Publishing = publishing_->Options();
   settings_ = new SettingsKeeper(*main_, *driver_, options.ResetSettings, defaults);
   placedWindows_ =
       std::make_unique<PlacingLiveWindowFactory>(*liveWindows_, *main_->MdiArea(), *settings_);
@@ -62,13 +77,20 @@ Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions opt
       [this](const LiveSelection& selection) {
         PutRememberedAdjustments(selection);
         recording_->LiveStarted();
-        // --record asks once (an operator who stops the recording afterwards is obeyed),
-        // from the loop's first wait, as Ctrl+R would: the picture is laid out by then.
+        publishing_->LiveStarted();
+        // --record and --publish ask once (an operator who stops them afterwards is obeyed),
+        // from the loop's first wait, as Ctrl+R and Ctrl+P would: the picture is laid out
+        // by then.
         if (std::exchange(options_.Record, false))
           QTimer::singleShot(0, main_.get(), [this] {
             if (!recording_->Recording()) recording_->Toggle();
           });
+        if (std::exchange(options_.Publish, std::nullopt))
+          QTimer::singleShot(0, main_.get(), [this] {
+            if (!publishing_->Publishing()) publishing_->Toggle();
+          });
         RunLiveLoop(selection, state_, *driver_, platform_);
+        publishing_->LiveEnded();
         recording_->LiveEnded();
       },
       [this] { imageOptions_->OpenModeless(); });
@@ -93,6 +115,7 @@ void Application::RememberSettings() {
   state_.Settings.ColorSystem = r.ColorSystem;
   main_->CommonDialog1FileName = r.SaveFileName;
   recording_->Restore(r.Recording);
+  publishing_->Restore(r.Publishing);
   if (r.ImageOptions) imageOptions_->Memory() = *r.ImageOptions;
   settings_->RestoreMainWindow();
   AddStartLiveItem();
@@ -100,8 +123,10 @@ void Application::RememberSettings() {
   settings_->Gather = [this](RememberedSettings& remembered) {
     remembered.SaveFileName = main_->CommonDialog1FileName;
     remembered.Recording = recording_->Options();
+    remembered.Publishing = publishing_->Options();
   };
   recording_->OptionsCommitted = [this] { settings_->Commit(); };
+  publishing_->OptionsCommitted = [this] { settings_->Commit(); };
   imageOptions_->Committed = [this] {
     ImageOptionsMemory memory = imageOptions_->Memory();
     memory.LoadCount = 1;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "acquisition/live_selection.h"
+#include "app/password_keeper.h"
+#include "app/publishing_port.h"
 #include "app/qt_platform.h"
 #include "core/menu_rules.h"
 #include "core/program_state.h"
@@ -10,6 +14,7 @@
 #include "snapshots/snapshot_book.h"
 
 class AdjustCommands;
+class PublishingCommand;
 class RecordingCommand;
 class ColorBarsCommand;
 class ImageOptionsCommand;
@@ -29,13 +34,24 @@ struct StartOptions {
   bool Live = false;
   // Starts recording when the first live display runs, as Start Recording would.
   bool Record = false;
+  // Publishes to this address template when the first live display runs, as Start
+  // Publishing would, in place of the remembered template and for this run only.
+  std::optional<std::string> Publish;
+};
+
+// Where the application reaches past itself for publishing: the engine and the keyring.
+// Null ones are the program's own.
+struct PublishingServices {
+  std::unique_ptr<PublishingPort> Port;
+  std::unique_ptr<PasswordKeeper> Passwords;
 };
 
 // The composition root: creates the program-wide state, the platform and the main
 // window, and wires each menu command to the window or procedure that serves it.
 class Application {
  public:
-  explicit Application(std::unique_ptr<GrabberDriver> driver, StartOptions options = {});
+  explicit Application(std::unique_ptr<GrabberDriver> driver, StartOptions options = {},
+                       PublishingServices publishing = {});
   ~Application();
 
   frmMain& MainWindow() { return *main_; }
@@ -48,6 +64,8 @@ class Application {
   std::unique_ptr<GrabberDriver> driver_;
   QtPlatform platform_;
   MenuRules rules_;
+  // Outlive the main window, whose Publishing command uses them to its end.
+  PublishingServices publishingServices_;
   // Outlives the main window: snapshot windows clear their entries as they are destroyed.
   SnapshotBook snapshots_{state_, rules_};
   std::unique_ptr<frmMain> main_;
@@ -59,6 +77,7 @@ class Application {
   std::unique_ptr<MultiOptionsCommand> multiOptions_;
   std::unique_ptr<ImageOptionsCommand> imageOptions_;
   RecordingCommand* recording_ = nullptr;
+  PublishingCommand* publishing_ = nullptr;
   StartOptions options_;
   SettingsKeeper* settings_ = nullptr;
   std::unique_ptr<PlacingLiveWindowFactory> placedWindows_;

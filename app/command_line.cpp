@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <string_view>
 
+#include "recording/publish_address.h"
+
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: grabber-demo [--driver sim|v4l2|stream|FILE] [--live] [--record] [--reset-settings]";
+    "Usage: grabber-demo [--driver sim|v4l2|stream|FILE] [--live] [--record]\n"
+    "                    [--publish TEMPLATE] [--reset-settings]";
 
 // Qt's own options, which QApplication takes out of the arguments wherever they are, with
 // one dash or two.
@@ -77,7 +80,7 @@ QString SingleDashWord(const QStringList& own) {
   for (qsizetype i = 1; i < own.size(); ++i) {
     const QString& argument = own[i];
     if (argument == "--") break;
-    if (argument == "--driver") {
+    if (argument == "--driver" || argument == "--publish") {
       ++i;
       continue;
     }
@@ -128,6 +131,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   const QCommandLineOption record(
       "record", "Starts recording every live window as soon as the live display runs.");
   parser.addOption(record);
+  const QCommandLineOption publish(
+      "publish",
+      "Publishes every live window to a media server as soon as the live display runs, each "
+      "to TEMPLATE with {grabber} and {channel} filled in (rtsp://, rtmp:// or srt://; {key} "
+      "stands for the password kept by Options > Publishing). For this run only: the "
+      "remembered address is kept.",
+      "TEMPLATE");
+  parser.addOption(publish);
   const QCommandLineOption reset(
       "reset-settings",
       "Starts from the defaults rather than the remembered settings "
@@ -155,9 +166,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   if (!parser.positionalArguments().isEmpty())
     return Error(QString("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
   if (parser.values(driver).size() > 1) return Error("--driver is given more than once.");
+  if (parser.values(publish).size() > 1) return Error("--publish is given more than once.");
   line.Live = parser.isSet(live);
   line.Record = parser.isSet(record);
   line.ResetSettings = parser.isSet(reset);
+  if (parser.isSet(publish)) {
+    const QString value = parser.value(publish);
+    if (value.isEmpty() || value.startsWith('-'))
+      return Error(
+          "--publish needs a value: the server address, such as "
+          "rtsp://localhost:8554/grabber{grabber}/channel{channel}.");
+    line.Publish = Bytes(value);
+    if (const std::string problem = PublishAddressProblem(*line.Publish); !problem.empty())
+      return Error("--publish: " +
+                   QString::fromLatin1(problem.data(), static_cast<qsizetype>(problem.size())));
+  }
   if (!parser.isSet(driver)) return line;
   const QString value = parser.value(driver);
   // An option right after --driver is the operator's next option, not a file name.

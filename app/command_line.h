@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ struct CommandLine {
   bool Live = false;           // --live
   bool Record = false;         // --record
   bool ResetSettings = false;  // --reset-settings
-  std::string Text;            // what to print for Help, Version and Error
+  // The address template --publish gives, in the bytes given; none without --publish.
+  std::optional<std::string> Publish;
+  std::string Text;  // what to print for Help, Version and Error
 };
 
 // Reads the program's arguments as the system handed them over (the program's own name

@@ -46,8 +46,11 @@ void frmMain::CreateMenus() {
   mnuFileSaveas = NamedMenuItem(file, "mnuFileSaveas", "Save &as...");
   mnuFileRecording = NamedMenuItem(file, "mnuFileRecording", "Start &Recording",
                                    QKeySequence(Qt::CTRL | Qt::Key_R));
+  mnuFilePublishing = NamedMenuItem(file, "mnuFilePublishing", "Start &Publishing",
+                                    QKeySequence(Qt::CTRL | Qt::Key_P));
   // Enabled while a live display runs.
   mnuFileRecording->setEnabled(false);
+  mnuFilePublishing->setEnabled(false);
   file->addSeparator()->setObjectName("mnuFileLine1");
   mnuFileExit = NamedMenuItem(file, "mnuFileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X));
 
@@ -67,6 +70,7 @@ void frmMain::CreateMenus() {
   mnuOptionsColorBars = NamedMenuItem(options, "mnuOptionsColorBars", "&Color Bars");
   mnuOptionsColorBars->setCheckable(true);
   mnuOptionsRecording = NamedMenuItem(options, "mnuOptionsRecording", "&Recording...");
+  mnuOptionsPublishing = NamedMenuItem(options, "mnuOptionsPublishing", "&Publishing...");
 
   new WindowMenu(menuBar()->addMenu("&Window"), mdi_, *fullScreen_, *this);
 
@@ -79,6 +83,9 @@ void frmMain::CreateMenus() {
   connect(mnuFileSaveas, &QAction::triggered, this, [this] { commands_.SaveAs(); });
   connect(mnuFileRecording, &QAction::triggered, this, [this] { commands_.Recording(); });
   connect(mnuOptionsRecording, &QAction::triggered, this, [this] { commands_.RecordingOptions(); });
+  connect(mnuFilePublishing, &QAction::triggered, this, [this] { commands_.Publishing(); });
+  connect(mnuOptionsPublishing, &QAction::triggered, this,
+          [this] { commands_.PublishingOptions(); });
   connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
   connect(mnuLiveImages, &QAction::triggered, this, [this] { commands_.LiveImages(); });
   connect(mnuImageControl, &QAction::triggered, this, [this] { commands_.ImageControl(); });

@@ -32,6 +32,8 @@ class frmMain : public QMainWindow, public MainWindowPort {
     std::function<void()> ColorBars;
     std::function<void()> Recording;
     std::function<void()> RecordingOptions;
+    std::function<void()> Publishing;
+    std::function<void()> PublishingOptions;
   };
 
   frmMain(ProgramState& state, MenuRules& rules, Commands commands);
@@ -41,6 +43,7 @@ class frmMain : public QMainWindow, public MainWindowPort {
 
   QMdiArea* MdiArea() const { return mdi_; }
   QAction& RecordingAction() const { return *mnuFileRecording; }
+  QAction& PublishingAction() const { return *mnuFilePublishing; }
   QMdiSubWindow* ShowChild(QWidget* child) override;
   QWidget* ActiveChild() const override;
 
@@ -70,6 +73,7 @@ class frmMain : public QMainWindow, public MainWindowPort {
   QAction* mnuFileSave;
   QAction* mnuFileSaveas;
   QAction* mnuFileRecording;
+  QAction* mnuFilePublishing;
   QAction* mnuFileExit;
   QAction* mnuLiveImages;
   QAction* mnuImageControl;
@@ -77,5 +81,6 @@ class frmMain : public QMainWindow, public MainWindowPort {
   QAction* mnuOptionsBasic;
   QAction* mnuOptionsColorBars;
   QAction* mnuOptionsRecording;
+  QAction* mnuOptionsPublishing;
   QAction* mnuInfoAboutGrabber;
 };

@@ -58,9 +58,10 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  Application application(
-      std::move(driver),
-      {.ResetSettings = line.ResetSettings, .Live = line.Live, .Record = line.Record});
+  Application application(std::move(driver), {.ResetSettings = line.ResetSettings,
+                                              .Live = line.Live,
+                                              .Record = line.Record,
+                                              .Publish = line.Publish});
   application.MainWindow().show();
   // Asked by a signal, the program ends as File → Exit ends it: by closing the main window.
   TerminationSignals signalled([&application] { application.MainWindow().close(); });

@@ -9,6 +9,7 @@
 #include "acquisition/panel_choice.h"
 #include "adjust/board_adjustments.h"
 #include "core/acquisition_settings.h"
+#include "recording/publishing_options.h"
 #include "recording/recording_options.h"
 
 // A window's place on the screen or in the main window: its frame's corner and size.
@@ -38,6 +39,8 @@ struct RememberedSettings {
   // The Save dialog's last file: its folder and, by its suffix, its format.
   std::string SaveFileName;
   RecordingOptions Recording;
+  // The publishing options; never the password, which only the keyring keeps.
+  PublishingOptions Publishing;
   bool StartLiveAtLaunch = false;
 
   bool operator==(const RememberedSettings&) const = default;

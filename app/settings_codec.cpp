@@ -8,7 +8,9 @@
 #include <set>
 
 #include "acquisition/image_options_model.h"
+#include "app/publishing_options_model.h"
 #include "controls/number_text.h"
+#include "recording/publish_address.h"
 
 namespace {
 
@@ -320,6 +322,27 @@ void DecodeBoards(const SettingsValues& values, Reader& r, RememberedSettings& s
   }
 }
 
+// The publishing options, as Options → Publishing... takes them. The password is never
+// among them.
+void EncodePublishing(const PublishingOptions& p, SettingsValues& v) {
+  v["Publishing/Address"] = p.AddressTemplate;
+  v["Publishing/BitRate"] = std::to_string(p.BitRateKbits);
+  v["Publishing/KeyframeSeconds"] = std::to_string(p.KeyframeSeconds);
+}
+
+void DecodePublishing(Reader& r, PublishingOptions& p) {
+  r.Read<std::string>("Publishing/Address", p.AddressTemplate,
+                      [](const std::string& text) -> std::optional<std::string> {
+                        if (text == TrimmedAddress(text) && PublishAddressProblem(text).empty())
+                          return text;
+                        return std::nullopt;
+                      });
+  r.IntegerIn("Publishing/BitRate", PublishingOptionsModel::kLowestBitRate,
+              PublishingOptionsModel::kHighestBitRate, p.BitRateKbits);
+  r.IntegerIn("Publishing/KeyframeSeconds", PublishingOptionsModel::kLowestKeyframeSeconds,
+              PublishingOptionsModel::kHighestKeyframeSeconds, p.KeyframeSeconds);
+}
+
 }  // namespace
 
 SettingsValues EncodeSettings(const RememberedSettings& s) {
@@ -351,6 +374,7 @@ SettingsValues EncodeSettings(const RememberedSettings& s) {
   v["Recording/Folder"] = s.Recording.Folder;
   v["Recording/Codec"] = NameOf(kCodecs, s.Recording.Codec);
   v["Options/StartLiveAtLaunch"] = Flag(s.StartLiveAtLaunch);
+  EncodePublishing(s.Publishing, v);
   return v;
 }
 
@@ -377,5 +401,6 @@ DecodedSettings DecodeSettings(const SettingsValues& values, const RememberedSet
   if (s.Recording.Folder.empty()) s.Recording.Folder = defaults.Recording.Folder;
   r.OneOf("Recording/Codec", kCodecs, s.Recording.Codec);
   r.Flag("Options/StartLiveAtLaunch", s.StartLiveAtLaunch);
+  DecodePublishing(r, s.Publishing);
   return decoded;
 }

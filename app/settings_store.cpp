@@ -52,6 +52,13 @@ std::string FollowLinks(std::filesystem::path path) {
   return path.string();
 }
 
+// Readable by its owner only: the file names the servers the program publishes to, and
+// the folders its recordings go to. QSettings replaces the file whole through a new one,
+// made with the process's umask, so this follows every write.
+void KeepPrivate(const std::string& path) {
+  chmod(path.c_str(), S_IRUSR | S_IWUSR);
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::string path)
@@ -75,9 +82,10 @@ QString SettingsStore::KeepBadCopy(const std::string& target, const QString& wha
   const QtReachableFile copy(copyName);
   const QtReachableFile file(target);
   QFile::remove(copy.Path());
-  const QString kept = QFile::copy(file.Path(), copy.Path())
-                           ? ", the file is kept as " + QtReachableFile::Shown(copyName)
-                           : QString();
+  const bool copied = QFile::copy(file.Path(), copy.Path());
+  if (copied) KeepPrivate(copyName);
+  const QString kept =
+      copied ? ", the file is kept as " + QtReachableFile::Shown(copyName) : QString();
   return "Settings: " + what + " in " + shown_ + kept + ".";
 }
 
@@ -158,6 +166,9 @@ QString SettingsStore::Save(const RememberedSettings& remembered) {
   for (const auto& [key, value] : EncodeSettings(remembered))
     settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
   settings.sync();
-  if (settings.status() == QSettings::NoError) return {};
+  if (settings.status() == QSettings::NoError) {
+    KeepPrivate(target);
+    return {};
+  }
   return NotKept("cannot be written");
 }

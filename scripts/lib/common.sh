@@ -15,6 +15,8 @@ TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-cor
 # GStreamer's RTSP server, the recording walk reads its files with ffprobe.
 BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
 BUILD_PACKAGES+=(libturbojpeg0-dev)
+# The publishing password is kept in the desktop's keyring.
+BUILD_PACKAGES+=(qtkeychain-qt6-dev)
 TEST_PACKAGES+=(ffmpeg python3 python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
                 gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly)
 # Installing and packaging: the desktop entry check, the package's dependencies and its

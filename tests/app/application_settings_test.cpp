@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,9 @@
 
 #include "app/application.h"
 #include "app/frm_main.h"
+#include "app/frm_publishing_options.h"
 #include "app/frm_recording_options.h"
+#include "tests/support/fake_publishing.h"
 #include "tests/support/main_window.h"
 #include "tests/support/recording_driver.h"
 
@@ -97,6 +100,46 @@ TEST(ApplicationSettingsTest, ARememberedFolderIsReadAsTheDialogReadsIt) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtFolder->text(), home.Path() + c.Read);
   }
+}
+
+// OK in Options → Publishing... writes the options at once, as every dialog's OK does; the
+// password goes to the keyring alone, never into the settings file, which only its owner
+// can read. A template given on the command line is used but not remembered.
+TEST(ApplicationSettingsTest, OkInPublishingOptionsWritesTheOptionsButNeverThePassword) {
+  PrivateHome home;
+  CallLog log;
+  auto keeper = std::make_unique<FakePasswordKeeper>();
+  FakePasswordKeeper& passwords = *keeper;
+  Application application(std::make_unique<RecordingDriver>(log),
+                          {.Publish = "srt://127.0.0.1:9000?streamid={grabber}"},
+                          {std::make_unique<FakePublishingPort>(), std::move(keeper)});
+
+  MenuItem(application.MainWindow(), "mnuOptionsPublishing")->trigger();
+  auto* dialog = application.MainWindow().findChild<frmPublishingOptions*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->txtAddress->text(), "rtsp://localhost:8554/grabber{grabber}/channel{channel}");
+  dialog->txtAddress->selectAll();
+  dialog->txtAddress->insert("rtmp://127.0.0.1/live/{key}/g{grabber}c{channel}");
+  dialog->txtPassword->selectAll();
+  dialog->txtPassword->insert("Sup3r Secret/Key");
+  dialog->txtBitRate->selectAll();
+  dialog->txtBitRate->insert("900");
+  dialog->cmdOK->click();
+
+  EXPECT_EQ(passwords.Writes, std::vector<std::string>{"Sup3r Secret/Key"});
+  QFile file(home.SettingsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  for (const char* secret : {"Sup3r", "Secret", "Sup3r%20Secret"})
+    EXPECT_FALSE(bytes.contains(secret)) << bytes.toStdString();
+  QSettings settings(home.SettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(settings.value("Publishing/Address").toString(),
+            "rtmp://127.0.0.1/live/{key}/g{grabber}c{channel}");
+  EXPECT_EQ(settings.value("Publishing/BitRate").toString(), "900");
+  EXPECT_EQ(settings.value("Publishing/KeyframeSeconds").toString(), "1");
+  struct stat status {};
+  ASSERT_EQ(stat(QFile::encodeName(home.SettingsFile()).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct LineCase {
   std::string TextHas;  // part of the printed text; empty when nothing is printed
   bool Live = false;
   bool Record = false;
+  std::optional<std::string> Publish = std::nullopt;
 };
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) {
@@ -37,6 +39,7 @@ TEST_P(CommandLineTest, ReadsWhatTheOperatorAsked) {
   EXPECT_EQ(line.DriverFile, c.DriverFile);
   EXPECT_EQ(line.Live, c.Live);
   EXPECT_EQ(line.Record, c.Record);
+  EXPECT_EQ(line.Publish, c.Publish);
   if (c.TextHas.empty())
     EXPECT_EQ(line.Text, "");
   else
@@ -56,6 +59,60 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{
             "record_from_the_start", {"--record", "--live"}, kRun, kLookup, {}, {}, true, true},
         LineCase{"help_names_record", {"--help"}, Action::Help, kLookup, {}, "--record"},
+        LineCase{
+            "help_names_publish", {"--help"}, Action::Help, kLookup, {}, "--publish <TEMPLATE>"},
+        LineCase{"publish_from_the_start",
+                 {"--live", "--publish", "rtmp://127.0.0.1/live/g{grabber}c{channel}"},
+                 kRun,
+                 kLookup,
+                 {},
+                 {},
+                 true,
+                 false,
+                 "rtmp://127.0.0.1/live/g{grabber}c{channel}"},
+        LineCase{"publish_joined",
+                 {"--publish=srt://h:9000?streamid={grabber}"},
+                 kRun,
+                 kLookup,
+                 {},
+                 {},
+                 false,
+                 false,
+                 "srt://h:9000?streamid={grabber}"},
+        LineCase{"publish_rtsp_over_udp",
+                 {"--publish", "rtsp://h:8554/g{grabber}?transport=udp"},
+                 kRun,
+                 kLookup,
+                 {},
+                 {},
+                 false,
+                 false,
+                 "rtsp://h:8554/g{grabber}?transport=udp"},
+        LineCase{"publish_unknown_scheme",
+                 {"--publish", "http://h/live"},
+                 kError,
+                 kLookup,
+                 {},
+                 "must start with rtsp://, rtmp:// or srt://"},
+        LineCase{"publish_password_in_the_address",
+                 {"--publish", "rtsp://me:hunter2@h/x"},
+                 kError,
+                 kLookup,
+                 {},
+                 "holds a password"},
+        LineCase{"publish_without_value", {"--publish"}, kError, kLookup, {}, "--publish"},
+        LineCase{"publish_followed_by_an_option",
+                 {"--publish", "--live"},
+                 kError,
+                 kLookup,
+                 {},
+                 "--publish needs a value"},
+        LineCase{"publish_twice",
+                 {"--publish", "rtmp://a/x", "--publish", "rtmp://b/x"},
+                 kError,
+                 kLookup,
+                 {},
+                 "--publish is given more than once"},
         LineCase{"sim", {"--driver", "sim"}, kRun, DriverChoice::Sim, {}, {}},
         LineCase{"v4l2_joined", {"--driver=v4l2"}, kRun, DriverChoice::V4l2, {}, {}},
         LineCase{"stream", {"--driver", "stream"}, kRun, DriverChoice::Stream, {}, {}},

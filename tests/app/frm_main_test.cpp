@@ -38,7 +38,9 @@ class FrmMainTest : public testing::Test {
                         .BasicSettings = [this] { ran_.push_back("BasicSettings"); },
                         .ColorBars = [this] { colorBars_.Toggle(); },
                         .Recording = [this] { ran_.push_back("Recording"); },
-                        .RecordingOptions = [this] { ran_.push_back("RecordingOptions"); }}};
+                        .RecordingOptions = [this] { ran_.push_back("RecordingOptions"); },
+                        .Publishing = [this] { ran_.push_back("Publishing"); },
+                        .PublishingOptions = [this] { ran_.push_back("PublishingOptions"); }}};
 };
 
 struct MenuItemCase {
@@ -54,6 +56,7 @@ TEST_F(FrmMainTest, MenuItemsHaveTheirCaptionsShortcutsAndStartStates) {
       {"mnuFileSave", "&Save", "Ctrl+V", false},
       {"mnuFileSaveas", "Save &as...", "", false},
       {"mnuFileRecording", "Start &Recording", "Ctrl+R", false},
+      {"mnuFilePublishing", "Start &Publishing", "Ctrl+P", false},
       {"mnuFileExit", "&Exit", "Ctrl+X", true},
       {"mnuLiveImages", "&Live Images...", "Ctrl+L", true},
       {"mnuImageControl", "&Image Control...", "", true},
@@ -61,6 +64,7 @@ TEST_F(FrmMainTest, MenuItemsHaveTheirCaptionsShortcutsAndStartStates) {
       {"mnuOptionsBasic", "&Basic Settings...", "", true},
       {"mnuOptionsColorBars", "&Color Bars", "", true},
       {"mnuOptionsRecording", "&Recording...", "", true},
+      {"mnuOptionsPublishing", "&Publishing...", "", true},
       {"mnuInfoAboutGrabber", "&About Grabber...", "", true},
   };
   for (const MenuItemCase& item : items) {
@@ -81,7 +85,8 @@ TEST_F(FrmMainTest, StartsTitledWithItsMenusAndColorSystemPal) {
   QStringList file;
   for (QAction* item : window_.menuBar()->actions().front()->menu()->actions())
     file << item->text();
-  EXPECT_EQ(file, (QStringList{"&Close", "&Save", "Save &as...", "Start &Recording", "", "&Exit"}));
+  EXPECT_EQ(file, (QStringList{"&Close", "&Save", "Save &as...", "Start &Recording",
+                               "Start &Publishing", "", "&Exit"}));
   EXPECT_EQ(state_.Settings.ColorSystem, 1);
   EXPECT_TRUE(log_.Entries().empty()) << "no driver call at start";
 }
@@ -167,8 +172,12 @@ TEST_F(FrmMainTest, CommandsHandedInRunFromTheirMenuItems) {
   window_.RecordingAction().setEnabled(true);
   MenuItem(window_, "mnuFileRecording")->trigger();
   MenuItem(window_, "mnuOptionsRecording")->trigger();
-  EXPECT_EQ(ran_, (Calls{"LiveImages", "ImageControl", "Snapshot", "Save", "SaveAs",
-                         "BasicSettings", "Recording", "RecordingOptions"}));
+  window_.PublishingAction().setEnabled(true);
+  MenuItem(window_, "mnuFilePublishing")->trigger();
+  MenuItem(window_, "mnuOptionsPublishing")->trigger();
+  EXPECT_EQ(ran_,
+            (Calls{"LiveImages", "ImageControl", "Snapshot", "Save", "SaveAs", "BasicSettings",
+                   "Recording", "RecordingOptions", "Publishing", "PublishingOptions"}));
 }
 
 }  // namespace

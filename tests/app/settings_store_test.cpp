@@ -64,6 +64,9 @@ RememberedSettings EveryValueSet() {
   s.SaveFileName = "/home/me/Bilder, März/frame 1.png";
   s.Recording = {.Folder = "/srv/video, raw", .Codec = RecordingCodec::FFV1};
   s.StartLiveAtLaunch = true;
+  s.Publishing = {.AddressTemplate = "rtmp://media.example.org/live/{key}-g{grabber}c{channel}",
+                  .BitRateKbits = 850,
+                  .KeyframeSeconds = 4};
   return s;
 }
 
@@ -173,7 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
                   s.Panels["sim/board 2"] = {};
                   s.Adjustments["sim/board 2"] = {};
                 },
-                "no dialog could have written"}),
+                "no dialog could have written"},
+        BadFile{"PublishingAsNoDialogCouldWriteIt",
+                kGoodFile + "[Publishing]\nAddress=http://server/live\nBitRate=99\n"
+                            "KeyframeSeconds=11\n",
+                GoodFileValues,
+                "Publishing/Address, Publishing/BitRate, Publishing/KeyframeSeconds"},
+        BadFile{"PublishingAddressWithAPassword",
+                kGoodFile + "[Publishing]\nAddress=\"rtsp://me:pw@server/x\"\nBitRate=50000\n",
+                [](RememberedSettings& s) {
+                  GoodFileValues(s);
+                  s.Publishing.BitRateKbits = 50000;
+                },
+                "Publishing/Address"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.Name); });
 
 // The program's own defaults (the recording folder under the user's videos) stand
@@ -333,6 +348,29 @@ INSTANTIATE_TEST_SUITE_P(
         PathLead{"Folder", [](const std::string& file,
                               const std::string&) { return mkdir(file.c_str(), 0700) == 0; }}),
     [](const testing::TestParamInfo<PathLead>& info) { return info.param.Name; });
+
+// Readable by its owner only, however the file came to be: made new under a permissive
+// umask, found readable by others, or kept as the copy of a damaged one.
+TEST_F(SettingsStoreTest, TheFileIsReadableByItsOwnerOnly) {
+  const auto permissions = [](const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+  };
+  const mode_t umaskBefore = umask(0);
+  SettingsStore store;
+  EXPECT_EQ(store.Save(EveryValueSet()), "");
+  EXPECT_EQ(permissions(File()), 0600u);
+  ASSERT_EQ(chmod(QFile::encodeName(File()).constData(), 0666), 0);
+  EXPECT_EQ(store.Save(EveryValueSet()), "");
+  EXPECT_EQ(permissions(File()), 0600u);
+
+  ASSERT_EQ(chmod(QFile::encodeName(File()).constData(), 0644), 0);
+  Write("[BasicSettings\n");
+  EXPECT_NE(SettingsStore().Load().Note, "");
+  EXPECT_EQ(permissions(File() + ".bad"), 0600u);
+  umask(umaskBefore);
+}
 
 // A link to a regular file, as dotfile managers make, stays a link; the file it leads to,
 // relative or absolute, holds the settings.

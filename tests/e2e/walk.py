@@ -10,6 +10,7 @@ import filecmp
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import time
@@ -808,6 +809,78 @@ def recording():
 
 
 WALKS["recording"] = recording
+
+
+def publishing():
+    """Options → Publishing..., an address and a password typed, OK: the settings file,
+    readable by its owner only, holds the address and never the password. Ctrl+P during
+    live display from one board with two windows: "LIVE 0/2" in the status bar, as nothing
+    listens at the address, and no message box; Ctrl+P again ends it, and Exit ends the
+    program at once. Nothing the program shows or writes holds the password."""
+    secret = "Walk-S3cret/key"
+    address = "rtmp://127.0.0.1:9/live/g{grabber}c{channel}"
+    live = [f"Grabber 1, channel {c}" for c in (1, 2)]
+    home = os.path.join(WORKDIR, "home-publishing")
+    settings = os.path.join(home, ".config", "grabber-demo", "grabber-demo.conf")
+    program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1,2",
+                       "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")})
+    try:
+        program.expect("main window", window("Grabber-Demo"), 'the main window "Grabber-Demo"')
+        activate("Grabber-Demo")
+        program.keys("alt+o", "p")
+        program.expect("Options → Publishing...", window("Publishing Options"),
+                       'the dialog "Publishing Options"')
+        activate("Publishing Options")
+        program.keys("ctrl+a")
+        subprocess.run(["xdotool", "type", address], check=True)
+        program.keys("Tab", "ctrl+a")
+        subprocess.run(["xdotool", "type", secret], check=True)
+        program.expect("password typed", lambda view: not view.has_text(secret),
+                       "the password nowhere on the screen's texts")
+        program.screenshot("options")
+        program.keys("Return")
+        program.expect("OK in Publishing Options",
+                       lambda view: not view.has_window("Publishing Options"),
+                       'the dialog "Publishing Options" to close')
+
+        def kept(view):
+            if not os.path.isfile(settings):
+                return False
+            with open(settings, encoding="utf-8") as lines:
+                return f"Address={address}\n" in lines.read()
+
+        program.expect("settings file written at OK", kept, f"Address={address} in {settings}")
+        program.step = "settings file private"
+        with open(settings, encoding="utf-8") as lines:
+            if secret in lines.read():
+                raise StepFailed(f"the password is in {settings}")
+        mode = stat.S_IMODE(os.stat(settings).st_mode)
+        if mode != 0o600:
+            raise StepFailed(f"{settings} has mode {mode:o}, expected 600")
+
+        open_live_windows(program, live)
+        program.keys("ctrl+p")
+        program.expect("Ctrl+P", text("LIVE 0/2"), '"LIVE 0/2" in the status bar')
+        time.sleep(1.0)
+        program.screenshot("publishing")
+        program.expect("no message box", lambda view: not any(
+            role in ("alert", "dialog") for role, _ in view.pairs),
+            "no message box for a server that does not answer")
+        program.keys("ctrl+p")
+        program.expect("Ctrl+P again", lambda view: not view.has_text("LIVE "),
+                       '"LIVE" gone from the status bar')
+        program.keys("ctrl+p")
+        program.expect("Ctrl+P a third time", text("LIVE 0/2"), '"LIVE 0/2" again')
+        exit_with_ctrl_x(program)
+        program.step = "outputs"
+        errors = program.process.stderr.read().decode("utf-8", "replace")
+        if secret in errors or "S3cret" in errors:
+            raise StepFailed("the password is in the program's standard error")
+    finally:
+        program.close()
+
+
+WALKS["publishing"] = publishing
 
 def dialogs_named(view, caption):
     return sum(1 for role, name in view.pairs

@@ -12,5 +12,5 @@ inline QAction* MenuItem(const QWidget& window, const char* name) {
 // Commands that do nothing, for suites that use the main window as the child windows' host.
 inline frmMain::Commands NoCommands() {
   const auto none = [] {};
-  return {none, none, none, none, none, none, none, none, none};
+  return {none, none, none, none, none, none, none, none, none, none, none};
 }
