@@ -3,6 +3,9 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
+
 namespace {
 
 bool Readable(const std::string& path) {
@@ -31,10 +34,16 @@ std::string MatchedFile(const std::string& pattern) {
 
 }  // namespace
 
+// Loading fontconfig's configuration takes some 15 ms, which every recorder's start would
+// wait for: a font found is kept for the process, a search that found none is made again.
 std::string FindFontFile(const std::vector<std::string>& candidates) {
+  static std::mutex mutex;
+  static std::map<std::vector<std::string>, std::string> found;
+  const std::lock_guard lock(mutex);
+  if (const auto known = found.find(candidates); known != found.end()) return known->second;
   for (const std::string& candidate : candidates) {
     const std::string file = candidate.starts_with('/') ? candidate : MatchedFile(candidate);
-    if (Readable(file)) return file;
+    if (Readable(file)) return found[candidates] = file;
   }
   return {};
 }
