@@ -86,6 +86,7 @@ std::string TimeStamp::Prepare(const RecordedPicture& picture, const std::string
   canvasHeight_ = std::min(picture.Height, 2 * padding_ + 3 * fontSize);
   bandBytes_.assign(static_cast<size_t>(canvasWidth_) * canvasHeight_ * picture.BytesPerPixel(),
                     kBandGrey);
+  emptyRow_.assign(static_cast<size_t>(canvasWidth_), kBandGrey);
   band_ = {};
   shownSecond_ = std::chrono::system_clock::time_point::min();
   if (!canvas_) canvas_ = av_frame_alloc();
@@ -192,11 +193,10 @@ void TimeStamp::TakeBand(const AVFrame& rendered) {
   int bottom = -1;
   for (int y = 0; y < canvasHeight_; ++y) {
     const uint8_t* row = rendered.data[0] + static_cast<ptrdiff_t>(rendered.linesize[0]) * y;
-    for (int x = 0; x < canvasWidth_; ++x)
-      if (row[x] != kBandGrey) {
-        right = std::max(right, x);
-        bottom = y;
-      }
+    if (std::memcmp(row, emptyRow_.data(), emptyRow_.size()) == 0) continue;
+    bottom = y;
+    for (int x = canvasWidth_ - 1; x > right; --x)
+      if (row[x] != kBandGrey) right = x;
   }
   if (bottom < 0) return;
   band_ = {std::min(canvasWidth_, right + 1 + padding_),
@@ -210,7 +210,6 @@ void TimeStamp::TakeBand(const AVFrame& rendered) {
       std::memcpy(to, from, static_cast<size_t>(band_.Width));
       continue;
     }
-    for (int x = 0; x < band_.Width; ++x, to += bytesPerPixel)
-      std::memset(to, from[x], static_cast<size_t>(bytesPerPixel));
+    for (int x = 0; x < band_.Width; ++x, to += 3) to[0] = to[1] = to[2] = from[x];
   }
 }

@@ -76,6 +76,8 @@ class TimeStamp {
   AVFrame* rendered_ = nullptr;
   // The band's rows, top first, at the canvas's size in the frames' bytes per pixel.
   std::vector<uint8_t> bandBytes_;
+  // A canvas row without text.
+  std::vector<uint8_t> emptyRow_;
   Band band_;
   std::chrono::system_clock::time_point shownSecond_{std::chrono::system_clock::time_point::min()};
   uint64_t renders_ = 0;
