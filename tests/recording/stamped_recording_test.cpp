@@ -77,7 +77,8 @@ class StampedRecordingTest : public ::testing::TestWithParam<StampedCase> {
 
 // A recording's frames read back from its file carry the time of their grab and the
 // window's caption, each second's own, exactly as the time stamp draws them (FFV1) or
-// closely (H.264); with the time stamp off they are the frames as grabbed.
+// closely (H.264); with the time stamp off they are the frames as grabbed. The frames
+// offered are never drawn on: the stamp goes into the recorder's own copies.
 TEST_P(StampedRecordingTest, TheFileShowsEachFramesGrabTime) {
   const StampedCase& c = GetParam();
   const RecordedPicture picture{320, 240, c.Grey};
@@ -106,6 +107,8 @@ TEST_P(StampedRecordingTest, TheFileShowsEachFramesGrabTime) {
   ASSERT_EQ(expected.Prepare(picture, kCaption), "");
   for (size_t i = 0; i < milliseconds.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
+    // The frame the live loop offered, which its window shows, stays as grabbed.
+    EXPECT_TRUE(grabbed[i] == Gradient(picture, static_cast<int>(i)));
     const std::vector<uint8_t> clean = TopDown(picture, grabbed[i]);
     std::vector<uint8_t> stamped = grabbed[i];
     expected.Draw(stamped.data(), created + std::chrono::milliseconds(milliseconds[i]));
