@@ -1,5 +1,6 @@
 #include "app/frm_recording_options.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,6 +59,9 @@ void frmRecordingOptions::CreateControls() {
   codecs->addWidget(optH264);
   codecs->addWidget(optFFV1);
 
+  chkTimeStamp = Named<QCheckBox>(this, "chkTimeStamp", "&Time stamp in the picture");
+  chkTimeStamp->setAccessibleName("Time stamp in the picture");
+
   cmdOK = CommandButton(this, "cmdOK", "&OK");
   cmdOK->setDefault(true);
   cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
@@ -65,6 +69,7 @@ void frmRecordingOptions::CreateControls() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(folder);
   layout->addWidget(codec);
+  layout->addWidget(chkTimeStamp);
   layout->addLayout(OkCancelRow(cmdOK, cmdCancel));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -73,6 +78,7 @@ void frmRecordingOptions::BindControls() {
   BindTextBox(txtFolder, model_.txtFolder);
   BindOptionButton(optH264, model_.optH264);
   BindOptionButton(optFFV1, model_.optFFV1);
+  BindCheckBox(chkTimeStamp, model_.chkTimeStamp);
   BindButton(cmdBrowse, [this] { model_.cmdBrowse_Click(); });
   BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
   BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });

@@ -6,6 +6,7 @@
 
 #include "app/recording_options_model.h"
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -29,6 +30,7 @@ class frmRecordingOptions : public QDialog {
   QPushButton* cmdBrowse;
   QRadioButton* optH264;
   QRadioButton* optFFV1;
+  QCheckBox* chkTimeStamp;
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 

@@ -72,7 +72,8 @@ void RecordingCommand::ShowOptions() {
 void RecordingCommand::Restore(const RecordingOptions& remembered) {
   const std::string folder =
       RecordingOptionsModel::FolderOf(remembered.Folder, DefaultRecordingFolder(), HomeFolder());
-  options_ = {folder.empty() ? DefaultRecordingFolder() : folder, remembered.Codec};
+  options_ = {folder.empty() ? DefaultRecordingFolder() : folder, remembered.Codec,
+              remembered.TimeStamp};
 }
 
 void RecordingCommand::Start() {
@@ -87,7 +88,8 @@ void RecordingCommand::Start() {
   for (QMdiSubWindow* frame : main_.MdiArea()->subWindowList()) {
     auto* window = qobject_cast<frmLive*>(frame->widget());
     if (!window || window->Closed()) continue;
-    targets.push_back({window->Source().Grabber, window->Source().Channel, picture});
+    targets.push_back({window->Source().Grabber, window->Source().Channel, picture,
+                       window->windowTitle().toStdString()});
     windows.push_back(window);
   }
   if (targets.empty()) return;

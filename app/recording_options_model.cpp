@@ -45,6 +45,7 @@ std::string RecordingOptionsModel::FolderOf(const std::string& text,
 void RecordingOptionsModel::Form_Load() {
   txtFolder.SetText(options_.Folder);
   (options_.Codec == RecordingCodec::FFV1 ? optFFV1 : optH264).Select();
+  chkTimeStamp.SetValue(options_.TimeStamp ? 1 : 0);
 }
 
 void RecordingOptionsModel::cmdBrowse_Click() {
@@ -59,6 +60,7 @@ void RecordingOptionsModel::cmdOK_Click() {
     return services_.ShowMessage(RelativeFolderMessage(Trimmed(txtFolder.Text())));
   options_.Folder = folder;
   options_.Codec = optFFV1.Selected() ? RecordingCodec::FFV1 : RecordingCodec::H264;
+  options_.TimeStamp = chkTimeStamp.Checked();
   if (services_.Committed) services_.Committed();
   services_.Close();
 }

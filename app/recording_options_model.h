@@ -3,12 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "controls/check_box_model.h"
 #include "controls/option_button_model.h"
 #include "controls/text_box_model.h"
 #include "recording/recording_options.h"
 
-// The Recording options dialog without its window: the folder the files go to and the
-// codec. OK stores both in the options, Cancel leaves them as they were; an emptied folder
+// The Recording options dialog without its window: the folder the files go to, the codec
+// and whether the pictures carry the time stamp. OK stores them in the options, Cancel
+// leaves them as they were; an emptied folder
 // box stands for the default folder. The folder is a full path: a leading "~" is the home
 // folder, surrounding spaces are dropped, and any other relative path is refused with a
 // message and the dialog stays open.
@@ -44,6 +46,7 @@ class RecordingOptionsModel {
   OptionButtonModel optH264{true};
   OptionButtonModel optFFV1{false};
   OptionGroup fraCodec{&optH264, &optFFV1};
+  CheckBoxModel chkTimeStamp{1};
 
  private:
   RecordingOptions& options_;

@@ -373,6 +373,7 @@ SettingsValues EncodeSettings(const RememberedSettings& s) {
   if (!s.SaveFileName.empty()) v["SaveAs/FileName"] = s.SaveFileName;
   v["Recording/Folder"] = s.Recording.Folder;
   v["Recording/Codec"] = NameOf(kCodecs, s.Recording.Codec);
+  v["Recording/TimeStamp"] = Flag(s.Recording.TimeStamp);
   v["Options/StartLiveAtLaunch"] = Flag(s.StartLiveAtLaunch);
   EncodePublishing(s.Publishing, v);
   return v;
@@ -400,6 +401,7 @@ DecodedSettings DecodeSettings(const SettingsValues& values, const RememberedSet
   r.Text("Recording/Folder", s.Recording.Folder);
   if (s.Recording.Folder.empty()) s.Recording.Folder = defaults.Recording.Folder;
   r.OneOf("Recording/Codec", kCodecs, s.Recording.Codec);
+  r.Flag("Recording/TimeStamp", s.Recording.TimeStamp);
   r.Flag("Options/StartLiveAtLaunch", s.StartLiveAtLaunch);
   DecodePublishing(r, s.Publishing);
   return decoded;

@@ -16,9 +16,11 @@ std::string RecordingEndedMessage(const std::string& path, const std::string& re
   return "Recording to \"" + path + "\" ended: " + reason + ".";
 }
 
-FrameRecorder::FrameRecorder(VideoFile::Description description, Clock::time_point start)
+FrameRecorder::FrameRecorder(VideoFile::Description description, Clock::time_point start,
+                             std::optional<std::string> timeStampCaption)
     : description_(std::move(description)),
       start_(start),
+      timeStampCaption_(std::move(timeStampCaption)),
       ring_(kQueueSlots, description_.Picture.FrameBytes()) {}
 
 FrameRecorder::~FrameRecorder() {
@@ -57,6 +59,8 @@ FrameRecorder::Figures FrameRecorder::Read() const {
 }
 
 void FrameRecorder::Work(std::atomic<int>& opened) {
+  if (timeStampCaption_)
+    timeStampFailure_ = timeStamp_.Prepare(description_.Picture, *timeStampCaption_);
   openFailure_ = file_.Open(description_);
   const bool ok = openFailure_.empty();
   opened.store(ok ? kOpened : kNotOpened, std::memory_order_release);
@@ -67,8 +71,10 @@ void FrameRecorder::Work(std::atomic<int>& opened) {
   int64_t last = -1;
   for (;;) {
     ring_.WaitForFrame();
-    const FrameRing::Slot* slot = ring_.Front();
+    FrameRing::Slot* slot = ring_.Front();
     if (!slot) break;
+    timeStamp_.Draw(slot->Bytes.data(),
+                    description_.Created + std::chrono::milliseconds(slot->Milliseconds));
     last = std::max(slot->Milliseconds, last + 1);
     const std::string reason = file_.Write(slot->Bytes.data(), last);
     ring_.Pop();

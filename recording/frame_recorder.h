@@ -3,10 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "recording/frame_ring.h"
+#include "recording/time_stamp.h"
 #include "recording/video_file.h"
 
 // Records one live window to one file. The live loop offers each frame it painted: the
@@ -26,8 +28,11 @@ class FrameRecorder {
     uint64_t Dropped = 0;
   };
 
-  // Frames are stamped with their grab time less `start`, in milliseconds.
-  FrameRecorder(VideoFile::Description description, Clock::time_point start);
+  // Frames are stamped with their grab time less `start`, in milliseconds. With a
+  // `timeStampCaption`, the worker draws each frame's grab time (the description's Created
+  // plus those milliseconds) and the caption into the frame before writing it.
+  FrameRecorder(VideoFile::Description description, Clock::time_point start,
+                std::optional<std::string> timeStampCaption = std::nullopt);
   ~FrameRecorder();
   FrameRecorder(const FrameRecorder&) = delete;
   FrameRecorder& operator=(const FrameRecorder&) = delete;
@@ -49,6 +54,9 @@ class FrameRecorder {
   // The file's name, which has a number when the name wanted was taken; known once Start
   // has returned.
   const std::string& Path() const { return file_.Path(); }
+  // Why the frames go without the time stamp asked for, known once Start has returned;
+  // empty when they carry it or none was asked for.
+  const std::string& TimeStampFailure() const { return timeStampFailure_; }
 
  private:
   void Work(std::atomic<int>& opened);
@@ -56,8 +64,11 @@ class FrameRecorder {
 
   const VideoFile::Description description_;
   const Clock::time_point start_;
+  const std::optional<std::string> timeStampCaption_;
   FrameRing ring_;
   VideoFile file_;
+  TimeStamp timeStamp_;
+  std::string timeStampFailure_;
   std::string openFailure_;
   std::string failure_;
   std::atomic<bool> failed_{false};

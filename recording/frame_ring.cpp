@@ -1,6 +1,7 @@
 #include "recording/frame_ring.h"
 
 #include <cstring>
+#include <utility>
 
 FrameRing::FrameRing(size_t slotCount, size_t frameBytes)
     : slots_(slotCount), frameBytes_(frameBytes) {
@@ -30,6 +31,10 @@ const FrameRing::Slot* FrameRing::Front() const {
   const uint64_t popped = popped_.load(std::memory_order_relaxed);
   if (pushed_.load(std::memory_order_acquire) == popped) return nullptr;
   return &slots_[popped % slots_.size()];
+}
+
+FrameRing::Slot* FrameRing::Front() {
+  return const_cast<Slot*>(std::as_const(*this).Front());
 }
 
 void FrameRing::Pop() {

@@ -23,8 +23,10 @@ class FrameRing {
   // Producer: no frame follows; wakes the consumer.
   void Close();
 
-  // Consumer: the oldest frame, or null when none is queued.
+  // Consumer: the oldest frame, or null when none is queued. The consumer may change its
+  // bytes until it frees the slot.
   const Slot* Front() const;
+  Slot* Front();
   // Consumer: frees the oldest frame's slot.
   void Pop();
   // Consumer: waits until a frame is queued or the queue is closed.

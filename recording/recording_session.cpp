@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "recording/recording_file_name.h"
@@ -25,6 +26,7 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
     return {"Cannot create the recording folder \"" + options.Folder + "\": " + error.message() +
             "."};
   std::vector<std::string> messages;
+  std::string timeStampFailure;
   start_ = start;
   for (const RecordingTarget& target : targets) {
     const std::filesystem::path path = std::filesystem::path(options.Folder) /
@@ -32,10 +34,11 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
     auto recorder = std::make_shared<FrameRecorder>(
         VideoFile::Description{path.string(), target.Picture, encoder,
                                RecordingTitle(target.Grabber, target.Channel), now},
-        start);
+        start, options.TimeStamp ? std::optional(target.Caption) : std::nullopt);
     std::string message = recorder->Start();
     if (message.empty()) {
       recording_ = true;
+      if (timeStampFailure.empty()) timeStampFailure = recorder->TimeStampFailure();
     } else {
       messages.push_back(std::move(message));
       recorder.reset();
@@ -44,6 +47,7 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
     reported_.push_back(false);
   }
   if (!recording_) recorders_.clear();
+  if (!timeStampFailure.empty()) messages.push_back(NoTimeStampMessage(timeStampFailure));
   return messages;
 }
 
@@ -87,6 +91,10 @@ std::vector<std::string> RecordingSession::TakeFailures() {
     messages.push_back(recorders_[index]->Failure());
   }
   return messages;
+}
+
+std::string NoTimeStampMessage(const std::string& reason) {
+  return "Recording without the time stamp in the picture: " + reason + ".";
 }
 
 std::string RecordingStatusText(const RecordingSession::Figures& figures) {

@@ -10,11 +10,13 @@
 #include "recording/recorded_picture.h"
 #include "recording/recording_options.h"
 
-// One live window to record: its board and input, and its frames' layout.
+// One live window to record: its board and input, its frames' layout, and its caption,
+// which the time stamp shows.
 struct RecordingTarget {
   int Grabber = 0;
   int Channel = 0;
   RecordedPicture Picture;
+  std::string Caption;
 };
 
 // The files of one recording, one per live window, started and stopped together.
@@ -31,7 +33,8 @@ class RecordingSession {
 
   // Creates the folder and starts a recorder for every target, all stamping their frames
   // from `start`. A folder that cannot be created or an encoder that is missing starts
-  // none. Returns the messages to show, one per file that could not be started; the
+  // none. Returns the messages to show, one per file that could not be started, and one
+  // when the time stamp cannot be drawn (the files are recorded without it); the
   // recorders of the others run, at the same index as their targets (null for those).
   std::vector<std::string> Start(const RecordingOptions& options,
                                  const std::vector<RecordingTarget>& targets,
@@ -54,6 +57,9 @@ class RecordingSession {
   std::vector<std::shared_ptr<FrameRecorder>> recorders_;
   std::vector<bool> reported_;
 };
+
+// Said once for a recording whose frames cannot carry the time stamp asked for.
+std::string NoTimeStampMessage(const std::string& reason);
 
 // "REC 00:01:23 · 41.7 MB · 0 dropped"
 std::string RecordingStatusText(const RecordingSession::Figures& figures);

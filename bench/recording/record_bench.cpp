@@ -23,6 +23,7 @@
 #include "display/frame_display.h"
 #include "driver/library_driver.h"
 #include "recording/frame_recorder.h"
+#include "recording/time_stamp.h"
 #include "tests/acquisition/ready_driver.h"
 #include "tests/support/main_window.h"
 
@@ -106,6 +107,41 @@ BENCHMARK_CAPTURE(BM_Encode, h264_grey, "libx264", true)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_Encode, h264_colour, "libx264", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, ffv1_grey, "ffv1", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, ffv1_colour, "ffv1", false)->Unit(benchmark::kMillisecond);
+
+// The time stamp drawn into one frame (what a recorder's worker adds per frame, its text
+// rendered anew once every 25 frames as the seconds go by at the video rate) against a
+// memcpy of the frame, in turn in the same run.
+void BM_TimeStamp(benchmark::State& bench, bool grey) {
+  const std::vector<std::vector<uint8_t>> frames = SimulatedFrames(grey);
+  if (frames.empty()) return bench.SkipWithError("the simulated boards did not load");
+  TimeStamp stamp;
+  const std::string reason = stamp.Prepare({kWidth, kHeight, grey}, "Grabber 1, channel 1");
+  if (!reason.empty()) return bench.SkipWithError(reason.c_str());
+  std::vector<std::vector<uint8_t>> stamped = frames;
+  std::vector<uint8_t> copy(frames.front().size());
+  std::chrono::nanoseconds copying{}, stamping{};
+  auto grabbed = std::chrono::system_clock::now();
+  size_t index = 0;
+  for (auto _ : bench) {
+    const std::vector<uint8_t>& frame = frames[index % frames.size()];
+    std::vector<uint8_t>& target = stamped[index++ % frames.size()];
+    const auto t0 = ThreadTime();
+    std::memcpy(copy.data(), frame.data(), frame.size());
+    benchmark::DoNotOptimize(copy.data());
+    const auto t1 = ThreadTime();
+    stamp.Draw(target.data(), grabbed += std::chrono::milliseconds(40));
+    benchmark::DoNotOptimize(target.data());
+    const auto t2 = ThreadTime();
+    copying += t1 - t0;
+    stamping += t2 - t1;
+  }
+  bench.counters["stamp_vs_memcpy"] = Seconds(stamping) / Seconds(copying);
+  bench.counters["stamp_us_per_frame"] =
+      Seconds(stamping) / static_cast<double>(bench.iterations()) * 1e6;
+  bench.counters["renders"] = static_cast<double>(stamp.Renders());
+}
+BENCHMARK_CAPTURE(BM_TimeStamp, grey, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TimeStamp, colour, false)->Unit(benchmark::kMicrosecond);
 
 // The program's main window with four boards of two live windows each at 720 x 576 in
 // colour, every frame ready at the first poll: the live loop as fast as its own sleeps go.

@@ -11,9 +11,11 @@ BUILD_PACKAGES+=(libxcb1-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick locales fonts-dejavu-core openbox dbus
                dbus-daemon at-spi2-core python3-pyatspi clang-tidy)
 # The network streams library reads and decodes through FFmpeg, and recording encodes
-# through it; the stream tests play files made with the ffmpeg tool and serve them from
-# GStreamer's RTSP server, the recording walk reads its files with ffprobe.
-BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
+# through it, drawing its time stamp with libavfilter in a font that fontconfig finds; the
+# stream tests play files made with the ffmpeg tool and serve them from GStreamer's RTSP
+# server, the recording walk reads its files with ffprobe.
+BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
+                libfontconfig-dev)
 BUILD_PACKAGES+=(libturbojpeg0-dev)
 # The publishing password is kept in the desktop's keyring.
 BUILD_PACKAGES+=(qtkeychain-qt6-dev)

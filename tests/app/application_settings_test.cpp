@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,7 +60,7 @@ frmRecordingOptions* OpenRecordingOptions(frmMain& main) {
 }
 
 // OK in Options → Recording... writes the settings file at once, as every dialog's OK
-// does, so a crash before Exit keeps the new folder and codec.
+// does, so a crash before Exit keeps the new folder, codec and time stamp.
 TEST(ApplicationSettingsTest, OkInRecordingOptionsWritesTheSettingsFile) {
   PrivateHome home;
   CallLog log;
@@ -71,12 +72,29 @@ TEST(ApplicationSettingsTest, OkInRecordingOptionsWritesTheSettingsFile) {
   dialog->txtFolder->selectAll();
   dialog->txtFolder->insert("/srv/clips");
   dialog->optFFV1->click();
+  dialog->chkTimeStamp->click();
   dialog->cmdOK->click();
 
   ASSERT_TRUE(QFile::exists(home.SettingsFile()));
   QSettings file(home.SettingsFile(), QSettings::IniFormat);
   EXPECT_EQ(file.value("Recording/Folder").toString(), "/srv/clips");
   EXPECT_EQ(file.value("Recording/Codec").toString(), "FFV1");
+  EXPECT_EQ(file.value("Recording/TimeStamp").toString(), "0");
+}
+
+// The time stamp turned off in an earlier run opens turned off: the remembered options
+// reach the dialog, and the recordings.
+TEST(ApplicationSettingsTest, ATimeStampTurnedOffStaysOff) {
+  PrivateHome home;
+  {
+    QSettings file(home.SettingsFile(), QSettings::IniFormat);
+    file.setValue("Recording/TimeStamp", "0");
+  }
+  CallLog log;
+  Application application(std::make_unique<RecordingDriver>(log));
+  frmRecordingOptions* dialog = OpenRecordingOptions(application.MainWindow());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->chkTimeStamp->isChecked());
 }
 
 // A folder remembered from the file is read as the dialog reads a typed one: a leading

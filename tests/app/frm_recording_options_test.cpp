@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,9 @@ TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   EXPECT_TRUE(dialog.optH264->isChecked());
   EXPECT_EQ(dialog.optH264->text(), "&H.264 (small files)");
   EXPECT_EQ(dialog.optFFV1->text(), "FF&V1 (lossless)");
+  EXPECT_TRUE(dialog.chkTimeStamp->isChecked());
+  EXPECT_EQ(dialog.chkTimeStamp->objectName(), "chkTimeStamp");
+  EXPECT_EQ(dialog.chkTimeStamp->accessibleName(), "Time stamp in the picture");
 
   int committed = 0;
   dialog.Committed = [&committed] { ++committed; };
@@ -27,9 +31,11 @@ TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   dialog.txtFolder->selectAll();
   dialog.txtFolder->insert("/tmp/clips");  // as typed
   dialog.optFFV1->click();
+  dialog.chkTimeStamp->click();
   dialog.cmdOK->click();
   EXPECT_EQ(options.Folder, "/tmp/clips");
   EXPECT_EQ(options.Codec, RecordingCodec::FFV1);
+  EXPECT_FALSE(options.TimeStamp);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(committed, 1);
 }

@@ -48,9 +48,11 @@ TEST_P(RecordingOptionsModelTest, ShowsTheOptionsAndStoresThemOnOkOnly) {
   model_.Form_Load();
   EXPECT_EQ(model_.txtFolder.Text(), c.Opening.Folder);
   EXPECT_EQ(model_.optFFV1.Selected(), c.Opening.Codec == RecordingCodec::FFV1);
+  EXPECT_EQ(model_.chkTimeStamp.Checked(), c.Opening.TimeStamp);
   c.Act(model_);
   EXPECT_EQ(options_.Folder, c.Expected.Folder);
   EXPECT_EQ(options_.Codec, c.Expected.Codec);
+  EXPECT_EQ(options_.TimeStamp, c.Expected.TimeStamp);
   EXPECT_EQ(committed_, c.Committed ? 1 : 0);
   EXPECT_EQ(closed_, c.Closed ? 1 : 0);
   EXPECT_EQ(messages_,
@@ -59,6 +61,7 @@ TEST_P(RecordingOptionsModelTest, ShowsTheOptionsAndStoresThemOnOkOnly) {
 
 const RecordingOptions kH264{"/srv/rec", RecordingCodec::H264};
 const RecordingOptions kFfv1{"/srv/rec", RecordingCodec::FFV1};
+const RecordingOptions kFfv1Clean{"/srv/rec", RecordingCodec::FFV1, false};
 
 std::function<void(RecordingOptionsModel&)> TypeAndOk(const std::string& folder) {
   return [folder](RecordingOptionsModel& m) {
@@ -79,6 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
                      m.cmdOK_Click();
                    },
                    {"/tmp/clips", RecordingCodec::FFV1}},
+        DialogCase{"OkStoresTheTimeStampTurnedOff", kFfv1,
+                   [](auto& m) {
+                     m.chkTimeStamp.Toggle();
+                     m.cmdOK_Click();
+                   },
+                   kFfv1Clean},
+        DialogCase{"OkStoresTheTimeStampTurnedOn", kFfv1Clean,
+                   [](auto& m) {
+                     m.chkTimeStamp.Toggle();
+                     m.cmdOK_Click();
+                   },
+                   kFfv1},
+        DialogCase{"CancelKeepsTheTimeStamp", kFfv1Clean,
+                   [](auto& m) {
+                     m.chkTimeStamp.Toggle();
+                     m.cmdCancel_Click();
+                   },
+                   kFfv1Clean, false},
         DialogCase{"CancelKeepsTheOptions", kH264,
                    [](auto& m) {
                      m.txtFolder.Type("/tmp/clips");

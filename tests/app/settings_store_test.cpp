@@ -62,7 +62,7 @@ RememberedSettings EveryValueSet() {
   s.MainState = "AAAA/wAAAAD9AAAAAA==";
   s.LiveWindows["sim/board 1 input 3"] = {-20, 15, 372, 310};
   s.SaveFileName = "/home/me/Bilder, März/frame 1.png";
-  s.Recording = {.Folder = "/srv/video, raw", .Codec = RecordingCodec::FFV1};
+  s.Recording = {.Folder = "/srv/video, raw", .Codec = RecordingCodec::FFV1, .TimeStamp = false};
   s.StartLiveAtLaunch = true;
   s.Publishing = {.AddressTemplate = "rtmp://media.example.org/live/{key}-g{grabber}c{channel}",
                   .BitRateKbits = 850,
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"WrongTypes",
                 kGoodFile +
                     "[Options]\nStartLiveAtLaunch=yes\n[MultiOptions]\nDelay=1, 2\n"
-                    "[LiveWindow]\n1\\Key=x\n1\\Place=a b c d\n[Recording]\nCodec=@Variant(\\0)\n",
+                    "[LiveWindow]\n1\\Key=x\n1\\Place=a b c d\n[Recording]\nCodec=@Variant(\\0)\n"
+                    "TimeStamp=yes\n",
                 GoodFileValues, "no dialog could have written"},
         BadFile{"OutOfTheDialogsRanges",
                 kGoodFile + "[Board]\n2\\Key=sim/board 2\n2\\Contrast=237\n2\\Channel1=10\n"
@@ -214,6 +215,7 @@ TEST_F(SettingsStoreTest, WhatTheFileDoesNotGiveKeepsTheProgramsDefaults) {
     if (c.Bytes) Write(*c.Bytes);
     const SettingsStore::Loaded loaded = SettingsStore().Load(defaults);
     EXPECT_EQ(loaded.Settings.Recording.Folder, c.Folder);
+    EXPECT_TRUE(loaded.Settings.Recording.TimeStamp);
   }
 }
 

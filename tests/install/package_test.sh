@@ -23,7 +23,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 grep -q "frame-grabber" <<<"$(field Description)" || fail "Description: $(field Description)"
 depends="$(field Depends)"
-for package in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6keychain1; do
+for package in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libavfilter8 fonts-dejavu-core libqt6keychain1; do
   grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 

@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A folder that cannot be created, or an encoder that is missing, starts no file at all.
 TEST_F(RecordingFailureTest, SessionSaysWhatKeepsEveryFileFromStarting) {
   RecordingSession session;
-  const std::vector<RecordingTarget> targets{{1, 1, kColourField}, {2, 3, kColourField}};
+  const std::vector<RecordingTarget> targets{{1, 1, kColourField, "Grabber 1, channel 1"},
+                                             {2, 3, kColourField, "Grabber 2, channel 3"}};
   std::ofstream(Folder() / "plain") << "not a folder";
   const RecordingOptions options{(Folder() / "plain" / "videos").string(), RecordingCodec::H264};
   const std::vector<std::string> messages =
@@ -214,7 +215,8 @@ TEST_F(RecordingFailureTest, SessionSaysWhatKeepsEveryFileFromStarting) {
 // Each file's failure is reported once, and the recording is over when every file failed.
 TEST_F(RecordingFailureTest, SessionReportsEachFailedFileOnce) {
   RecordingSession session;
-  const std::vector<RecordingTarget> targets{{1, 1, kColourField}, {2, 3, kColourField}};
+  const std::vector<RecordingTarget> targets{{1, 1, kColourField, "Grabber 1, channel 1"},
+                                             {2, 3, kColourField, "Grabber 2, channel 3"}};
   const Clock::time_point start = Clock::now();
   const RecordingOptions options{(Folder() / "videos").string(), RecordingCodec::H264};
   ASSERT_TRUE(session.Start(options, targets, start, std::chrono::system_clock::now()).empty());

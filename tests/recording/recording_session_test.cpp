@@ -54,7 +54,8 @@ class RecordingSessionTest : public ::testing::Test {
 // recorded to a file of its own and no file is refused or replaced.
 TEST_F(RecordingSessionTest, EveryWindowGetsAFileOfItsOwnWhenNamesCollide) {
   const auto now = std::chrono::system_clock::now();
-  const std::vector<RecordingTarget> sameInput{{1, 2, kPicture}, {1, 2, kPicture}};
+  const std::vector<RecordingTarget> sameInput{{1, 2, kPicture, "Grabber 1, channel 2"},
+                                               {1, 2, kPicture, "Grabber 1, channel 2 (2)"}};
   RecordingSession session;
   Record(session, sameInput, now, {2, 3});
   Record(session, sameInput, now, {4, 5});
