@@ -26,13 +26,20 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
             "."};
   std::vector<std::string> messages;
   start_ = start;
+  keeper_ = options.KeepFreeGB > 0
+                ? std::make_shared<SpaceKeeper>(options.Folder, options.KeepFreeGB)
+                : nullptr;
   for (const RecordingTarget& target : targets) {
-    const std::filesystem::path path = std::filesystem::path(options.Folder) /
-                                       RecordingFileName(target.Grabber, target.Channel, now);
+    const auto pathAt = [folder = options.Folder,
+                         target](std::chrono::system_clock::time_point when) {
+      return (std::filesystem::path(folder) /
+              RecordingFileName(target.Grabber, target.Channel, when))
+          .string();
+    };
     auto recorder = std::make_shared<FrameRecorder>(
-        VideoFile::Description{path.string(), target.Picture, encoder,
+        VideoFile::Description{pathAt(now), target.Picture, encoder,
                                RecordingTitle(target.Grabber, target.Channel), now},
-        start);
+        start, FrameRecorder::Cutting{options.SplitMinutes, pathAt, keeper_});
     std::string message = recorder->Start();
     if (message.empty()) {
       recording_ = true;
@@ -43,7 +50,10 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
     recorders_.push_back(std::move(recorder));
     reported_.push_back(false);
   }
-  if (!recording_) recorders_.clear();
+  if (!recording_) {
+    recorders_.clear();
+    keeper_.reset();
+  }
   return messages;
 }
 
@@ -56,6 +66,7 @@ std::vector<std::string> RecordingSession::Stop() {
   }
   recorders_.clear();
   reported_.clear();
+  keeper_.reset();
   recording_ = false;
   return messages;
 }
@@ -87,6 +98,10 @@ std::vector<std::string> RecordingSession::TakeFailures() {
     messages.push_back(recorders_[index]->Failure());
   }
   return messages;
+}
+
+std::vector<std::string> RecordingSession::TakeDeletions() {
+  return keeper_ ? keeper_->TakeDeletions() : std::vector<std::string>{};
 }
 
 std::string RecordingStatusText(const RecordingSession::Figures& figures) {
