@@ -1,6 +1,7 @@
 #include "app/frm_recording_options.h"
 
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,27 @@ void frmRecordingOptions::CreateControls() {
   codecs->addWidget(optH264);
   codecs->addWidget(optFFV1);
 
+  auto* files = new QFormLayout;
+  txtSplitMinutes = new QLineEdit(this);
+  txtSplitMinutes->setObjectName("txtSplitMinutes");
+  txtSplitMinutes->setAccessibleName("New file every");
+  txtSplitMinutes->setToolTip("Minutes; 0 = one file for the whole recording");
+  auto* splitLabel = new QLabel("&New file every:", this);
+  splitLabel->setBuddy(txtSplitMinutes);
+  auto* split = new QHBoxLayout;
+  split->addWidget(txtSplitMinutes);
+  split->addWidget(new QLabel("minutes", this));
+  files->addRow(splitLabel, split);
+  txtKeepFreeGB = new QLineEdit(this);
+  txtKeepFreeGB->setObjectName("txtKeepFreeGB");
+  txtKeepFreeGB->setAccessibleName("Keep free (GB)");
+  txtKeepFreeGB->setToolTip(
+      "The oldest recordings in the folder are deleted to keep this "
+      "much free; 0 = off");
+  auto* keepFreeLabel = new QLabel("&Keep free (GB):", this);
+  keepFreeLabel->setBuddy(txtKeepFreeGB);
+  files->addRow(keepFreeLabel, txtKeepFreeGB);
+
   cmdOK = CommandButton(this, "cmdOK", "&OK");
   cmdOK->setDefault(true);
   cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
@@ -65,6 +87,7 @@ void frmRecordingOptions::CreateControls() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(folder);
   layout->addWidget(codec);
+  layout->addLayout(files);
   layout->addLayout(OkCancelRow(cmdOK, cmdCancel));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -73,6 +96,8 @@ void frmRecordingOptions::BindControls() {
   BindTextBox(txtFolder, model_.txtFolder);
   BindOptionButton(optH264, model_.optH264);
   BindOptionButton(optFFV1, model_.optFFV1);
+  BindTextBox(txtSplitMinutes, model_.txtSplitMinutes);
+  BindTextBox(txtKeepFreeGB, model_.txtKeepFreeGB);
   BindButton(cmdBrowse, [this] { model_.cmdBrowse_Click(); });
   BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
   BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });

@@ -29,6 +29,8 @@ class frmRecordingOptions : public QDialog {
   QPushButton* cmdBrowse;
   QRadioButton* optH264;
   QRadioButton* optFFV1;
+  QLineEdit* txtSplitMinutes;
+  QLineEdit* txtKeepFreeGB;
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 

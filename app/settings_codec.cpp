@@ -9,6 +9,7 @@
 
 #include "acquisition/image_options_model.h"
 #include "controls/number_text.h"
+#include "recording/space_keeper.h"
 
 namespace {
 
@@ -342,6 +343,8 @@ SettingsValues EncodeSettings(const RememberedSettings& s) {
   if (!s.SaveFileName.empty()) v["SaveAs/FileName"] = s.SaveFileName;
   v["Recording/Folder"] = s.Recording.Folder;
   v["Recording/Codec"] = NameOf(kCodecs, s.Recording.Codec);
+  v["Recording/SplitMinutes"] = std::to_string(s.Recording.SplitMinutes);
+  v["Recording/KeepFreeGB"] = GigabytesText(s.Recording.KeepFreeGB);
   v["Options/StartLiveAtLaunch"] = Flag(s.StartLiveAtLaunch);
   return v;
 }
@@ -368,6 +371,15 @@ DecodedSettings DecodeSettings(const SettingsValues& values, const RememberedSet
   r.Text("Recording/Folder", s.Recording.Folder);
   if (s.Recording.Folder.empty()) s.Recording.Folder = defaults.Recording.Folder;
   r.OneOf("Recording/Codec", kCodecs, s.Recording.Codec);
+  r.IntegerIn("Recording/SplitMinutes", 0, RecordingOptions::kLongestSplitMinutes,
+              s.Recording.SplitMinutes);
+  r.Read<double>("Recording/KeepFreeGB", s.Recording.KeepFreeGB,
+                 [](const std::string& text) -> std::optional<double> {
+                   const std::optional<double> number = ReadNumber(text);
+                   if (number && *number >= 0 && *number <= RecordingOptions::kMostKeepFreeGB)
+                     return number;
+                   return std::nullopt;
+                 });
   r.Flag("Options/StartLiveAtLaunch", s.StartLiveAtLaunch);
   return decoded;
 }

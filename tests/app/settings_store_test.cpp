@@ -61,7 +61,10 @@ RememberedSettings EveryValueSet() {
   s.MainState = "AAAA/wAAAAD9AAAAAA==";
   s.LiveWindows["sim/board 1 input 3"] = {-20, 15, 372, 310};
   s.SaveFileName = "/home/me/Bilder, März/frame 1.png";
-  s.Recording = {.Folder = "/srv/video, raw", .Codec = RecordingCodec::FFV1};
+  s.Recording = {.Folder = "/srv/video, raw",
+                 .Codec = RecordingCodec::FFV1,
+                 .SplitMinutes = 15,
+                 .KeepFreeGB = 2.5};
   s.StartLiveAtLaunch = true;
   return s;
 }
@@ -172,6 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                   s.Panels["sim/board 2"] = {};
                   s.Adjustments["sim/board 2"] = {};
                 },
+                "no dialog could have written"},
+        BadFile{"RecordingNumbersOutOfTheDialogsRanges",
+                kGoodFile + "[Recording]\nSplitMinutes=1441\nKeepFreeGB=-0.5\n", GoodFileValues,
+                "no dialog could have written"},
+        BadFile{"RecordingNumbersThatAreNoNumbers",
+                kGoodFile + "[Recording]\nSplitMinutes=15.5\nKeepFreeGB=2,5\n", GoodFileValues,
                 "no dialog could have written"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.Name); });
 
