@@ -118,12 +118,17 @@ std::vector<std::string> RecordingsOldestFirst(const std::vector<std::string>& n
   return oldest;
 }
 
+// Hundredths as the dialog keeps them; a smaller amount still shows what it is.
 std::string GigabytesText(double gigabytes) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", gigabytes);
   std::string shown = text;
   while (shown.back() == '0') shown.pop_back();
   if (shown.back() == '.') shown.pop_back();
+  if (shown == "0" && gigabytes > 0) {
+    std::snprintf(text, sizeof text, "%.2g", gigabytes);
+    shown = text;
+  }
   return shown;
 }
 
