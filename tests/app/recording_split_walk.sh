@@ -60,7 +60,7 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-elapsed="$(echo "$ended - $started" | bc -l)"
+elapsed="$(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.3f", b - a }')"
 failures=0
 windows="$(cd "$folder" && ls -- *.mkv | sed -E 's/^(Grabber[0-9]+-Channel[0-9]+)-.*/\1/' | sort -u)"
 [ -n "$windows" ] || { echo "FAILED: no files"; exit 1; }
@@ -77,7 +77,7 @@ for window in $windows; do
       continue
     fi
     echo "$(basename "$file"): $duration s, $packets frames"
-    total="$(echo "$total + $duration" | bc -l)"
+    total="$(awk -v a="$total" -v b="$duration" 'BEGIN { printf "%.3f", a + b }')"
   done
   if [ "${#files[@]}" -ne 3 ]; then
     echo "FAILED $window: ${#files[@]} files, not 3"
@@ -89,8 +89,7 @@ for window in $windows; do
       { echo "FAILED $window: $(basename "$file") not named by its minute"; failures=$((failures + 1)); }
   done
   cuts=$((${#files[@]} - 1))
-  off="$(echo "d = $total - $elapsed; if (d < 0) d = -d; d" | bc -l)"
-  if (($(echo "$off > $cuts" | bc -l))); then
+  if awk -v t="$total" -v e="$elapsed" -v c="$cuts" 'BEGIN { d = t - e; exit !(d > c || -d > c) }'; then
     echo "FAILED $window: durations add up to $total s, the recording took $elapsed s"
     failures=$((failures + 1))
   else
