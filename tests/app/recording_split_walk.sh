@@ -21,6 +21,8 @@ exec 3>&-
 for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { echo "FAILED: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$scratch/display")"
+# The test runner may ask for the offscreen platform; this walk is about the real one.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 home="$scratch/home"
 folder="$home/recordings"
