@@ -64,21 +64,21 @@ class FakeDisk {
   SpaceKeeper::Disk Disk() {
     return {.FreeBytes = [this](const std::string&) -> std::optional<uint64_t> {
               uint64_t used = 0;
-              for (const auto& [name, size] : files_) used += size;
+              for (const auto& [name, size] : Files) used += size;
               return capacity_ - used;
             },
             .Names =
                 [this](const std::string&) {
                   std::vector<std::string> names;
-                  for (const auto& [name, size] : files_) names.push_back(name);
+                  for (const auto& [name, size] : Files) names.push_back(name);
                   return names;
                 },
             .Remove =
                 [this](const std::string& path) {
-                  return files_.erase(fs::path(path).filename().string()) == 1;
+                  return Files.erase(fs::path(path).filename().string()) == 1;
                 }};
   }
-  std::map<std::string, uint64_t> files_;
+  std::map<std::string, uint64_t> Files;
 
  private:
   uint64_t capacity_;
@@ -89,13 +89,13 @@ constexpr uint64_t kGB = 1'000'000'000;
 // Before a new file: the oldest go until enough is free, and no more.
 TEST(SpaceKeeperTest, DeletesTheOldestUntilEnoughIsFree) {
   FakeDisk disk(10 * kGB);
-  disk.files_ = {{"Grabber1-Channel1-2026-06-01T10-00-00.mkv", 2 * kGB},
-                 {"Grabber1-Channel1-2026-06-01T11-00-00.mkv", 2 * kGB},
-                 {"Grabber1-Channel1-2026-06-01T12-00-00.mkv", 2 * kGB},
-                 {"holiday.mkv", 3'500'000'000}};
+  disk.Files = {{"Grabber1-Channel1-2026-06-01T10-00-00.mkv", 2 * kGB},
+                {"Grabber1-Channel1-2026-06-01T11-00-00.mkv", 2 * kGB},
+                {"Grabber1-Channel1-2026-06-01T12-00-00.mkv", 2 * kGB},
+                {"holiday.mkv", 3'500'000'000}};
   SpaceKeeper keeper("/rec", 3, disk.Disk());
   keeper.CreateFile([&] {
-    disk.files_["Grabber1-Channel1-2026-06-01T13-00-00.mkv"] = 0;
+    disk.Files["Grabber1-Channel1-2026-06-01T13-00-00.mkv"] = 0;
     return std::string("/rec/Grabber1-Channel1-2026-06-01T13-00-00.mkv");
   });
   EXPECT_EQ(keeper.TakeDeletions(),
@@ -103,21 +103,21 @@ TEST(SpaceKeeperTest, DeletesTheOldestUntilEnoughIsFree) {
                 "deleted Grabber1-Channel1-2026-06-01T10-00-00.mkv to keep 3 GB free",
                 "deleted Grabber1-Channel1-2026-06-01T11-00-00.mkv to keep 3 GB free"}));
   EXPECT_TRUE(keeper.TakeDeletions().empty());
-  EXPECT_EQ(disk.files_.size(), 3u);
+  EXPECT_EQ(disk.Files.size(), 3u);
 
   // The file being written grows; the checks while it does take the rest of the program's
   // own, then nothing, while the file being written and the other file stay.
   const auto now = SpaceKeeper::Clock::now();
-  disk.files_["Grabber1-Channel1-2026-06-01T13-00-00.mkv"] = 2 * kGB;
+  disk.Files["Grabber1-Channel1-2026-06-01T13-00-00.mkv"] = 2 * kGB;
   keeper.CheckIfDue(now);
   EXPECT_EQ(keeper.TakeDeletions().size(), 1u);
-  disk.files_["Grabber1-Channel1-2026-06-01T13-00-00.mkv"] = 6 * kGB;
+  disk.Files["Grabber1-Channel1-2026-06-01T13-00-00.mkv"] = 6 * kGB;
   keeper.CheckIfDue(now + 29s);
   EXPECT_TRUE(keeper.TakeDeletions().empty()) << "checked within 30 s";
   keeper.CheckIfDue(now + 30s);
   EXPECT_TRUE(keeper.TakeDeletions().empty()) << "nothing of its own left";
-  EXPECT_EQ(disk.files_.size(), 2u);
-  EXPECT_TRUE(disk.files_.contains("holiday.mkv"));
+  EXPECT_EQ(disk.Files.size(), 2u);
+  EXPECT_TRUE(disk.Files.contains("holiday.mkv"));
 
   // Once completed, the file is the program's oldest like any other.
   keeper.Done("/rec/Grabber1-Channel1-2026-06-01T13-00-00.mkv");
