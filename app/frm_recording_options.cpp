@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,26 @@ void frmRecordingOptions::CreateControls() {
 
   chkTimeStamp = Named<QCheckBox>(this, "chkTimeStamp", "&Time stamp in the picture");
   chkTimeStamp->setAccessibleName("Time stamp in the picture");
+  auto* files = new QFormLayout;
+  txtSplitMinutes = new QLineEdit(this);
+  txtSplitMinutes->setObjectName("txtSplitMinutes");
+  txtSplitMinutes->setAccessibleName("New file every");
+  txtSplitMinutes->setToolTip("Minutes; 0 = one file for the whole recording");
+  auto* splitLabel = new QLabel("&New file every:", this);
+  splitLabel->setBuddy(txtSplitMinutes);
+  auto* split = new QHBoxLayout;
+  split->addWidget(txtSplitMinutes);
+  split->addWidget(new QLabel("minutes", this));
+  files->addRow(splitLabel, split);
+  txtKeepFreeGB = new QLineEdit(this);
+  txtKeepFreeGB->setObjectName("txtKeepFreeGB");
+  txtKeepFreeGB->setAccessibleName("Keep free (GB)");
+  txtKeepFreeGB->setToolTip(
+      "The oldest recordings in the folder are deleted to keep this "
+      "much free; 0 = off");
+  auto* keepFreeLabel = new QLabel("&Keep free (GB):", this);
+  keepFreeLabel->setBuddy(txtKeepFreeGB);
+  files->addRow(keepFreeLabel, txtKeepFreeGB);
 
   cmdOK = CommandButton(this, "cmdOK", "&OK");
   cmdOK->setDefault(true);
@@ -70,6 +91,7 @@ void frmRecordingOptions::CreateControls() {
   layout->addLayout(folder);
   layout->addWidget(codec);
   layout->addWidget(chkTimeStamp);
+  layout->addLayout(files);
   layout->addLayout(OkCancelRow(cmdOK, cmdCancel));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -79,6 +101,8 @@ void frmRecordingOptions::BindControls() {
   BindOptionButton(optH264, model_.optH264);
   BindOptionButton(optFFV1, model_.optFFV1);
   BindCheckBox(chkTimeStamp, model_.chkTimeStamp);
+  BindTextBox(txtSplitMinutes, model_.txtSplitMinutes);
+  BindTextBox(txtKeepFreeGB, model_.txtKeepFreeGB);
   BindButton(cmdBrowse, [this] { model_.cmdBrowse_Click(); });
   BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
   BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });

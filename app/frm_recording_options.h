@@ -31,6 +31,8 @@ class frmRecordingOptions : public QDialog {
   QRadioButton* optH264;
   QRadioButton* optFFV1;
   QCheckBox* chkTimeStamp;
+  QLineEdit* txtSplitMinutes;
+  QLineEdit* txtKeepFreeGB;
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 

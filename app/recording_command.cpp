@@ -72,8 +72,8 @@ void RecordingCommand::ShowOptions() {
 void RecordingCommand::Restore(const RecordingOptions& remembered) {
   const std::string folder =
       RecordingOptionsModel::FolderOf(remembered.Folder, DefaultRecordingFolder(), HomeFolder());
-  options_ = {folder.empty() ? DefaultRecordingFolder() : folder, remembered.Codec,
-              remembered.TimeStamp};
+  options_ = remembered;
+  options_.Folder = folder.empty() ? DefaultRecordingFolder() : folder;
 }
 
 void RecordingCommand::Start() {
@@ -124,6 +124,7 @@ void RecordingCommand::LiveEnded() {
 }
 
 void RecordingCommand::Refresh() {
+  ShowDeletions(session_.TakeDeletions());
   ShowMessages(session_.TakeFailures());
   // With no file left recording, the recording is over.
   if (session_.AllFailed()) return Stop();
@@ -131,6 +132,16 @@ void RecordingCommand::Refresh() {
       QString::fromStdString(RecordingStatusText(session_.Read(RecordingSession::Clock::now())));
   if (text != label_->text()) label_->setText(text);
   label_->show();
+}
+
+// In the tooltip of the recording's figures, newest last, so the operator sees what went
+// without a box to close at every file.
+void RecordingCommand::ShowDeletions(const std::vector<std::string>& deletions) {
+  if (deletions.empty()) return;
+  for (const std::string& deletion : deletions)
+    deletions_.push_back(QString::fromStdString(deletion));
+  while (deletions_.size() > kDeletionsShown) deletions_.removeFirst();
+  main_.statusBar()->setToolTip(deletions_.join('\n'));
 }
 
 // Said beside the live display, which goes on meanwhile.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ class RecordingCommand : public QObject {
 
  public:
   static constexpr int kRefreshMilliseconds = 250;
+  // The latest files deleted to keep space free that the status bar's tooltip names.
+  static constexpr qsizetype kDeletionsShown = 10;
 
   RecordingCommand(frmMain& main, const ProgramState& state, QAction& action);
   ~RecordingCommand() override;
@@ -50,6 +53,7 @@ class RecordingCommand : public QObject {
   void Start();
   void Refresh();
   void ShowMessages(const std::vector<std::string>& messages);
+  void ShowDeletions(const std::vector<std::string>& deletions);
   void ShowAction();
 
   frmMain& main_;
@@ -60,6 +64,7 @@ class RecordingCommand : public QObject {
   RecordingOptions options_;
   RecordingSession session_;
   QPointer<frmRecordingOptions> optionsDialog_;
+  QStringList deletions_;
   int liveDisplays_ = 0;
 };
 

@@ -1,6 +1,11 @@
 #include "app/recording_options_model.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "controls/number_text.h"
+#include "recording/space_keeper.h"
 
 namespace {
 
@@ -24,7 +29,35 @@ RecordingOptionsModel::RecordingOptionsModel(RecordingOptions& options, std::str
     : options_(options),
       defaultFolder_(std::move(defaultFolder)),
       homeFolder_(std::move(homeFolder)),
-      services_(std::move(services)) {}
+      services_(std::move(services)) {
+  txtSplitMinutes.OnLostFocus = [this] { ValidateSplitMinutes(); };
+  txtKeepFreeGB.OnLostFocus = [this] { ValidateKeepFreeGB(); };
+}
+
+std::optional<int> RecordingOptionsModel::SplitMinutesOf(const std::string& text) {
+  const std::optional<double> number = ReadNumber(text);
+  if (!number || std::isnan(*number)) return std::nullopt;
+  const double within =
+      std::clamp(*number, 0.0, static_cast<double>(RecordingOptions::kLongestSplitMinutes));
+  return static_cast<int>(std::lround(within));
+}
+
+std::optional<double> RecordingOptionsModel::KeepFreeGBOf(const std::string& text) {
+  const std::optional<double> number = ReadNumber(text);
+  if (!number || std::isnan(*number)) return std::nullopt;
+  const double within = std::clamp(*number, 0.0, RecordingOptions::kMostKeepFreeGB);
+  return std::round(within * 100) / 100;
+}
+
+void RecordingOptionsModel::ValidateSplitMinutes() {
+  const std::optional<int> minutes = SplitMinutesOf(txtSplitMinutes.Text());
+  txtSplitMinutes.SetText(std::to_string(minutes.value_or(options_.SplitMinutes)));
+}
+
+void RecordingOptionsModel::ValidateKeepFreeGB() {
+  const std::optional<double> gigabytes = KeepFreeGBOf(txtKeepFreeGB.Text());
+  txtKeepFreeGB.SetText(GigabytesText(gigabytes.value_or(options_.KeepFreeGB)));
+}
 
 // A folder resolved against the current folder would move with wherever the program was
 // started from, and "~" is the shell's word for the home folder, not a folder's name.
@@ -46,6 +79,8 @@ void RecordingOptionsModel::Form_Load() {
   txtFolder.SetText(options_.Folder);
   (options_.Codec == RecordingCodec::FFV1 ? optFFV1 : optH264).Select();
   chkTimeStamp.SetValue(options_.TimeStamp ? 1 : 0);
+  txtSplitMinutes.SetText(std::to_string(options_.SplitMinutes));
+  txtKeepFreeGB.SetText(GigabytesText(options_.KeepFreeGB));
 }
 
 void RecordingOptionsModel::cmdBrowse_Click() {
@@ -55,12 +90,16 @@ void RecordingOptionsModel::cmdBrowse_Click() {
 
 void RecordingOptionsModel::cmdOK_Click() {
   txtFolder.LoseFocus();
+  txtSplitMinutes.LoseFocus();
+  txtKeepFreeGB.LoseFocus();
   const std::string folder = FolderOf(txtFolder.Text(), defaultFolder_, homeFolder_);
   if (folder.empty())
     return services_.ShowMessage(RelativeFolderMessage(Trimmed(txtFolder.Text())));
   options_.Folder = folder;
   options_.Codec = optFFV1.Selected() ? RecordingCodec::FFV1 : RecordingCodec::H264;
   options_.TimeStamp = chkTimeStamp.Checked();
+  options_.SplitMinutes = *SplitMinutesOf(txtSplitMinutes.Text());
+  options_.KeepFreeGB = *KeepFreeGBOf(txtKeepFreeGB.Text());
   if (services_.Committed) services_.Committed();
   services_.Close();
 }

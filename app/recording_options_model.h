@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "controls/check_box_model.h"
@@ -8,12 +9,14 @@
 #include "controls/text_box_model.h"
 #include "recording/recording_options.h"
 
-// The Recording options dialog without its window: the folder the files go to, the codec
-// and whether the pictures carry the time stamp. OK stores them in the options, Cancel
-// leaves them as they were; an emptied folder
-// box stands for the default folder. The folder is a full path: a leading "~" is the home
-// folder, surrounding spaces are dropped, and any other relative path is refused with a
-// message and the dialog stays open.
+// The Recording options dialog without its window: the folder the files go to, the
+// codec, whether the pictures carry the time stamp, the minutes between new files and the
+// gigabytes kept free. OK stores them in the options, Cancel leaves them as they were; an
+// emptied folder box stands for the default folder. The folder is a full path: a leading
+// "~" is the home folder, surrounding spaces are dropped, and any other relative path is
+// refused with a message and the dialog stays open. The number boxes read numbers as every
+// text box of the program does: on leaving the box, a number beyond the range is the
+// nearer bound and a text that is no number is the value before it.
 class RecordingOptionsModel {
  public:
   struct Services {
@@ -37,6 +40,11 @@ class RecordingOptionsModel {
   static std::string FolderOf(const std::string& text, const std::string& defaultFolder,
                               const std::string& homeFolder);
 
+  // The numbers as a typed text gives them, within the dialog's ranges: minutes whole,
+  // gigabytes to the hundredth; nothing for a text that is no number.
+  static std::optional<int> SplitMinutesOf(const std::string& text);
+  static std::optional<double> KeepFreeGBOf(const std::string& text);
+
   void Form_Load();
   void cmdBrowse_Click();
   void cmdOK_Click();
@@ -47,8 +55,13 @@ class RecordingOptionsModel {
   OptionButtonModel optFFV1{false};
   OptionGroup fraCodec{&optH264, &optFFV1};
   CheckBoxModel chkTimeStamp{1};
+  TextBoxModel txtSplitMinutes{"60"};
+  TextBoxModel txtKeepFreeGB{"5"};
 
  private:
+  void ValidateSplitMinutes();
+  void ValidateKeepFreeGB();
+
   RecordingOptions& options_;
   const std::string defaultFolder_;
   const std::string homeFolder_;

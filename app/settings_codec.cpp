@@ -11,6 +11,7 @@
 #include "app/publishing_options_model.h"
 #include "controls/number_text.h"
 #include "recording/publish_address.h"
+#include "recording/space_keeper.h"
 
 namespace {
 
@@ -374,6 +375,8 @@ SettingsValues EncodeSettings(const RememberedSettings& s) {
   v["Recording/Folder"] = s.Recording.Folder;
   v["Recording/Codec"] = NameOf(kCodecs, s.Recording.Codec);
   v["Recording/TimeStamp"] = Flag(s.Recording.TimeStamp);
+  v["Recording/SplitMinutes"] = std::to_string(s.Recording.SplitMinutes);
+  v["Recording/KeepFreeGB"] = GigabytesText(s.Recording.KeepFreeGB);
   v["Options/StartLiveAtLaunch"] = Flag(s.StartLiveAtLaunch);
   EncodePublishing(s.Publishing, v);
   return v;
@@ -402,6 +405,15 @@ DecodedSettings DecodeSettings(const SettingsValues& values, const RememberedSet
   if (s.Recording.Folder.empty()) s.Recording.Folder = defaults.Recording.Folder;
   r.OneOf("Recording/Codec", kCodecs, s.Recording.Codec);
   r.Flag("Recording/TimeStamp", s.Recording.TimeStamp);
+  r.IntegerIn("Recording/SplitMinutes", 0, RecordingOptions::kLongestSplitMinutes,
+              s.Recording.SplitMinutes);
+  r.Read<double>("Recording/KeepFreeGB", s.Recording.KeepFreeGB,
+                 [](const std::string& text) -> std::optional<double> {
+                   const std::optional<double> number = ReadNumber(text);
+                   if (number && *number >= 0 && *number <= RecordingOptions::kMostKeepFreeGB)
+                     return number;
+                   return std::nullopt;
+                 });
   r.Flag("Options/StartLiveAtLaunch", s.StartLiveAtLaunch);
   DecodePublishing(r, s.Publishing);
   return decoded;

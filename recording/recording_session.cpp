@@ -28,13 +28,21 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
   std::vector<std::string> messages;
   std::string timeStampFailure;
   start_ = start;
+  keeper_ = options.KeepFreeGB > 0
+                ? std::make_shared<SpaceKeeper>(options.Folder, options.KeepFreeGB)
+                : nullptr;
   for (const RecordingTarget& target : targets) {
-    const std::filesystem::path path = std::filesystem::path(options.Folder) /
-                                       RecordingFileName(target.Grabber, target.Channel, now);
+    const auto pathAt = [folder = options.Folder,
+                         target](std::chrono::system_clock::time_point when) {
+      return (std::filesystem::path(folder) /
+              RecordingFileName(target.Grabber, target.Channel, when))
+          .string();
+    };
     auto recorder = std::make_shared<FrameRecorder>(
-        VideoFile::Description{path.string(), target.Picture, encoder,
+        VideoFile::Description{pathAt(now), target.Picture, encoder,
                                RecordingTitle(target.Grabber, target.Channel), now},
-        start, options.TimeStamp ? std::optional(target.Caption) : std::nullopt);
+        start, FrameRecorder::Cutting{options.SplitMinutes, pathAt, keeper_},
+        options.TimeStamp ? std::optional(target.Caption) : std::nullopt);
     std::string message = recorder->Start();
     if (message.empty()) {
       recording_ = true;
@@ -46,7 +54,10 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
     recorders_.push_back(std::move(recorder));
     reported_.push_back(false);
   }
-  if (!recording_) recorders_.clear();
+  if (!recording_) {
+    recorders_.clear();
+    keeper_.reset();
+  }
   if (!timeStampFailure.empty()) messages.push_back(NoTimeStampMessage(timeStampFailure));
   return messages;
 }
@@ -60,6 +71,7 @@ std::vector<std::string> RecordingSession::Stop() {
   }
   recorders_.clear();
   reported_.clear();
+  keeper_.reset();
   recording_ = false;
   return messages;
 }
@@ -91,6 +103,10 @@ std::vector<std::string> RecordingSession::TakeFailures() {
     messages.push_back(recorders_[index]->Failure());
   }
   return messages;
+}
+
+std::vector<std::string> RecordingSession::TakeDeletions() {
+  return keeper_ ? keeper_->TakeDeletions() : std::vector<std::string>{};
 }
 
 std::string NoTimeStampMessage(const std::string& reason) {

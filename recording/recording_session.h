@@ -32,7 +32,8 @@ class RecordingSession {
   };
 
   // Creates the folder and starts a recorder for every target, all stamping their frames
-  // from `start`. A folder that cannot be created or an encoder that is missing starts
+  // from `start`, which is `now` on the wall clock, and all cutting their files at the same
+  // cuts of the clock. A folder that cannot be created or an encoder that is missing starts
   // none. Returns the messages to show, one per file that could not be started, and one
   // when the time stamp cannot be drawn (the files are recorded without it); the
   // recorders of the others run, at the same index as their targets (null for those).
@@ -50,12 +51,15 @@ class RecordingSession {
   Figures Read(Clock::time_point now) const;
   // The message of each file whose writing failed since the last call, once.
   std::vector<std::string> TakeFailures();
+  // What was deleted to keep the disk from filling since the last call, oldest first.
+  std::vector<std::string> TakeDeletions();
 
  private:
   bool recording_ = false;
   Clock::time_point start_{};
   std::vector<std::shared_ptr<FrameRecorder>> recorders_;
   std::vector<bool> reported_;
+  std::shared_ptr<SpaceKeeper> keeper_;
 };
 
 // Said once for a recording whose frames cannot carry the time stamp asked for.

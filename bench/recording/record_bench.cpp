@@ -200,8 +200,10 @@ struct RecordingDesk {
 
 // The live loop recording all eight windows (H.264, a worker each) against the same loop
 // not recording, passes in turn in the same run: frames per window, their ratio, and the
-// frames the recordings dropped.
-void BM_LiveLoopRecording(benchmark::State& bench) {
+// frames the recordings dropped. With a split, each recording starts a second before the
+// clock's cut, so every worker completes its file and starts the next one while the loop
+// runs, all eight at once.
+void BM_LiveLoopRecording(benchmark::State& bench, int splitMinutes) {
   RecordingDesk desk;
   if (desk.Frames.empty()) return bench.SkipWithError("the simulated boards did not load");
   PrepareBitmapInfo(desk.State);
@@ -209,22 +211,26 @@ void BM_LiveLoopRecording(benchmark::State& bench) {
   ScratchFolder folder;
   constexpr long kPasses = 20;
   double plain = 0, recording = 0, plainWork = 0, recordingWork = 0;
-  uint64_t dropped = 0, recorded = 0;
+  uint64_t dropped = 0, recorded = 0, files = 0;
   int round = 0;
   for (auto _ : bench) {
     plain += desk.FramesPerWindow(kPasses, &plainWork);
     std::vector<std::shared_ptr<FrameRecorder>> recorders;
     const auto start = Clock::now();
+    const auto now = std::chrono::system_clock::now();
+    const auto created =
+        splitMinutes > 0 ? std::chrono::ceil<std::chrono::minutes>(now) - std::chrono::seconds(1)
+                         : now;
     for (frmLive* window : desk.Windows()) {
       const std::string name =
           std::to_string(round) + "-" + std::to_string(recorders.size()) + ".mkv";
-      recorders.push_back(
-          std::make_shared<FrameRecorder>(VideoFile::Description{folder.File(name),
-                                                                 {kWidth, kHeight, false},
-                                                                 "libx264",
-                                                                 name,
-                                                                 std::chrono::system_clock::now()},
-                                          start));
+      const auto pathAt = [&folder, name](std::chrono::system_clock::time_point when) {
+        return folder.File(std::to_string(when.time_since_epoch().count()) + "-" + name);
+      };
+      recorders.push_back(std::make_shared<FrameRecorder>(
+          VideoFile::Description{
+              folder.File(name), {kWidth, kHeight, false}, "libx264", name, created},
+          start, FrameRecorder::Cutting{splitMinutes, pathAt, nullptr}));
       if (!recorders.back()->Start().empty()) return bench.SkipWithError("cannot record");
       window->AttachRecorder(recorders.back());
     }
@@ -236,6 +242,10 @@ void BM_LiveLoopRecording(benchmark::State& bench) {
       recorded += recorder->Read().Frames;
     }
     ++round;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path)) {
+    (void)entry;
+    ++files;
   }
   bench.counters["fps_per_window"] = plain / round;
   bench.counters["fps_per_window_recording"] = recording / round;
@@ -250,7 +260,12 @@ void BM_LiveLoopRecording(benchmark::State& bench) {
       (kFloorSecondsPerFrame + plainWork / round) / (kFloorSecondsPerFrame + recordingWork / round);
   bench.counters["dropped"] = static_cast<double>(dropped);
   bench.counters["recorded"] = static_cast<double>(recorded);
+  bench.counters["files"] = static_cast<double>(files);
 }
-BENCHMARK(BM_LiveLoopRecording)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LiveLoopRecording, one_file, 0)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 4 x 2 windows cut every minute.
+BENCHMARK_CAPTURE(BM_LiveLoopRecording, split_1_minute, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -73,12 +73,18 @@ TEST(ApplicationSettingsTest, OkInRecordingOptionsWritesTheSettingsFile) {
   dialog->txtFolder->insert("/srv/clips");
   dialog->optFFV1->click();
   dialog->chkTimeStamp->click();
+  dialog->txtSplitMinutes->selectAll();
+  dialog->txtSplitMinutes->insert("15");
+  dialog->txtKeepFreeGB->selectAll();
+  dialog->txtKeepFreeGB->insert("2.5");
   dialog->cmdOK->click();
 
   ASSERT_TRUE(QFile::exists(home.SettingsFile()));
   QSettings file(home.SettingsFile(), QSettings::IniFormat);
   EXPECT_EQ(file.value("Recording/Folder").toString(), "/srv/clips");
   EXPECT_EQ(file.value("Recording/Codec").toString(), "FFV1");
+  EXPECT_EQ(file.value("Recording/SplitMinutes").toString(), "15");
+  EXPECT_EQ(file.value("Recording/KeepFreeGB").toString(), "2.5");
   EXPECT_EQ(file.value("Recording/TimeStamp").toString(), "0");
 }
 

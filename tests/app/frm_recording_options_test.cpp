@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +26,10 @@ TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   EXPECT_TRUE(dialog.chkTimeStamp->isChecked());
   EXPECT_EQ(dialog.chkTimeStamp->objectName(), "chkTimeStamp");
   EXPECT_EQ(dialog.chkTimeStamp->accessibleName(), "Time stamp in the picture");
+  EXPECT_EQ(dialog.txtSplitMinutes->text(), "60");
+  EXPECT_EQ(dialog.txtSplitMinutes->accessibleName(), "New file every");
+  EXPECT_EQ(dialog.txtKeepFreeGB->text(), "5");
+  EXPECT_EQ(dialog.txtKeepFreeGB->accessibleName(), "Keep free (GB)");
 
   int committed = 0;
   dialog.Committed = [&committed] { ++committed; };
@@ -31,10 +37,20 @@ TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   dialog.txtFolder->selectAll();
   dialog.txtFolder->insert("/tmp/clips");  // as typed
   dialog.optFFV1->click();
+  // Leaving a number box shows the number it read: here the range's top.
+  dialog.txtSplitMinutes->selectAll();
+  dialog.txtSplitMinutes->insert("2000");
+  QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(dialog.txtSplitMinutes, &leaving);
+  EXPECT_EQ(dialog.txtSplitMinutes->text(), "1440");
+  dialog.txtKeepFreeGB->selectAll();
+  dialog.txtKeepFreeGB->insert("2.5");
   dialog.chkTimeStamp->click();
   dialog.cmdOK->click();
   EXPECT_EQ(options.Folder, "/tmp/clips");
   EXPECT_EQ(options.Codec, RecordingCodec::FFV1);
+  EXPECT_EQ(options.SplitMinutes, 1440);
+  EXPECT_EQ(options.KeepFreeGB, 2.5);
   EXPECT_FALSE(options.TimeStamp);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(committed, 1);

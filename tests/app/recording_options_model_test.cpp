@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "recording/space_keeper.h"
+
 namespace {
 
 struct DialogCase {
@@ -49,10 +51,10 @@ TEST_P(RecordingOptionsModelTest, ShowsTheOptionsAndStoresThemOnOkOnly) {
   EXPECT_EQ(model_.txtFolder.Text(), c.Opening.Folder);
   EXPECT_EQ(model_.optFFV1.Selected(), c.Opening.Codec == RecordingCodec::FFV1);
   EXPECT_EQ(model_.chkTimeStamp.Checked(), c.Opening.TimeStamp);
+  EXPECT_EQ(model_.txtSplitMinutes.Text(), std::to_string(c.Opening.SplitMinutes));
+  EXPECT_EQ(model_.txtKeepFreeGB.Text(), GigabytesText(c.Opening.KeepFreeGB));
   c.Act(model_);
-  EXPECT_EQ(options_.Folder, c.Expected.Folder);
-  EXPECT_EQ(options_.Codec, c.Expected.Codec);
-  EXPECT_EQ(options_.TimeStamp, c.Expected.TimeStamp);
+  EXPECT_EQ(options_, c.Expected);
   EXPECT_EQ(committed_, c.Committed ? 1 : 0);
   EXPECT_EQ(closed_, c.Closed ? 1 : 0);
   EXPECT_EQ(messages_,
@@ -61,7 +63,29 @@ TEST_P(RecordingOptionsModelTest, ShowsTheOptionsAndStoresThemOnOkOnly) {
 
 const RecordingOptions kH264{"/srv/rec", RecordingCodec::H264};
 const RecordingOptions kFfv1{"/srv/rec", RecordingCodec::FFV1};
-const RecordingOptions kFfv1Clean{"/srv/rec", RecordingCodec::FFV1, false};
+const RecordingOptions kFfv1Clean{
+    .Folder = "/srv/rec", .Codec = RecordingCodec::FFV1, .TimeStamp = false};
+const RecordingOptions kHalfHourHalfGB{"/srv/rec", RecordingCodec::H264, 30, 0.5};
+
+RecordingOptions WithNumbers(int splitMinutes, double keepFreeGB) {
+  return {"/srv/rec", RecordingCodec::H264, splitMinutes, keepFreeGB};
+}
+
+// Types into the number boxes, leaves each as the operator does, then OK.
+std::function<void(RecordingOptionsModel&)> TypeNumbersAndOk(const std::string& minutes,
+                                                             const std::string& gigabytes,
+                                                             const std::string& minutesShown,
+                                                             const std::string& gigabytesShown) {
+  return [=](RecordingOptionsModel& m) {
+    m.txtSplitMinutes.Type(minutes);
+    m.txtSplitMinutes.LoseFocus();
+    EXPECT_EQ(m.txtSplitMinutes.Text(), minutesShown);
+    m.txtKeepFreeGB.Type(gigabytes);
+    m.txtKeepFreeGB.LoseFocus();
+    EXPECT_EQ(m.txtKeepFreeGB.Text(), gigabytesShown);
+    m.cmdOK_Click();
+  };
+}
 
 std::function<void(RecordingOptionsModel&)> TypeAndOk(const std::string& folder) {
   return [folder](RecordingOptionsModel& m) {
@@ -140,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "with / or ~/."},
         DialogCase{"ADotFolderIsRefused", kH264, TypeAndOk("./clips"), kH264, false, false,
                    RelativeFolderMessage("./clips")},
+        // The number boxes read as every text box of the program: beyond the range is the
+        // nearer bound, no number is the value before, the decimal point is '.'.
+        DialogCase{"OkStoresTheSplitAndTheSpaceKept", kH264,
+                   TypeNumbersAndOk("15", "2.5", "15", "2.5"), WithNumbers(15, 2.5)},
+        DialogCase{"ZeroIsOneFileAndNoDeleting", kH264, TypeNumbersAndOk(" 0 ", "0", "0", "0"),
+                   WithNumbers(0, 0)},
+        DialogCase{"BeyondTheRangesIsTheNearerBound", kH264,
+                   TypeNumbersAndOk("1441", "-3", "1440", "0"), WithNumbers(1440, 0)},
+        DialogCase{"FractionsRoundToWholeMinutesAndHundredthsOfAGB", kH264,
+                   TypeNumbersAndOk("14.6", "0.125", "15", "0.13"), WithNumbers(15, 0.13)},
+        DialogCase{"NoNumberKeepsTheValueBefore", kHalfHourHalfGB,
+                   TypeNumbersAndOk("hourly", "2,5", "30", "0.5"), kHalfHourHalfGB},
+        DialogCase{"CancelKeepsTheNumbers", kHalfHourHalfGB,
+                   [](auto& m) {
+                     m.txtSplitMinutes.Type("5");
+                     m.txtKeepFreeGB.Type("9");
+                     m.cmdCancel_Click();
+                   },
+                   kHalfHourHalfGB, false},
         DialogCase{"AnotherUsersTildeIsRefused", kH264, TypeAndOk("~op2/clips"), kH264, false,
                    false, RelativeFolderMessage("~op2/clips")}),
     [](const auto& info) { return std::string(info.param.Name); });

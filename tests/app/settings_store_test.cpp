@@ -62,7 +62,11 @@ RememberedSettings EveryValueSet() {
   s.MainState = "AAAA/wAAAAD9AAAAAA==";
   s.LiveWindows["sim/board 1 input 3"] = {-20, 15, 372, 310};
   s.SaveFileName = "/home/me/Bilder, März/frame 1.png";
-  s.Recording = {.Folder = "/srv/video, raw", .Codec = RecordingCodec::FFV1, .TimeStamp = false};
+  s.Recording = {.Folder = "/srv/video, raw",
+                 .Codec = RecordingCodec::FFV1,
+                 .SplitMinutes = 15,
+                 .KeepFreeGB = 2.5,
+                 .TimeStamp = false};
   s.StartLiveAtLaunch = true;
   s.Publishing = {.AddressTemplate = "rtmp://media.example.org/live/{key}-g{grabber}c{channel}",
                   .BitRateKbits = 850,
@@ -189,7 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                   GoodFileValues(s);
                   s.Publishing.BitRateKbits = 50000;
                 },
-                "Publishing/Address"}),
+                "Publishing/Address"},
+        BadFile{"RecordingNumbersOutOfTheDialogsRanges",
+                kGoodFile + "[Recording]\nSplitMinutes=1441\nKeepFreeGB=-0.5\n", GoodFileValues,
+                "no dialog could have written"},
+        BadFile{"RecordingNumbersThatAreNoNumbers",
+                kGoodFile + "[Recording]\nSplitMinutes=15.5\nKeepFreeGB=2,5\n", GoodFileValues,
+                "no dialog could have written"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.Name); });
 
 // The program's own defaults (the recording folder under the user's videos) stand

@@ -146,8 +146,11 @@ bool RecordedFile::Read(const std::string& path, Pixels pixels, int width, int h
       Frames.push_back(std::move(out));
     }
   };
+  bool first = true;
   while (av_read_frame(format, packet) >= 0) {
     if (packet->stream_index == index) {
+      if (first) StartsWithKeyFrame = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+      first = false;
       avcodec_send_packet(decoder, packet);
       receive();
     }

@@ -46,6 +46,8 @@ struct RecordedFile {
   int Width = 0;
   int Height = 0;
   std::vector<Frame> Frames;
+  // The file's first packet is a key frame: it decodes without any file before it.
+  bool StartsWithKeyFrame = false;
 };
 
 // Converts a picture in the buffer's pixels, rows top first and unpadded, to
