@@ -1,8 +1,26 @@
 #include "recording/packet_queue.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/packet.h>
 }
+
+namespace {
+
+// The sender gets bytes of its own rather than a reference to the encoder's: the two
+// threads then share nothing but the queue, under its lock.
+bool CopyInto(AVPacket& slot, const AVPacket& packet) {
+  if (av_new_packet(&slot, packet.size) < 0) return false;
+  std::memcpy(slot.data, packet.data, static_cast<size_t>(packet.size));
+  if (av_packet_copy_props(&slot, &packet) < 0) {
+    av_packet_unref(&slot);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 PacketQueue::PacketQueue(size_t slotCount) : slots_(slotCount) {
   for (AVPacket*& slot : slots_) slot = av_packet_alloc();
@@ -18,7 +36,7 @@ void PacketQueue::Push(const AVPacket& packet) {
     const bool keyframe = (packet.flags & AV_PKT_FLAG_KEY) != 0;
     if (keyframe) awaitingKeyframe_ = false;
     if (!open_ || awaitingKeyframe_ || count_ == slots_.size() ||
-        av_packet_ref(slots_[(first_ + count_) % slots_.size()], &packet) < 0) {
+        !CopyInto(*slots_[(first_ + count_) % slots_.size()], packet)) {
       awaitingKeyframe_ = true;
       dropped_.fetch_add(1, std::memory_order_relaxed);
       return;

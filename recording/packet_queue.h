@@ -12,8 +12,8 @@ struct AVPacket;
 // A bounded queue of encoded packets between an encoder's thread and one sender's. The
 // encoder never waits: a packet that finds the queue full, or the sender not connected, is
 // dropped, and so is every packet after it up to the next keyframe, since none of them
-// decodes without it. Packet structures are allocated once; their data is shared by
-// reference with the encoder's packet.
+// decodes without it. Packet structures are allocated once; each queued packet holds a
+// copy of the encoder's bytes.
 class PacketQueue {
  public:
   explicit PacketQueue(size_t slotCount);

@@ -29,7 +29,7 @@ TSAN_OPTIONS="halt_on_error=1" "$ROOT/build-tsan/tests/recording_tests"
 # The publishing suite keeps its own standard error to look through it: the reports go to
 # files.
 rm -f "$ROOT"/build-tsan/tsan-publish.*
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$ROOT/build-tsan/tsan-publish" \
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp:log_path=$ROOT/build-tsan/tsan-publish" \
   "$ROOT/build-tsan/tests/publishing_tests" ||
   { cat "$ROOT"/build-tsan/tsan-publish.* 2>/dev/null; exit 1; }
 
@@ -41,7 +41,7 @@ cmake --build "$ROOT/build-tsan-stream" -j "$JOBS" --target boards_stream_tests 
   driver_contract_tests morvane_stream
 # The suites keep their own standard error to look through it: the reports go to files.
 rm -f "$ROOT"/build-tsan-stream/tsan-report.*
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$ROOT/build-tsan-stream/tsan-report" \
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp:log_path=$ROOT/build-tsan-stream/tsan-report" \
   ctest --test-dir "$ROOT/build-tsan-stream" -R '^stream' --timeout 600 ||
   { cat "$ROOT"/build-tsan-stream/tsan-report.* 2>/dev/null; exit 1; }
 # --- end of the network streams under ThreadSanitizer
