@@ -45,10 +45,13 @@ bool TakeUdp(std::string& address) {
   return udp;
 }
 
+// The muxer each kind of server takes; none for an address of another kind, which is
+// never opened (libavformat would otherwise guess one from it).
 const char* MuxerFor(const std::string& address) {
   if (StartsWith(address, "rtsp://")) return "rtsp";
   if (StartsWith(address, "rtmp://")) return "flv";
-  return "mpegts";
+  if (StartsWith(address, "srt://")) return "mpegts";
+  return nullptr;
 }
 
 // What servers answer when the password or stream key is wrong: RTSP's 401 and 403, and
@@ -148,6 +151,7 @@ std::string StreamSender::Describe(int error) const {
   // What FFmpeg answers when the interrupt ends a call varies with the protocol.
   if (TimedOut()) return "no answer within " + std::to_string(armedFor_.count()) + " ms";
   if (error == AVERROR(ECONNREFUSED)) return "connection refused";
+  if (error == AVERROR_PROTOCOL_NOT_FOUND) return "not an rtsp://, rtmp:// or srt:// address";
   if (error == AVERROR(EPIPE) || error == AVERROR(ECONNRESET) || error == AVERROR_EOF ||
       error == AVERROR(EIO))
     return "connection lost";
@@ -180,9 +184,11 @@ void StreamSender::Run() {
 }
 
 int StreamSender::Connect(AVFormatContext*& format) {
+  Arm(timing_.OpenTimeout);
   if (!parameters_) return AVERROR(ENOMEM);
-  int error =
-      avformat_alloc_output_context2(&format, nullptr, MuxerFor(address_), address_.c_str());
+  const char* muxer = MuxerFor(address_);
+  if (!muxer) return AVERROR_PROTOCOL_NOT_FOUND;
+  int error = avformat_alloc_output_context2(&format, nullptr, muxer, address_.c_str());
   if (error < 0) return error;
   format->interrupt_callback = {&StreamSender::Interrupt, this};
   format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
@@ -192,7 +198,6 @@ int StreamSender::Connect(AVFormatContext*& format) {
   stream->time_base = kMilliseconds;
   stream->sample_aspect_ratio = parameters_->sample_aspect_ratio;
 
-  Arm(timing_.OpenTimeout);
   if (!(format->oformat->flags & AVFMT_NOFILE) &&
       (error = avio_open2(&format->pb, address_.c_str(), AVIO_FLAG_WRITE,
                           &format->interrupt_callback, nullptr)) < 0) {

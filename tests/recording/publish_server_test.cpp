@@ -349,11 +349,14 @@ TEST_P(PublishRefusal, SaysWhyAndRetriesAtItsPace) {
   } else if (c.Kind == "rtsp") {
     server = RtspRecorder(port, "the-right-password");
     address = "rtsp://publisher:" + kSecret + "@" + host + "/window1";
+  } else if (c.Kind == "http") {
+    address = "http://publisher:" + kSecret + "@" + host + "/window1";
   } else {
     address = "rtsp://publisher:" + kSecret + "@" + host + "/window1";
   }
   if (server && !server->Start(port)) GTEST_SKIP() << "no " << c.Kind << " server on this machine";
-  if (!server && c.Kind != "none") GTEST_SKIP() << "no " << c.Kind << " server on this machine";
+  if (!server && c.Kind != "none" && c.Kind != "http")
+    GTEST_SKIP() << "no " << c.Kind << " server on this machine";
 
   StartPublishing({Target(address, "shown")});
   constexpr auto kWatched = 2500ms;
@@ -374,7 +377,10 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, PublishRefusal,
     ::testing::Values(RefusalCase{"RtspWrongPassword", "rtsp", "not authorised", 2, 6},
                       RefusalCase{"RtmpWrongKey", "rtmp", "not authorised", 2, 6},
-                      RefusalCase{"NoServer", "none", "connection refused", 7, 9}),
+                      RefusalCase{"NoServer", "none", "connection refused", 7, 9},
+                      // Never opened, so never anything but refused: retried as a lost one.
+                      RefusalCase{"UnknownScheme", "http",
+                                  "not an rtsp://, rtmp:// or srt:// address", 7, 9}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
