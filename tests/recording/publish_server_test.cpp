@@ -158,7 +158,7 @@ class PublishServerTest : public ::testing::Test {
 
 struct ArrivalCase {
   const char* Name;
-  // The server: "rtmp", "rtsp" or "srt".
+  // The server: "rtmp", "rtsp", "rtsp-udp" (RTP over UDP) or "srt".
   std::string Kind;
   bool Grey;
   // What the server keeps of the stream, in the test's folder.
@@ -180,10 +180,11 @@ TEST_P(PublishArrival, WhatArrivesDecodesAtTheWindowsSizeAndHoldsEveryFrameSent)
     server = Nginx(port, kSecret);
     address = "rtmp://" + host + "/live/window1?key=" + kSecret;
     shown = "rtmp://" + host + "/live/window1?key=***";
-  } else if (c.Kind == "rtsp") {
+  } else if (c.Kind == "rtsp" || c.Kind == "rtsp-udp") {
     server = RtspRecorder(port, kSecret);
-    address = "rtsp://publisher:" + kSecret + "@" + host + "/window1";
-    shown = "rtsp://publisher:***@" + host + "/window1";
+    const std::string query = c.Kind == "rtsp-udp" ? "?transport=udp" : "";
+    address = "rtsp://publisher:" + kSecret + "@" + host + "/window1" + query;
+    shown = "rtsp://publisher:***@" + host + "/window1" + query;
   } else {
     server = SrtListener(port, kSecret);
     address = "srt://" + host + "?passphrase=" + kSecret;
@@ -227,12 +228,13 @@ TEST_P(PublishArrival, WhatArrivesDecodesAtTheWindowsSizeAndHoldsEveryFrameSent)
   EXPECT_EQ(FileText(received).find(kSecret), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, PublishArrival,
-                         ::testing::Values(ArrivalCase{"RtmpToNginx", "rtmp", false, "window1.flv"},
-                                           ArrivalCase{"RtspRecordGrey", "rtsp", true,
-                                                       "window1.ts"},
-                                           ArrivalCase{"SrtListener", "srt", false, "window1.ts"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, PublishArrival,
+    ::testing::Values(ArrivalCase{"RtmpToNginx", "rtmp", false, "window1.flv"},
+                      ArrivalCase{"RtspRecordGrey", "rtsp", true, "window1.ts"},
+                      ArrivalCase{"RtspRecordOverUdp", "rtsp-udp", false, "window1.ts"},
+                      ArrivalCase{"SrtListener", "srt", false, "window1.ts"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Servers that go away ----
 
