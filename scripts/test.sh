@@ -22,10 +22,16 @@ LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --timeout 600
 
-echo "== ThreadSanitizer build (the recorder and its tests)"
+echo "== ThreadSanitizer build (the recorder, the publishers and their tests)"
 cmake -S "$ROOT" -B "$ROOT/build-tsan" -DGRABBER_TSAN=ON >/dev/null
-cmake --build "$ROOT/build-tsan" -j "$JOBS" --target recording_tests
+cmake --build "$ROOT/build-tsan" -j "$JOBS" --target recording_tests publishing_tests
 TSAN_OPTIONS="halt_on_error=1" "$ROOT/build-tsan/tests/recording_tests"
+# The publishing suite keeps its own standard error to look through it: the reports go to
+# files.
+rm -f "$ROOT"/build-tsan/tsan-publish.*
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp:log_path=$ROOT/build-tsan/tsan-publish" \
+  "$ROOT/build-tsan/tests/publishing_tests" ||
+  { cat "$ROOT"/build-tsan/tsan-publish.* 2>/dev/null; exit 1; }
 
 # --- The network streams library under ThreadSanitizer: a small build of just the library
 # and its suites (its reader threads against local files and servers on 127.0.0.1).
@@ -35,7 +41,7 @@ cmake --build "$ROOT/build-tsan-stream" -j "$JOBS" --target boards_stream_tests 
   driver_contract_tests morvane_stream
 # The suites keep their own standard error to look through it: the reports go to files.
 rm -f "$ROOT"/build-tsan-stream/tsan-report.*
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$ROOT/build-tsan-stream/tsan-report" \
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp:log_path=$ROOT/build-tsan-stream/tsan-report" \
   ctest --test-dir "$ROOT/build-tsan-stream" -R '^stream' --timeout 600 ||
   { cat "$ROOT"/build-tsan-stream/tsan-report.* 2>/dev/null; exit 1; }
 # --- end of the network streams under ThreadSanitizer

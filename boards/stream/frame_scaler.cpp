@@ -15,6 +15,11 @@ extern "C" {
 
 namespace {
 
+// The pixels a scaled line is rounded up to, and the bytes kept after the last line, for
+// what libswscale writes beyond a line's end.
+constexpr int kWidthAlign = 64;
+constexpr size_t kTailBytes = 64;
+
 // The full-range pixel formats libswscale calls deprecated: the same layout, with the
 // range said separately. Every other format leaves `fullRange` as it is.
 AVPixelFormat WithoutRange(AVPixelFormat format, bool& fullRange) {
@@ -87,8 +92,13 @@ void FrameScaler::SetGeometry(const ImageGeometry& geometry) {
   }
   scaledWidth_ = width;
   scaledLines_ = geometry.FullFrame() ? 2 * lines : lines;
-  scaledStride_ = (scaledWidth_ * geometry.BytesPerPixel() + 31) / 32 * 32;
-  scaled_.assign(static_cast<size_t>(scaledStride_) * scaledLines_, 0);
+  // libswscale's vector code writes whole blocks of pixels: a line of a width that is no
+  // multiple of the block runs past its end (by 16 bytes for 360 pixels of BGR24), into the
+  // next line or, for the last, past the buffer. Lines as long as av_frame_get_buffer makes
+  // them, and a tail, hold what it writes.
+  scaledStride_ =
+      (scaledWidth_ + kWidthAlign - 1) / kWidthAlign * kWidthAlign * geometry.BytesPerPixel();
+  scaled_.assign(static_cast<size_t>(scaledStride_) * scaledLines_ + kTailBytes, 0);
   yuv_.clear();
 }
 
@@ -145,9 +155,9 @@ bool FrameScaler::Scale(const AVFrame& frame) {
   if (!TurnsHue())
     return sws_scale(context_, frame.data, frame.linesize, 0, frame.height, planes, strides) > 0;
 
-  const int yuvStride = (scaledWidth_ + 31) / 32 * 32;
+  const int yuvStride = (scaledWidth_ + kWidthAlign - 1) / kWidthAlign * kWidthAlign;
   const size_t plane = static_cast<size_t>(yuvStride) * scaledLines_;
-  yuv_.resize(3 * plane);
+  yuv_.resize(3 * plane + kTailBytes);
   uint8_t* yuv[4] = {yuv_.data(), yuv_.data() + plane, yuv_.data() + 2 * plane, nullptr};
   const int yuvStrides[4] = {yuvStride, yuvStride, yuvStride, 0};
   if (sws_scale(context_, frame.data, frame.linesize, 0, frame.height, yuv, yuvStrides) <= 0)

@@ -140,7 +140,8 @@ bool StreamReader::Connect() {
     // A live source's pictures as they come: the packets read while probing it are not
     // kept to be decoded late. A file's are, or its first pictures would be lost.
     opened->flags |= AVFMT_FLAG_NOBUFFER;
-    av_dict_set(&options, "timeout", timeout.c_str(), 0);
+    // RTMP's "timeout" would make FFmpeg listen for a publisher rather than play.
+    if (url_.Type() != StreamUrl::Kind::Rtmp) av_dict_set(&options, "timeout", timeout.c_str(), 0);
     av_dict_set(&options, "rw_timeout", timeout.c_str(), 0);
   }
   av_dict_set(&options, "analyzeduration", "1000000", 0);

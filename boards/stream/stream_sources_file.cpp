@@ -59,7 +59,9 @@ std::vector<StreamSourcesFile::Source> StreamSourcesFile::Parse(std::string_view
     }
     auto url = StreamUrl::Parse(address);
     if (!url) {
-      skip("the source is neither an rtsp://, http:// or https:// URL nor an absolute path");
+      skip(
+          "the source is neither an rtsp://, http://, https://, rtmp:// or srt:// URL nor an "
+          "absolute path");
       continue;
     }
     bool taken = false;

@@ -30,6 +30,27 @@ std::string TakeTransport(std::string& address) {
   return transport;
 }
 
+constexpr std::string_view kPassphrase = "passphrase=";
+
+// Where an SRT "passphrase=" parameter's value begins in `text` from `from` on, else npos.
+size_t PassphraseValue(std::string_view text, size_t from) {
+  for (size_t at = text.find(kPassphrase, from); at != std::string_view::npos;
+       at = text.find(kPassphrase, at + 1))
+    if (at > 0 && (text[at - 1] == '?' || text[at - 1] == '&')) return at + kPassphrase.size();
+  return std::string_view::npos;
+}
+
+size_t ParameterEnd(std::string_view text, size_t from) {
+  return std::min(text.find_first_of("&# \t\r\n\"'", from), text.size());
+}
+
+std::string HidePassphrases(std::string text) {
+  for (size_t value = PassphraseValue(text, 0); value != std::string::npos;
+       value = PassphraseValue(text, value + 3))
+    text.replace(value, ParameterEnd(text, value) - value, "***");
+  return text;
+}
+
 }  // namespace
 
 std::optional<StreamUrl> StreamUrl::Parse(std::string_view text) {
@@ -44,6 +65,10 @@ std::optional<StreamUrl> StreamUrl::Parse(std::string_view text) {
       return std::nullopt;
   } else if (StartsWith(text, "http://") || StartsWith(text, "https://")) {
     url.kind_ = Kind::Http;
+  } else if (StartsWith(text, "rtmp://")) {
+    url.kind_ = Kind::Rtmp;
+  } else if (StartsWith(text, "srt://")) {
+    url.kind_ = Kind::Srt;
   } else if (StartsWith(text, "/")) {
     url.kind_ = Kind::File;
   } else {
@@ -71,7 +96,7 @@ std::string StreamUrl::Redacted(std::string_view text) {
     done = at;
   }
   out.append(text.substr(done));
-  return out;
+  return HidePassphrases(out);
 }
 
 std::string StreamUrl::WithoutCredentials() const {
@@ -81,6 +106,22 @@ std::string StreamUrl::WithoutCredentials() const {
   const size_t authority = scheme + 3;
   const size_t end = std::min(address_.find_first_of("/?#", authority), address_.size());
   const size_t at = address_.rfind('@', end);
-  if (at == std::string::npos || at < authority || at >= end) return address_;
-  return address_.substr(0, authority) + address_.substr(at + 1);
+  std::string named = address_;
+  if (at != std::string::npos && at >= authority && at < end)
+    named = address_.substr(0, authority) + address_.substr(at + 1);
+  // An SRT passphrase goes with the parameter's separator before it, or after it when it
+  // is the first.
+  for (size_t value = PassphraseValue(named, 0); value != std::string::npos;
+       value = PassphraseValue(named, 0)) {
+    const size_t name = value - kPassphrase.size();
+    size_t begin = name - 1;
+    size_t stop = ParameterEnd(named, value);
+    if (named[begin] == '?') {
+      ++begin;
+      if (stop < named.size() && named[stop] == '&') ++stop;
+    }
+    named.erase(begin, stop - begin);
+    if (!named.empty() && named.back() == '?') named.pop_back();
+  }
+  return named;
 }

@@ -21,6 +21,10 @@ BUILD_PACKAGES+=(libturbojpeg0-dev)
 BUILD_PACKAGES+=(qtkeychain-qt6-dev)
 TEST_PACKAGES+=(ffmpeg python3 python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
                 gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly)
+# Publishing is tested against servers the tests start on 127.0.0.1: nginx's RTMP module,
+# GStreamer's RTSP server in record mode (h264parse is in plugins-bad) and ffmpeg as the
+# SRT listener.
+TEST_PACKAGES+=(nginx-light libnginx-mod-rtmp gstreamer1.0-plugins-bad)
 # Installing and packaging: the desktop entry check, the package's dependencies and its
 # check by lintian.
 PACKAGE_PACKAGES=(desktop-file-utils dpkg-dev file gzip lintian)

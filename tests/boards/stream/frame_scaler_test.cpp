@@ -73,6 +73,25 @@ TEST(FrameScalerTest, ScalesTheWholePictureIntoTheFieldBottomUpInGreyAndColour) 
   }
 }
 
+// libswscale converts a line in whole blocks of pixels: at a width that is no multiple of
+// the block, what it writes past a line's end must land nowhere that counts.
+TEST(FrameScalerTest, APictureOfTheFieldsOwnSizeKeepsEveryLinesStart) {
+  for (const int16_t format : {kGrey8, kRgb24})
+    for (const int16_t width : {int16_t{40}, int16_t{360}}) {
+      const ImageGeometry g = Geometry({0, 0, width, 24, width, 24, format}, {}, 0);
+      FrameScaler scaler;
+      scaler.SetGeometry(g);
+      std::vector<uint8_t> buffer(static_cast<size_t>(g.RowBytes()) * g.Height(), 0x55);
+      Frame picture = Halves(width, 24, true);
+      picture->format = AV_PIX_FMT_YUV420P;
+      ASSERT_TRUE(scaler.Write(*picture, buffer.data(), buffer.size()));
+      for (int y = 0; y < g.Height(); ++y)
+        for (int x = 0; x < 8; ++x)
+          for (int c = 0; c < g.BytesPerPixel(); ++c)
+            ASSERT_LT(Level(buffer, g, x, y, c), 60) << "pixel " << x << ", " << y;
+    }
+}
+
 TEST(FrameScalerTest, CutsTheWindowAndBlackensWhatLiesBeyondTheScaledPicture) {
   // A 300-wide window from x = 200 of a field scaled to 400: columns 0..199 of the window
   // show the scaled picture's 200..399, all light; the rest lie beyond it.

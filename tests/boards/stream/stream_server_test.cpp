@@ -1,13 +1,16 @@
 // The library against real servers on 127.0.0.1 that the tests start themselves: GStreamer's
-// RTSP server with H.264 colour bars, and an HTTP server with MJPEG colour bars and the
-// faults of a camera. Every address carries a password, which no output may show.
+// RTSP server with H.264 colour bars, an HTTP server with MJPEG colour bars and the
+// faults of a camera, and colour bars that ffmpeg publishes to nginx's RTMP module or
+// serves as an SRT listener. Every address carries a password, which no output may show.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +25,7 @@
 #include "boards/stream/stream_sources_file.h"
 #include "tests/boards/stream/local_server.h"
 #include "tests/boards/stream/locked_text.h"
+#include "tests/recording/server_process.h"
 
 namespace {
 
@@ -230,6 +234,90 @@ INSTANTIATE_TEST_SUITE_P(Servers, StreamPixelTest,
                                            PixelCase{"RtspColour", true, kRgb24},
                                            PixelCase{"HttpGrey", false, kGrey8},
                                            PixelCase{"HttpColour", false, kRgb24}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Colour bars as ffmpeg encodes them for a media server: H.264 at the test's size.
+std::vector<std::string> BarsPublisher(const std::string& format, const std::string& address) {
+  return {"/usr/bin/ffmpeg",
+          "-nostdin",
+          "-loglevel",
+          "error",
+          "-re",
+          "-f",
+          "lavfi",
+          "-i",
+          "smptebars=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=25",
+          "-c:v",
+          "libx264",
+          "-preset",
+          "ultrafast",
+          "-tune",
+          "zerolatency",
+          "-g",
+          "25",
+          "-pix_fmt",
+          "yuv420p",
+          "-f",
+          format,
+          address};
+}
+
+struct RelayCase {
+  const char* Name;
+  bool Rtmp;
+  friend void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class StreamRelayTest : public StreamServerTest, public ::testing::WithParamInterface<RelayCase> {
+ protected:
+  void SetUp() override {
+    StreamServerTest::SetUp();
+    char name[] = "/tmp/stream-relay-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+  }
+  void TearDown() override {
+    StreamServerTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string folder_;
+};
+
+// Another PC's windows, published through a media server, read back as sources.
+TEST_P(StreamRelayTest, ShowsBarsPublishedThroughAMediaServer) {
+  if (access("/usr/bin/ffmpeg", X_OK) != 0) GTEST_SKIP() << "no ffmpeg";
+  const int port = LocalServer::FreePort();
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  // nginx's RTMP module relays what ffmpeg publishes; SRT needs no server between: ffmpeg
+  // listens and sends to the library, which calls.
+  LocalServer nginx(Script("../../recording/nginx_rtmp.sh"), {folder_});
+  std::string source;
+  std::unique_ptr<ServerProcess> publisher;
+  if (GetParam().Rtmp) {
+    if (!nginx.Start()) GTEST_SKIP() << "no nginx with its RTMP module";
+    source = "rtmp://127.0.0.1:" + std::to_string(nginx.Port()) + "/live/bars";
+    publisher =
+        std::make_unique<ServerProcess>(BarsPublisher("flv", source), folder_ + "/publisher.log");
+  } else {
+    const std::string passphrase = std::string(kPassword) + "-long-enough";
+    source = "srt://" + host + "?passphrase=" + passphrase;
+    publisher = std::make_unique<ServerProcess>(
+        BarsPublisher("mpegts", "srt://" + host + "?mode=listener&passphrase=" + passphrase),
+        folder_ + "/publisher.log");
+  }
+  ASSERT_TRUE(publisher->Start());
+  Boards("3 2 " + source + "\n");
+  ASSERT_TRUE(WaitForSignal(3, 2, true, seconds(20))) << traceText_.Text();
+  ExpectBars(3, 2);
+  EXPECT_NE(traceText_.Text().find(GetParam().Rtmp ? "flv" : "mpegts"), std::string::npos)
+      << traceText_.Text();
+  EXPECT_LT(longest_, kTimeout / 2) << "a driver call waited on the network";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StreamRelayTest,
+                         ::testing::Values(RelayCase{"RtmpThroughNginx", true},
+                                           RelayCase{"SrtFromAListener", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A fault, from a source's first configuration to its end: the test starts the servers,

@@ -127,6 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "https://me@cam/video", "https://me@cam/video", "https://cam/video"},
         UrlCase{"CredentialsWithoutPath", "http://me:pw@cam:8080", Kind::Http, false,
                 "http://me:pw@cam:8080", "http://me:***@cam:8080", "http://cam:8080"},
+        UrlCase{"RtmpServer", "rtmp://server/live/grabber1", Kind::Rtmp, false,
+                "rtmp://server/live/grabber1", "rtmp://server/live/grabber1",
+                "rtmp://server/live/grabber1"},
+        UrlCase{"SrtPassphraseFirst", "srt://server:9000?passphrase=long-secret&latency=200",
+                Kind::Srt, false, "srt://server:9000?passphrase=long-secret&latency=200",
+                "srt://server:9000?passphrase=***&latency=200", "srt://server:9000?latency=200"},
+        UrlCase{"SrtPassphraseLast", "srt://server:9000?mode=caller&passphrase=long-secret",
+                Kind::Srt, false, "srt://server:9000?mode=caller&passphrase=long-secret",
+                "srt://server:9000?mode=caller&passphrase=***", "srt://server:9000?mode=caller"},
+        UrlCase{"SrtPassphraseAlone", "srt://server:9000?passphrase=long-secret", Kind::Srt, false,
+                "srt://server:9000?passphrase=long-secret", "srt://server:9000?passphrase=***",
+                "srt://server:9000"},
         UrlCase{"LocalFile", "/home/me/demo.mkv", Kind::File, false, "/home/me/demo.mkv",
                 "/home/me/demo.mkv", "/home/me/demo.mkv"},
         UrlCase{"LocalFileWithAnAtSign", "/home/me:x@y/demo.mkv", Kind::File, false,
@@ -138,6 +150,8 @@ TEST(StreamUrlRedactionTest, HidesEveryPasswordInAMessage) {
             "Opening 'rtsp://a:***@h/x' then http://b:***@h:80/y failed.");
   EXPECT_EQ(StreamUrl::Redacted("tcp://127.0.0.1:8554?timeout=5 refused: x@y"),
             "tcp://127.0.0.1:8554?timeout=5 refused: x@y");
+  EXPECT_EQ(StreamUrl::Redacted("'srt://h:9000?passphrase=long-secret' and ?passphrase=x&y=1"),
+            "'srt://h:9000?passphrase=***' and ?passphrase=***&y=1");
 }
 
 }  // namespace
