@@ -1,14 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "recording/frame_sink.h"
+#include "recording/publish_target.h"
 #include "recording/publishing_options.h"
-#include "recording/recorded_picture.h"
 
 // Publishing as the Publishing command drives it: one stream per live window, each to its
 // own address, started and ended as windows come and go. Main thread only; the senders'
@@ -17,30 +16,9 @@ class PublishingPort {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // One live window to publish.
-  struct Target {
-    int Grabber = 0;
-    int Channel = 0;
-    RecordedPicture Picture;
-    // The full address to open, password included.
-    std::string Address;
-    // The same with the password as ***.
-    std::string ShownAddress;
-    // The window's caption, for the status bar's tooltip.
-    std::string Caption;
-  };
-
-  // How one stream stands.
-  struct State {
-    std::string Caption;
-    std::string ShownAddress;
-    bool Connected = false;
-    // Why it is not connected ("connection refused", "not authorised", ...), with the
-    // password masked; empty when connected.
-    std::string Waiting;
-    uint64_t Sent = 0;
-    uint64_t Dropped = 0;
-  };
+  // One live window to publish, and how its stream stands.
+  using Target = PublishTarget;
+  using State = PublishState;
 
   virtual ~PublishingPort() = default;
 

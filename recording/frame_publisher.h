@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "recording/frame_ring.h"
+#include "recording/frame_sink.h"
 #include "recording/publish_target.h"
 #include "recording/publishing_options.h"
 #include "recording/stream_sender.h"
@@ -21,9 +22,8 @@
 // the queued frames and hands each packet to every output; each output (a server's
 // StreamSender) sends on a thread of its own from a bounded queue of its own, so a slow
 // server costs its own packets only. The owner's thread starts, offers, reads and stops.
-class FramePublisher {
+class FramePublisher final : public FrameSink {
  public:
-  using Clock = std::chrono::steady_clock;
   // A third of a second of frames at the video rate: encoding keeps up with the loop.
   static constexpr size_t kQueueSlots = 8;
 
@@ -32,7 +32,7 @@ class FramePublisher {
   FramePublisher(PublishTarget target, const PublishingOptions& options,
                  std::vector<std::string> secrets, Clock::time_point start,
                  StreamSender::Timing timing = {});
-  ~FramePublisher();
+  ~FramePublisher() override;
   FramePublisher(const FramePublisher&) = delete;
   FramePublisher& operator=(const FramePublisher&) = delete;
 
@@ -43,7 +43,7 @@ class FramePublisher {
   void Start();
   // Queues a frame in the picture buffer's layout, grabbed at `grabbed`. Never waits and
   // never allocates.
-  void Offer(const uint8_t* bits, Clock::time_point grabbed);
+  void Offer(const uint8_t* bits, Clock::time_point grabbed) override;
   // Asks every thread to end, without waiting: the network calls end within
   // StreamSender::Timing::Closing.
   void RequestStop();
