@@ -212,7 +212,9 @@ void BM_LiveLoop(benchmark::State& bench) {
         1,
         2,
         desk.Factory.OpenLiveWindow({grabber, 1}, prefix + "1", kWidth, kHeight),
-        desk.Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight)};
+        desk.Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight),
+        nullptr,
+        nullptr};
   }
   QApplication::processEvents();
   constexpr long kPasses = 10;

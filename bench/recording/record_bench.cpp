@@ -126,7 +126,9 @@ struct RecordingDesk {
           1,
           2,
           Factory.OpenLiveWindow({grabber, 1}, prefix + "1", kWidth, kHeight),
-          Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight)};
+          Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight),
+          nullptr,
+          nullptr};
     }
     QApplication::processEvents();
   }
