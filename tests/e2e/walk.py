@@ -1367,10 +1367,13 @@ def bmp_rows(path):
     return rows[::-1] if height > 0 else rows
 
 
-def comb_pixels(path, threshold=12):
+def comb_pixels(path, threshold=12, caption_rows=56):
     """How many pixels stand out from both the line above and the line below in the same
-    direction, both brighter or both darker: the teeth of two fields woven apart."""
+    direction, both brighter or both darker: the teeth of two fields woven apart. The
+    simulated boards' caption at the foot of the picture (frame count and time of day in
+    thin lettering, drawn anew every frame) is no part of the scene and is left out."""
     rows = bmp_rows(path)
+    rows = rows[:len(rows) - caption_rows]
     count = 0
     for above, line, below in zip(rows, rows[1:], rows[2:]):
         for up, pixel, down in zip(above, line, below):
@@ -1380,18 +1383,69 @@ def comb_pixels(path, threshold=12):
     return count
 
 
-def choose_deinterlace(program, key, method):
-    """In Image Options: "full frame", and the Deinterlace list's entry that `key` selects
-    ("Home" the first, "End" the last): `method`."""
+def showing_nodes(program, role, name=None):
+    """Every showing accessible object of that role (and name): the tree may still hold
+    those of a dialog closed before, which no longer answer."""
+    found = []
+    for node, node_role in accessible_objects(program._application(), max_depth=10,
+                                              showing_only=True):
+        try:
+            if node_role == role and (name is None or node.name == name):
+                found.append(node)
+        except Exception:
+            pass
+    return found
+
+
+def act_on(program, role, name, action, what):
+    """Does `action` on the first showing object of that role and name that answers."""
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        for node in showing_nodes(program, role, name):
+            try:
+                return action(node)
+            except Exception:
+                continue
+        time.sleep(0.3)
+    program.screenshot(f"no-{what}")
+    raise StepFailed(f"step '{program.step}': no {what} showing")
+
+
+def click_on(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if box.width <= 0 or box.height <= 0:
+        raise ValueError("not on the screen")
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "click", "1"], check=True)
+    time.sleep(0.5)
+
+
+def deinterlace_entry(program):
+    """The entry Image Options' one list shows: the accessibility tree names it so."""
+    for node in showing_nodes(program, "combo box"):
+        try:
+            node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return node.name
+        except Exception:
+            continue
+    return None
+
+
+def choose_deinterlace(program, key, method, full_frame=True):
+    """In Image Options: "full frame" where `full_frame` (during live display the field
+    choice stays as it is), and the Deinterlace list's entry that `key` selects ("Home" the
+    first, "End" the last): `method`. The option buttons read as check boxes in the
+    accessibility tree."""
     program.step = f'Deinterlace "{method}"'
-    press(program, "radio button", "full frame")
-    node = find_node(program, "combo box", "Deinterlace")
-    if node is None:
-        raise StepFailed(f"step '{program.step}': no list \"Deinterlace\" showing")
-    node.queryComponent().grabFocus()
-    time.sleep(0.3)
-    program.keys(key)
-    time.sleep(0.3)
+    if full_frame:
+        act_on(program, "check box", "full frame", lambda node: node.queryAction().doAction(0),
+               'option "full frame"')
+        time.sleep(0.3)
+    # A click opens the list, as an operator's does; the key picks the entry.
+    act_on(program, "combo box", None, click_on, "Deinterlace list")
+    program.keys(key, "Return")
+    program.expect(program.step, lambda view: deinterlace_entry(program) == method,
+                   f'"{method}" chosen in the Deinterlace list')
 
 
 def probed_field_order(path):
@@ -1415,6 +1469,17 @@ def deinterlace():
         recording_folder_typed(program, home, "~/clips")
         open_image_options(program)
         choose_deinterlace(program, "Home", "Off (fields woven)")
+        # A PAL frame's 576 lines, so that no line of a field is dropped or doubled in scaling.
+        act_on(program, "check box", "free defined", lambda node: node.queryAction().doAction(0),
+               'option "free defined"')
+        for box, value in (("Image Resolution pixel", "720"), ("Image Resolution lines", "576")):
+            act_on(program, "text", box, click_on, box)
+            program.keys("ctrl+a")
+            subprocess.run(["xdotool", "type", value], check=True)
+            program.keys("Tab")
+        program.expect("resolution typed", lambda view: has_text_box(program, "720")
+                       and has_text_box(program, "576"),
+                       "the resolution 720 x 576 in Image Options")
         ok_in_image_options(program)
         start_live(program, ["Grabber 1, channel 1"])
         time.sleep(1.0)
@@ -1438,7 +1503,7 @@ def deinterlace():
                              "(\"tt\")")
 
         open_image_options(program)
-        choose_deinterlace(program, "End", "Motion adaptive")
+        choose_deinterlace(program, "End", "Motion adaptive", full_frame=False)
         ok_in_image_options(program)
         start_live(program, ["Grabber 1, channel 1 (2)"])
         time.sleep(1.0)
@@ -1446,6 +1511,12 @@ def deinterlace():
         program.expect("Ctrl+V deinterlaced", saved("Grab2.BMP"),
                        "Grab2.BMP in the working folder")
         program.step = "combing"
+        for name in ("Grab1.BMP", "Grab2.BMP"):
+            shutil.copy(os.path.join(WORKDIR, name), os.path.join(ARTIFACTS, f"{WALK}-{name}"))
+        activate("Grabber-Demo")
+        program.keys("alt+w", "t")
+        time.sleep(1.0)
+        program.screenshot("woven-and-deinterlaced")
         woven = comb_pixels(os.path.join(WORKDIR, "Grab1.BMP"))
         shown = comb_pixels(os.path.join(WORKDIR, "Grab2.BMP"))
         print(f"comb pixels: woven {woven}, motion adaptive {shown}")
@@ -1454,10 +1525,6 @@ def deinterlace():
         if shown > 0.15 * woven:
             raise StepFailed(f"the deinterlaced picture combs in {shown} pixels, over 15 % of "
                              f"the woven picture's {woven}")
-        activate("Grabber-Demo")
-        program.keys("alt+w", "t")
-        time.sleep(1.0)
-        program.screenshot("woven-and-deinterlaced")
         exit_with_ctrl_x(program)
     finally:
         program.close()
