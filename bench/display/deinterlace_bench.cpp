@@ -48,9 +48,9 @@ std::vector<std::vector<uint8_t>> WovenFrames(int bitsPerPixel) {
   const size_t bytes = static_cast<size_t>((kWidth * bitsPerPixel / 8 + 3) / 4 * 4) * kHeight;
   uint8_t* buffer = boards.GetPictureBufferAddress(1, static_cast<int32_t>(bytes));
   const int16_t half = kHeight / 2;
-  boards.Set_Image(1, {0, 0, kWidth, half, kWidth, half, format, 0, 0, kWidth, half, kWidth, half,
-                       format},
-                   morvane::kPAL_BDGHI, 1);
+  boards.Set_Image(
+      1, {0, 0, kWidth, half, kWidth, half, format, 0, 0, kWidth, half, kWidth, half, format},
+      morvane::kPAL_BDGHI, 1);
   boards.Set_Channel(1, 1);
   std::vector<std::vector<uint8_t>> frames;
   for (int i = 0; i < kFrames; ++i) {
@@ -123,10 +123,10 @@ void BM_LiveLoop(benchmark::State& bench) {
                     nullptr,
                     nullptr};
     off.ForGrabber(grabber) = board;
-    board.Deinterlacer1 = std::make_shared<Deinterlacer>(DeinterlaceMethod::MotionAdaptive,
-                                                         kWidth, kHeight, 24);
-    board.Deinterlacer2 = std::make_shared<Deinterlacer>(DeinterlaceMethod::MotionAdaptive,
-                                                         kWidth, kHeight, 24);
+    board.Deinterlacer1 =
+        std::make_shared<Deinterlacer>(DeinterlaceMethod::MotionAdaptive, kWidth, kHeight, 24);
+    board.Deinterlacer2 =
+        std::make_shared<Deinterlacer>(DeinterlaceMethod::MotionAdaptive, kWidth, kHeight, 24);
     adaptive.ForGrabber(grabber) = board;
   }
   QApplication::processEvents();

@@ -87,7 +87,8 @@ TEST_F(StatusBarBinderTest, AWindowOfAnEarlierLiveDisplayReadsAsStoppedWhileALat
   const auto open = [&](const char* caption) {
     LiveSelection selection;
     selection.ForGrabber(1) = {
-        1, buffer.data(), 1, 0, windows.OpenLiveWindow({1, 1}, caption, 6, 4), nullptr, nullptr, nullptr};
+        1,       buffer.data(), 1,      0, windows.OpenLiveWindow({1, 1}, caption, 6, 4),
+        nullptr, nullptr,       nullptr};
     return selection;
   };
   const auto activate = [this](const LiveSelection& selection) {

@@ -61,8 +61,7 @@ TEST_F(FieldOrderTest, NoFieldOrderInAFieldModeForAProgressiveDeviceOrBeforeAnIm
   EXPECT_EQ(boards_->Get_Field_Order(1), kFieldsProgressive) << "no image set yet";
   ASSERT_EQ(SetImage(1, {0, 0, 720, 288, 720, 288, kGrey8}, {0, 0, 0, 0, 0, 0, kGrey8}, 0), 0);
   EXPECT_EQ(boards_->Get_Field_Order(1), kFieldsProgressive) << "field 1 alone";
-  ASSERT_EQ(SetImage(1, {0, 0, 720, 288, 720, 288, kGrey8}, {0, 0, 720, 288, 720, 288, kGrey8},
-                     1),
+  ASSERT_EQ(SetImage(1, {0, 0, 720, 288, 720, 288, kGrey8}, {0, 0, 720, 288, 720, 288, kGrey8}, 1),
             0);
   EXPECT_EQ(boards_->Get_Field_Order(1), kTopFieldFirst) << "a PAL card's full frame";
   EXPECT_EQ(boards_->Get_Field_Order(9), kFieldsProgressive) << "no such grabber";
@@ -70,8 +69,7 @@ TEST_F(FieldOrderTest, NoFieldOrderInAFieldModeForAProgressiveDeviceOrBeforeAnIm
 
   Load("webcam");
   ASSERT_EQ(boards_->Set_Channel(1, 1), 0);
-  ASSERT_EQ(SetImage(1, {0, 0, 320, 120, 320, 120, kGrey8}, {0, 0, 320, 120, 320, 120, kGrey8},
-                     1),
+  ASSERT_EQ(SetImage(1, {0, 0, 320, 120, 320, 120, kGrey8}, {0, 0, 320, 120, 320, 120, kGrey8}, 1),
             0);
   EXPECT_EQ(boards_->Get_Field_Order(1), kFieldsProgressive) << "progressive frames";
 }
