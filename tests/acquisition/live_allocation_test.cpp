@@ -91,7 +91,7 @@ long LoopAllocations(const std::filesystem::path& recordings) {
       EXPECT_EQ(windows.back()->Recorder->Start(), "");
     }
     selection.ForGrabber(grabber) = {
-        2, buffer.data(), 1, 2, windows[windows.size() - 2], windows.back()};
+        2, buffer.data(), 1, 2, windows[windows.size() - 2], windows.back(), nullptr, nullptr};
   }
 
   allocation_counter::Start();

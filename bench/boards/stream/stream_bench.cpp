@@ -121,7 +121,7 @@ struct LoopDesk {
         Windows.push_back(std::make_shared<CountingWindow>(Factory.OpenLiveWindow(
             {grabber, channel}, prefix + std::to_string(channel), kWidth, kHeight / 2)));
       Selection.ForGrabber(grabber) = {
-          2, buffer, 1, 2, Windows[Windows.size() - 2], Windows.back()};
+          2, buffer, 1, 2, Windows[Windows.size() - 2], Windows.back(), nullptr, nullptr};
     }
     QApplication::processEvents();
   }
