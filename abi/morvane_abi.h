@@ -37,6 +37,11 @@ typedef int16_t(MORVANE_CALL* Morvane_Get_Device_Name)(int16_t grabber, char* na
 // device is gone (unplugged, its driver removed) and the grabber shows snow, else 0; it
 // sets no error.
 
+// Optional export Get_Field_Order(grabber), a Morvane_Grabber: which field of a full frame
+// the device delivers first, as the image set last describes it (kFieldsProgressive,
+// kTopFieldFirst, kBottomFieldFirst below); it sets no error. A program takes a library
+// without it to weave the top field first.
+
 #ifdef __cplusplus
 }
 #endif
@@ -57,6 +62,12 @@ inline constexpr int16_t kGrey8 = 6;
 // Data_Present once a frame is in the buffer: one field, or both fields of a full frame.
 inline constexpr int16_t kFieldReady = 13;
 inline constexpr int16_t kFrameReady = 15;
+
+// Get_Field_Order: a picture with no fields (or none known), the top field a field time
+// before the bottom one, or the other way round.
+inline constexpr int16_t kFieldsProgressive = 0;
+inline constexpr int16_t kTopFieldFirst = 1;
+inline constexpr int16_t kBottomFieldFirst = 2;
 
 // Get_Error codes.
 inline constexpr int16_t kNoError = 0;

@@ -30,6 +30,9 @@ class frmLive : public QWidget, public PictureWindow {
   // The board and input the window shows, as live start chose them.
   void SetSource(LiveSource source) { source_ = source; }
   LiveSource Source() const { return source_; }
+  // The field order of its frames, as live start set the board up: what its recording says.
+  void SetFieldOrder(FieldOrder order) { fieldOrder_ = order; }
+  FieldOrder Fields() const { return fieldOrder_; }
   // Records the window's frames with `recorder` until the window closes, which completes
   // the file; null detaches the window from its recording.
   void AttachRecorder(std::shared_ptr<FrameRecorder> recorder);
@@ -76,6 +79,7 @@ class frmLive : public QWidget, public PictureWindow {
 
   MenuRules& rules_;
   LiveSource source_;
+  FieldOrder fieldOrder_ = FieldOrder::Progressive;
   QSize pictureSize_;
   bool persistentDrawing_ = false;
   bool closed_ = false;

@@ -40,6 +40,20 @@ std::shared_ptr<Deinterlacer> DeinterlacerFor(const AcquisitionSettings& setting
                                         RoundHalfEven16(settings.BitsPerPixel));
 }
 
+// A field mode has no field order; a full frame's is the driver's for the image just set.
+FieldOrder FieldOrderOf(int16_t grabber, const AcquisitionSettings& settings,
+                        GrabberDriver& driver) {
+  if (settings.FullFrame == 0) return FieldOrder::Progressive;
+  switch (driver.Get_Field_Order(grabber)) {
+    case morvane::kFieldsProgressive:
+      return FieldOrder::Progressive;
+    case morvane::kBottomFieldFirst:
+      return FieldOrder::BottomFirst;
+    default:
+      return FieldOrder::TopFirst;
+  }
+}
+
 bool AnyGrabberChosen(const MultiOptionsModel& dialog) {
   for (const int16_t grabber : LiveSelection::kServeOrder)
     if (dialog.PanelOf(grabber).Chosen()) return true;
@@ -112,4 +126,7 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
   }
 
   ApplyImageSettings(grabber, settings, driver_, platform_);
+  const FieldOrder order = FieldOrderOf(grabber, settings, driver_);
+  board.LiveWindow1->SetFieldOrder(order);
+  if (board.LiveWindow2) board.LiveWindow2->SetFieldOrder(order);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/field_order.h"
 #include "display/drawing_surface.h"
 
 // The board and input a live window shows.
@@ -36,6 +37,9 @@ class LiveWindowPort {
   // loop's starts (ProgramState::LiveLoopStarts): once a later one has started, this one's
   // frames have ended.
   virtual void ServedBy(int /*liveDisplay*/) {}
+  // The field order of the frames live start set the window's board up for: a recording
+  // started during this live display says it, whatever the settings say by then.
+  virtual void SetFieldOrder(FieldOrder /*order*/) {}
 };
 
 // Opens live windows for live start.

@@ -27,6 +27,21 @@ std::string HomeFolder() {
   return QDir::homePath().toStdString();
 }
 
+namespace {
+
+RecordedPicture::Fields RecordedFields(FieldOrder order) {
+  switch (order) {
+    case FieldOrder::TopFirst:
+      return RecordedPicture::Fields::TopFirst;
+    case FieldOrder::BottomFirst:
+      return RecordedPicture::Fields::BottomFirst;
+    default:
+      return RecordedPicture::Fields::Progressive;
+  }
+}
+
+}  // namespace
+
 RecordingCommand::RecordingCommand(frmMain& main, const ProgramState& state, QAction& action)
     : QObject(&main),
       main_(main),
@@ -77,17 +92,15 @@ void RecordingCommand::Restore(const RecordingOptions& remembered) {
 }
 
 void RecordingCommand::Start() {
+  // The picture as live start set the display up, not as the settings may say by now.
   const BitmapInfoHeader& header = state_.DisplayBitmap.bmiHeader;
-  // The boards weave a full frame with the top field first, the first one grabbed.
-  const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8,
-                                state_.Settings.FullFrame != 0
-                                    ? RecordedPicture::Fields::TopFirst
-                                    : RecordedPicture::Fields::Progressive};
   std::vector<RecordingTarget> targets;
   std::vector<frmLive*> windows;
   for (QMdiSubWindow* frame : main_.MdiArea()->subWindowList()) {
     auto* window = qobject_cast<frmLive*>(frame->widget());
     if (!window || window->Closed()) continue;
+    const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8,
+                                  RecordedFields(window->Fields())};
     targets.push_back({window->Source().Grabber, window->Source().Channel, picture,
                        window->windowTitle().toStdString()});
     windows.push_back(window);

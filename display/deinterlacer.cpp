@@ -26,14 +26,19 @@ uint8_t Difference(uint8_t a, uint8_t b) {
 
 // An odd line's byte where it, or the even lines' bytes above and below it, changed by more
 // than the threshold since the previous frame: the mean of the even lines; else as woven.
-void AdaptLine(const uint8_t* above, const uint8_t* line, const uint8_t* below,
-               const uint8_t* aboveBefore, const uint8_t* lineBefore, const uint8_t* belowBefore,
-               uint8_t* out, size_t bytes) {
+// The rows never overlap (__restrict), so each loop is one straight vector pass; built for
+// AVX2 as well, chosen at load time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void AdaptLine(
+    const uint8_t* __restrict above, const uint8_t* __restrict line,
+    const uint8_t* __restrict below, const uint8_t* __restrict aboveBefore,
+    const uint8_t* __restrict lineBefore, const uint8_t* __restrict belowBefore,
+    uint8_t* __restrict out, size_t bytes) {
   constexpr auto kThreshold = static_cast<uint8_t>(Deinterlacer::kMotionThreshold);
   for (size_t i = 0; i < bytes; ++i) {
-    const uint8_t change =
-        std::max({Difference(above[i], aboveBefore[i]), Difference(line[i], lineBefore[i]),
-                  Difference(below[i], belowBefore[i])});
+    const uint8_t changeAbove = Difference(above[i], aboveBefore[i]);
+    const uint8_t changeLine = Difference(line[i], lineBefore[i]);
+    const uint8_t changeBelow = Difference(below[i], belowBefore[i]);
+    const uint8_t change = std::max(std::max(changeAbove, changeLine), changeBelow);
     const auto mean = static_cast<uint8_t>((above[i] + below[i] + 1) >> 1);
     out[i] = change > kThreshold ? mean : line[i];
   }
@@ -82,25 +87,32 @@ void Deinterlacer::Blend(const uint8_t* woven) {
 }
 
 // The first frame has no previous one: its odd lines are interpolated throughout, as when
-// everything moves.
+// everything moves. One pass from the top, two lines at a time while they are in the cache:
+// the even line shown as woven, the odd line below it adapted, and both kept for the next
+// frame once no later line compares with their previous state.
 void Deinterlacer::AdaptToMotion(const uint8_t* woven) {
-  for (int row = 0; row < height_; row += 2)
-    std::memcpy(OutRow(row), TopRow(woven, row), rowBytes_);
-  for (int row = 1; row < height_; row += 2) {
-    const uint8_t* above = TopRow(woven, row - 1);
+  for (int row = 0; row < height_; row += 2) {
+    const uint8_t* above = TopRow(woven, row);
+    std::memcpy(OutRow(row), above, rowBytes_);
+    const int odd = row + 1;
+    if (odd == height_) {
+      std::memcpy(KeptRow(row), above, rowBytes_);
+      break;
+    }
+    const uint8_t* line = TopRow(woven, odd);
     // The last line of an even height has no even line below it: the one above stands in.
-    const int belowRow = row + 1 < height_ ? row + 1 : row - 1;
+    const int belowRow = odd + 1 < height_ ? odd + 1 : row;
     const uint8_t* below = TopRow(woven, belowRow);
-    uint8_t* out = OutRow(row);
+    uint8_t* out = OutRow(odd);
     if (hasPrevious_) {
-      AdaptLine(above, TopRow(woven, row), below, TopRow(previous_.data(), row - 1),
-                TopRow(previous_.data(), row), TopRow(previous_.data(), belowRow), out,
+      AdaptLine(above, line, below, KeptRow(row), KeptRow(odd), KeptRow(belowRow), out,
                 pixelBytes_);
     } else {
       Average(above, below, out, pixelBytes_);
     }
-    std::memcpy(out + pixelBytes_, TopRow(woven, row) + pixelBytes_, rowBytes_ - pixelBytes_);
+    std::memcpy(out + pixelBytes_, line + pixelBytes_, rowBytes_ - pixelBytes_);
+    std::memcpy(KeptRow(row), above, rowBytes_);
+    std::memcpy(KeptRow(odd), line, rowBytes_);
   }
-  std::memcpy(previous_.data(), woven, previous_.size());
   hasPrevious_ = true;
 }

@@ -40,6 +40,9 @@ class Deinterlacer {
   uint8_t* OutRow(int row) {
     return shown_.data() + static_cast<size_t>(height_ - 1 - row) * rowBytes_;
   }
+  uint8_t* KeptRow(int row) {
+    return previous_.data() + static_cast<size_t>(height_ - 1 - row) * rowBytes_;
+  }
   void DoubleLines(const uint8_t* woven);
   void Blend(const uint8_t* woven);
   void AdaptToMotion(const uint8_t* woven);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "abi/morvane_abi.h"
+
 // Every driver operation the program calls, with the driver's own names and argument
 // order. The program talks to the boards only through this interface: LibraryDriver
 // binds it to the driver library at run time, tests use a recording fake.
@@ -46,4 +48,8 @@ class GrabberDriver {
   // Optional, sets no error: 1 while the grabber's device is gone (unplugged), else 0. A
   // driver without it never says a device is gone.
   virtual int16_t Get_Device_Lost(int16_t) { return 0; }
+  // Optional, sets no error: which field of a full frame comes first, as the image set
+  // last describes it (morvane::kFieldsProgressive, kTopFieldFirst, kBottomFieldFirst). A
+  // driver without it weaves the top field first, as the boards do.
+  virtual int16_t Get_Field_Order(int16_t) { return morvane::kTopFieldFirst; }
 };

@@ -63,6 +63,7 @@ bool LibraryDriver::BindOperations(const std::string& libraryName, std::string* 
   // Older libraries lack it: their boards are told apart by number.
   getDeviceName_ = reinterpret_cast<Morvane_Get_Device_Name>(library_.Symbol("Get_Device_Name"));
   getDeviceLost_ = reinterpret_cast<Morvane_Grabber>(library_.Symbol("Get_Device_Lost"));
+  getFieldOrder_ = reinterpret_cast<Morvane_Grabber>(library_.Symbol("Get_Field_Order"));
   return complete;
 }
 
@@ -164,4 +165,8 @@ std::string LibraryDriver::DeviceName(int16_t grabber) {
 
 int16_t LibraryDriver::Get_Device_Lost(int16_t grabber) {
   return getDeviceLost_ ? getDeviceLost_(grabber) : 0;
+}
+
+int16_t LibraryDriver::Get_Field_Order(int16_t grabber) {
+  return getFieldOrder_ ? getFieldOrder_(grabber) : morvane::kTopFieldFirst;
 }

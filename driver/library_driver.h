@@ -52,6 +52,8 @@ class LibraryDriver final : public GrabberDriver {
   // Through the optional Get_Device_Name; empty for a library without it.
   std::string DeviceName(int16_t grabber) override;
   int16_t Get_Device_Lost(int16_t grabber) override;
+  // Through the optional Get_Field_Order; the top field first for a library without it.
+  int16_t Get_Field_Order(int16_t grabber) override;
 
  private:
   LibraryDriver() = default;
@@ -60,6 +62,7 @@ class LibraryDriver final : public GrabberDriver {
   LibraryLoader library_;
   Morvane_NoArg maxDeviceNumber_ = nullptr;
   Morvane_Get_Device_Name getDeviceName_ = nullptr;
+  Morvane_Grabber getFieldOrder_ = nullptr;
   Morvane_Grabber initialize_ = nullptr;
   Morvane_GetPictureBufferAddress getPictureBufferAddress_ = nullptr;
   Morvane_Set_Image setImage_ = nullptr;

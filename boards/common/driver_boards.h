@@ -41,6 +41,10 @@ class DriverBoards {
   // 1 while the grabber's device is gone; 0 for boards that cannot go, and for a grabber
   // that does not exist, without an error.
   virtual int16_t Get_Device_Lost(int16_t) { return 0; }
+  // Which field of a full frame the grabber delivers first under its image set last:
+  // morvane::kFieldsProgressive (also for a grabber that does not exist), kTopFieldFirst or
+  // kBottomFieldFirst, without an error.
+  virtual int16_t Get_Field_Order(int16_t) { return 0; }
 };
 
 // The boards of the library being loaded, which the exported functions call: each driver

@@ -147,3 +147,7 @@ MORVANE_EXPORT int16_t MORVANE_CALL Get_Device_Name(int16_t grabber, char* name,
 MORVANE_EXPORT int16_t MORVANE_CALL Get_Device_Lost(int16_t grabber) {
   return LoadedBoards().Get_Device_Lost(grabber);
 }
+
+MORVANE_EXPORT int16_t MORVANE_CALL Get_Field_Order(int16_t grabber) {
+  return LoadedBoards().Get_Field_Order(grabber);
+}

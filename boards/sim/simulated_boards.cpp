@@ -269,6 +269,13 @@ void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros, Scan scan) {
   }
 }
 
+int16_t SimulatedBoards::Get_Field_Order(int16_t grabber) {
+  if (grabber < 1 || grabber > config_.BoardCount) return morvane::kFieldsProgressive;
+  const Board& board = *boards_[static_cast<size_t>(grabber - 1)];
+  return board.Geometry && board.Geometry->FullFrame() ? morvane::kTopFieldFirst
+                                                       : morvane::kFieldsProgressive;
+}
+
 std::string SimulatedBoards::DeviceName(int16_t grabber) {
   if (grabber < 1 || grabber > config_.BoardCount) return {};
   return "simulated board " + std::to_string(grabber);

@@ -56,6 +56,8 @@ class SimulatedBoards final : public DriverBoards {
   int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) override;
   // A fixed name per board: "simulated board 2".
   std::string DeviceName(int16_t grabber) override;
+  // A full frame is woven with the top field first; a field mode has no field order.
+  int16_t Get_Field_Order(int16_t grabber) override;
 
   // How a full frame's two fields are timed.
   enum class Scan {

@@ -178,6 +178,11 @@ int16_t V4l2Board::NegotiateFormat() {
   return kNoError;
 }
 
+int16_t V4l2Board::FieldOrder() const {
+  if (!formatSet_ || !geometry_ || !geometry_->FullFrame()) return morvane::kFieldsProgressive;
+  return timing_.FieldOrder(format_.Field);
+}
+
 int16_t V4l2Board::Sent(int16_t opened, const CaptureDevice::Result& failure) {
   if (opened) return opened;
   return failure ? Report(*failure) : kNoError;

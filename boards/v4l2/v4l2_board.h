@@ -47,6 +47,9 @@ class V4l2Board {
   int16_t Set_Hue(int16_t value);
   int16_t Set_Saturation(int16_t u, int16_t v);
   bool DeviceLost() const { return lost_; }
+  // Which field of a full frame comes first in the format the device took last;
+  // morvane::kFieldsProgressive in the field modes and before a format is set.
+  int16_t FieldOrder() const;
   // The name the device keeps when it is unplugged and plugged in again, as its node was
   // named when the grabber was made: the node's by-path or by-id link, else the node.
   const std::string& StableName() const { return stableName_; }

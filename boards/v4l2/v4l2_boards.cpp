@@ -57,3 +57,8 @@ int16_t V4l2Boards::Get_Device_Lost(int16_t grabber) {
   if (grabber < 1 || grabber > Count()) return 0;
   return Grabber(grabber).DeviceLost() ? 1 : 0;
 }
+
+int16_t V4l2Boards::Get_Field_Order(int16_t grabber) {
+  if (grabber < 1 || grabber > Count()) return morvane::kFieldsProgressive;
+  return Grabber(grabber).FieldOrder();
+}

@@ -20,6 +20,7 @@ class V4l2Boards final : public GrabberBoards<V4l2Board> {
   // The stable name of the grabber's node as it was found, else the node itself.
   std::string DeviceName(int16_t grabber) override;
   int16_t Get_Device_Lost(int16_t grabber) override;
+  int16_t Get_Field_Order(int16_t grabber) override;
 
  private:
   int Count() override;

@@ -63,7 +63,24 @@ void VideoTiming::Update() {
     const int16_t system = standard & V4L2_STD_525_60 ? kNTSC_M : kPAL_BDGHI;
     fieldMicros_ = video_standard::FieldMicros(system);
     lines_ = video_standard::Lines(system);
+    lines525_ = system == kNTSC_M;
   } else if (const auto period = device_.FramePeriod()) {
     fieldMicros_ = *period / 2;
+  }
+}
+
+int16_t VideoTiming::FieldOrder(uint32_t field) const {
+  switch (field) {
+    case V4L2_FIELD_INTERLACED_TB:
+    case V4L2_FIELD_SEQ_TB:
+      return morvane::kTopFieldFirst;
+    case V4L2_FIELD_INTERLACED_BT:
+    case V4L2_FIELD_SEQ_BT:
+      return morvane::kBottomFieldFirst;
+    case V4L2_FIELD_INTERLACED:
+      return lines525_ ? morvane::kBottomFieldFirst : morvane::kTopFieldFirst;
+    default:
+      // A progressive frame, or a single field.
+      return morvane::kFieldsProgressive;
   }
 }

@@ -22,9 +22,16 @@ class VideoTiming {
   int64_t FieldMicros() const { return fieldMicros_; }
   int64_t FramePeriod() const { return 2 * fieldMicros_; }
   int Lines() const { return lines_; }
+  // The driver interface's field order (morvane::kFieldsProgressive, kTopFieldFirst,
+  // kBottomFieldFirst) of a full frame captured with the V4L2 `field` value. Where the
+  // device says only that the fields are interleaved, the standard decides: M/NTSC sends
+  // the bottom field first, the others the top one (so does a device without standards).
+  int16_t FieldOrder(uint32_t field) const;
 
  private:
   CaptureDevice& device_;
   int64_t fieldMicros_;
   int lines_;
+  // The standard last read is a 525-line one.
+  bool lines525_ = false;
 };

@@ -16,11 +16,13 @@ class FakeLiveWindow : public LiveWindowPort {
   bool IsOpen() const override { return true; }
   int PaintFrame(const DisplayBitmapInfo&, const uint8_t*, int, int) override { return 0; }
   int KeepFrame(const DisplayBitmapInfo&, const uint8_t*, int, int) override { return 0; }
+  void SetFieldOrder(FieldOrder order) override { Fields = order; }
 
   LiveSource Source;
   std::string Caption;
   int Width;
   int Height;
+  FieldOrder Fields = FieldOrder::Progressive;
 };
 
 // Opens fake live windows, each recorded as "OpenLiveWindow(<caption>, <w>x<h>)".

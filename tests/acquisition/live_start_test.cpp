@@ -239,6 +239,39 @@ TEST_F(LiveStartTest, EachFullFrameWindowGetsItsOwnDeinterlacerUnlessItIsOff) {
   }
 }
 
+// A full frame's windows take the field order the driver reports once their image is set
+// (a driver without the report weaves the top field first); a field mode has none. It
+// stays with the windows when the settings change during the live display.
+TEST_F(LiveStartTest, EachWindowKeepsTheFieldOrderOfItsBoardAsStarted) {
+  const struct {
+    int16_t FullFrame;
+    std::optional<int16_t> Reported;
+    FieldOrder Expected;
+  } cases[] = {{1, std::nullopt, FieldOrder::TopFirst},
+               {1, morvane::kTopFieldFirst, FieldOrder::TopFirst},
+               {1, morvane::kBottomFieldFirst, FieldOrder::BottomFirst},
+               {1, morvane::kFieldsProgressive, FieldOrder::Progressive},
+               {0, morvane::kBottomFieldFirst, FieldOrder::Progressive}};
+  Found(3, "2", "5");
+  Found(1, "4");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.FullFrame << " " << c.Reported.value_or(-1));
+    driver_.FieldOrders.clear();
+    if (c.Reported) driver_.FieldOrders[3] = *c.Reported;
+    driver_.FieldOrders[1] = morvane::kTopFieldFirst;
+    state_.Settings.FullFrame = c.FullFrame;
+    windows_.Opened.clear();
+    PressOK();
+    state_.Settings.FullFrame = 1 - c.FullFrame;
+    ASSERT_EQ(windows_.Opened.size(), 3U);
+    EXPECT_EQ(windows_.Opened[0]->Fields, c.Expected) << "grabber 3, window 1";
+    EXPECT_EQ(windows_.Opened[1]->Fields, c.Expected) << "grabber 3, window 2";
+    EXPECT_EQ(windows_.Opened[2]->Fields,
+              c.FullFrame ? FieldOrder::TopFirst : FieldOrder::Progressive)
+        << "grabber 1, its own board's";
+  }
+}
+
 TEST_F(LiveStartTest, ADisabledSecondWindowOptionStillGivesTwoWindows) {
   // An extended scan after a one-channel scan leaves window "2" selected but disabled.
   Found(1, "1", "5");

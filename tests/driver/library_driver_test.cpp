@@ -54,6 +54,28 @@ TEST(LibraryDriverTest, TheOptionalDeviceLossIsAskedWhereTheLibraryHasIt) {
   }
 }
 
+// The field order is asked through the optional export where the library has it (the
+// simulated boards: top first in full frame, none in a field mode); a library without it
+// is taken to weave the top field first, as the boards do.
+TEST(LibraryDriverTest, TheOptionalFieldOrderIsAskedWhereTheLibraryHasIt) {
+  std::string error;
+  auto simulated = LibraryDriver::LoadFrom(SimulatedLibrary(), &error);
+  ASSERT_NE(simulated, nullptr) << error;
+  EXPECT_EQ(simulated->Get_Field_Order(1), morvane::kFieldsProgressive) << "no image set";
+  for (const int16_t fullFrame : {1, 0}) {
+    ASSERT_EQ(simulated->Set_Image(1, 0, 0, 720, 288, 720, 288, morvane::kGrey8, 0, 0, 720, 288,
+                                   720, 288, morvane::kGrey8, morvane::kPAL_BDGHI, fullFrame, 1),
+              0);
+    EXPECT_EQ(simulated->Get_Field_Order(1),
+              fullFrame ? morvane::kTopFieldFirst : morvane::kFieldsProgressive);
+  }
+
+  auto older = LibraryDriver::LoadFrom(OLDER_DRIVER_PATH, &error);
+  ASSERT_NE(older, nullptr) << error;
+  EXPECT_EQ(older->Get_Field_Order(1), morvane::kTopFieldFirst);
+  EXPECT_EQ(older->Get_Error(), 0);
+}
+
 TEST(LibraryDriverTest, AMissingLibraryIsNamedWithTheLoadersReason) {
   std::string error;
   auto driver = LibraryDriver::LoadFrom("/nonexistent/libmorvane.so", &error);

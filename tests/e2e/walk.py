@@ -1420,6 +1420,192 @@ def remembered_settings():
 WALKS["remembered_settings"] = remembered_settings
 
 
+def bmp_rows(path):
+    """The rows of a saved picture, top first, as lists of brightness: the grey value, or
+    the sum of blue, green and red."""
+    with open(path, "rb") as picture:
+        data = picture.read()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    depth = int.from_bytes(data[28:30], "little")
+    pixel_bytes = depth // 8
+    row_bytes = (width * pixel_bytes + 3) // 4 * 4
+    rows = []
+    for row in range(abs(height)):
+        start = offset + row * row_bytes
+        line = data[start:start + width * pixel_bytes]
+        rows.append(list(line) if pixel_bytes == 1 else
+                    [sum(line[i:i + 3]) // 3 for i in range(0, len(line), 3)])
+    return rows[::-1] if height > 0 else rows
+
+
+def comb_pixels(path, threshold=12, caption_rows=56):
+    """How many pixels stand out from both the line above and the line below in the same
+    direction, both brighter or both darker: the teeth of two fields woven apart. The
+    simulated boards' caption at the foot of the picture (frame count and time of day in
+    thin lettering, drawn anew every frame) is no part of the scene and is left out."""
+    rows = bmp_rows(path)
+    rows = rows[:len(rows) - caption_rows]
+    count = 0
+    for above, line, below in zip(rows, rows[1:], rows[2:]):
+        for up, pixel, down in zip(above, line, below):
+            if (up - pixel > threshold and down - pixel > threshold) or \
+                    (pixel - up > threshold and pixel - down > threshold):
+                count += 1
+    return count
+
+
+def showing_nodes(program, role, name=None):
+    """Every showing accessible object of that role (and name): the tree may still hold
+    those of a dialog closed before, which no longer answer."""
+    found = []
+    for node, node_role in accessible_objects(program._application(), max_depth=10,
+                                              showing_only=True):
+        try:
+            if node_role == role and (name is None or node.name == name):
+                found.append(node)
+        except Exception:
+            pass
+    return found
+
+
+def act_on(program, role, name, action, what):
+    """Does `action` on the first showing object of that role and name that answers."""
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        for node in showing_nodes(program, role, name):
+            try:
+                return action(node)
+            except Exception:
+                continue
+        time.sleep(0.3)
+    program.screenshot(f"no-{what}")
+    raise StepFailed(f"step '{program.step}': no {what} showing")
+
+
+def click_on(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if box.width <= 0 or box.height <= 0:
+        raise ValueError("not on the screen")
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "click", "1"], check=True)
+    time.sleep(0.5)
+
+
+def deinterlace_entry(program):
+    """The entry Image Options' one list shows: the accessibility tree names it so."""
+    for node in showing_nodes(program, "combo box"):
+        try:
+            node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return node.name
+        except Exception:
+            continue
+    return None
+
+
+def choose_deinterlace(program, key, method, full_frame=True):
+    """In Image Options: "full frame" where `full_frame` (during live display the field
+    choice stays as it is), and the Deinterlace list's entry that `key` selects ("Home" the
+    first, "End" the last): `method`. The option buttons read as check boxes in the
+    accessibility tree."""
+    program.step = f'Deinterlace "{method}"'
+    if full_frame:
+        act_on(program, "check box", "full frame", lambda node: node.queryAction().doAction(0),
+               'option "full frame"')
+        time.sleep(0.3)
+    # A click opens the list, as an operator's does; the key picks the entry.
+    act_on(program, "combo box", None, click_on, "Deinterlace list")
+    program.keys(key, "Return")
+    program.expect(program.step, lambda view: deinterlace_entry(program) == method,
+                   f'"{method}" chosen in the Deinterlace list')
+
+
+def probed_field_order(path):
+    result = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0",
+                             "-show_streams", "-of", "default=noprint_wrappers=1", path],
+                            capture_output=True, text=True, check=False)
+    fields = dict(line.split("=", 1) for line in result.stdout.splitlines() if "=" in line)
+    return fields.get("field_order", "")
+
+
+def deinterlace():
+    """Full frame with "Off (fields woven)": the picture saved with Ctrl+V combs where the
+    scene moves, and a recording of it reads back as top field first. A second live start
+    with "Motion adaptive" beside the first window, which keeps its last frame: the picture
+    saved hardly combs, at most 15 % of the woven picture's comb pixels."""
+    home = os.path.join(WORKDIR, "home")
+    videos = os.path.join(home, "clips")
+    program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1",
+                       "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")})
+    try:
+        recording_folder_typed(program, home, "~/clips")
+        open_image_options(program)
+        choose_deinterlace(program, "Home", "Off (fields woven)")
+        # A PAL frame's 576 lines, so that no line of a field is dropped or doubled in scaling.
+        act_on(program, "check box", "free defined", lambda node: node.queryAction().doAction(0),
+               'option "free defined"')
+        for box, value in (("Image Resolution pixel", "720"), ("Image Resolution lines", "576")):
+            act_on(program, "text", box, click_on, box)
+            program.keys("ctrl+a")
+            subprocess.run(["xdotool", "type", value], check=True)
+            program.keys("Tab")
+        program.expect("resolution typed", lambda view: has_text_box(program, "720")
+                       and has_text_box(program, "576"),
+                       "the resolution 720 x 576 in Image Options")
+        ok_in_image_options(program)
+        start_live(program, ["Grabber 1, channel 1"])
+        time.sleep(1.0)
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V woven", saved("Grab1.BMP"), "Grab1.BMP in the working folder")
+
+        program.keys("ctrl+r")
+        program.expect("Ctrl+R", text("REC "), '"REC" in the status bar')
+        time.sleep(2.0)
+        program.keys("ctrl+r")
+        program.expect("Ctrl+R again", lambda view: not view.has_text("REC "),
+                       '"REC" gone from the status bar')
+        files = sorted(os.listdir(videos)) if os.path.isdir(videos) else []
+        program.step = "field order"
+        if len(files) != 1:
+            raise StepFailed(f"expected one file in {videos}, found {files}")
+        order = probed_field_order(os.path.join(videos, files[0]))
+        print(f"{files[0]}: field_order={order}")
+        if order != "tt":
+            raise StepFailed(f"{files[0]}: field order {order!r}, expected top field first "
+                             "(\"tt\")")
+
+        open_image_options(program)
+        choose_deinterlace(program, "End", "Motion adaptive", full_frame=False)
+        ok_in_image_options(program)
+        start_live(program, ["Grabber 1, channel 1 (2)"])
+        time.sleep(1.0)
+        program.keys("ctrl+v")
+        program.expect("Ctrl+V deinterlaced", saved("Grab2.BMP"),
+                       "Grab2.BMP in the working folder")
+        program.step = "combing"
+        for name in ("Grab1.BMP", "Grab2.BMP"):
+            shutil.copy(os.path.join(WORKDIR, name), os.path.join(ARTIFACTS, f"{WALK}-{name}"))
+        activate("Grabber-Demo")
+        program.keys("alt+w", "t")
+        time.sleep(1.0)
+        program.screenshot("woven-and-deinterlaced")
+        woven = comb_pixels(os.path.join(WORKDIR, "Grab1.BMP"))
+        shown = comb_pixels(os.path.join(WORKDIR, "Grab2.BMP"))
+        print(f"comb pixels: woven {woven}, motion adaptive {shown}")
+        if woven < 200:
+            raise StepFailed(f"the woven picture combs in {woven} pixels only: no motion seen")
+        if shown > 0.15 * woven:
+            raise StepFailed(f"the deinterlaced picture combs in {shown} pixels, over 15 % of "
+                             f"the woven picture's {woven}")
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
+WALKS["deinterlace"] = deinterlace
+
+
 if __name__ == "__main__":
     try:
         WALKS[WALK]()

@@ -48,6 +48,7 @@ int16_t RecordingDriver::Set_Image(int16_t grabber, int16_t f1PosX, int16_t f1Po
   Record("Set_Image",
          {grabber, f1PosX, f1PosY, f1SizeX, f1SizeY, f1ResX, f1ResY, f1PixelFormat, f2PosX, f2PosY,
           f2SizeX, f2SizeY, f2ResX, f2ResY, f2PixelFormat, colorSystem, fullFrame, one});
+  imageSet_[grabber] = true;
   return 0;
 }
 
@@ -180,4 +181,10 @@ int16_t RecordingDriver::Set_Saturation(int16_t grabber, int16_t u, int16_t v) {
   SatU[grabber] = u;
   SatV[grabber] = v;
   return 0;
+}
+
+int16_t RecordingDriver::Get_Field_Order(int16_t grabber) {
+  if (!imageSet_[grabber]) return morvane::kFieldsProgressive;
+  const auto found = FieldOrders.find(grabber);
+  return found == FieldOrders.end() ? GrabberDriver::Get_Field_Order(grabber) : found->second;
 }

@@ -40,6 +40,10 @@ class RecordingDriver : public GrabberDriver {
   // Values the Get_ adjustment reads answer, per grabber; missing ones answer 0. The Set_
   // adjustment writes change them, as they change a decoder's settings.
   std::map<int16_t, int16_t> Brightness, Contrast, SatU, SatV, Hue;
+  // What Get_Field_Order answers per grabber, once that grabber's image is set (before, the
+  // answer is morvane::kFieldsProgressive); a grabber not listed answers as a driver
+  // without the export. Not recorded: it is an optional query without effect.
+  std::map<int16_t, int16_t> FieldOrders;
   // Runs inside a call after it is recorded, e.g. to close a window mid-pass.
   std::function<void(const std::string& call)> OnCall;
 
@@ -76,6 +80,7 @@ class RecordingDriver : public GrabberDriver {
   int16_t Set_Contrast(int16_t grabber, int16_t value) override;
   int16_t Set_Hue(int16_t grabber, int16_t value) override;
   int16_t Set_Saturation(int16_t grabber, int16_t u, int16_t v) override;
+  int16_t Get_Field_Order(int16_t grabber) override;
 
  private:
   void Record(const std::string& operation, std::initializer_list<long long> args);
@@ -85,6 +90,7 @@ class RecordingDriver : public GrabberDriver {
   std::map<std::pair<std::string, int16_t>, int16_t> failures_;
   std::map<std::pair<int16_t, int16_t>, std::pair<int16_t, int16_t>> signals_;
   std::map<int16_t, int16_t> channel_;
+  std::map<int16_t, bool> imageSet_;
   std::map<int16_t, int> signalReads_;
   int16_t pendingError_ = 0;
 };

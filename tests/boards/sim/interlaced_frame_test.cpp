@@ -108,6 +108,16 @@ TEST_P(InterlacedFrameTest, AFullFramesSecondFieldIsOneFieldTimeLater) {
   }
 }
 
+// The boards weave the first field grabbed on the top line: a full frame reports the top
+// field first in either standard, a field mode no field order, nor a board that is not
+// there.
+TEST_P(InterlacedFrameTest, AFullFrameReportsTheTopFieldFirst) {
+  EXPECT_EQ(boards_->Get_Field_Order(1),
+            GetParam().FullFrame ? morvane::kTopFieldFirst : morvane::kFieldsProgressive);
+  EXPECT_EQ(boards_->Get_Field_Order(2), morvane::kFieldsProgressive);
+  EXPECT_EQ(boards_->Get_Error(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scans, InterlacedFrameTest,
     ::testing::Values(ScanCase{"PalFullFrameColour", morvane::kPAL_BDGHI, 576, 1, kRgb24},

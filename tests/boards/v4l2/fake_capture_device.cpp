@@ -140,9 +140,8 @@ v4l2_pix_format FakeCaptureDevice::Fit(const v4l2_pix_format& wanted) const {
           : offered.front();
   if (profile_.Interlaced) {
     const int lines = standard_ & V4L2_STD_525_60 ? 480 : 576;
-    format.field = profile_.SingleFields && SingleField(wanted.field)
-                       ? wanted.field
-                       : uint32_t{V4L2_FIELD_INTERLACED};
+    format.field =
+        profile_.SingleFields && SingleField(wanted.field) ? wanted.field : profile_.BothFields;
     const int fieldLines = SingleField(format.field) ? lines / 2 : lines;
     if (profile_.Scales) {
       format.width = static_cast<uint32_t>(std::clamp<int>(wanted.width, 16, kMaxWidth) & ~1);

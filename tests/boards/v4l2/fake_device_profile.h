@@ -40,6 +40,9 @@ struct FakeDeviceProfile {
   bool SingleFields = true;
   // Interlaced analogue video; otherwise progressive frames of `frameSizes`.
   bool Interlaced = true;
+  // What an interlaced device answers for a frame of both fields: the plain INTERLACED
+  // (field order by standard), or one that says which field comes first.
+  uint32_t BothFields = V4L2_FIELD_INTERLACED;
   // Scales to any width and line count up to the standard's; otherwise full size only.
   bool Scales = true;
   std::vector<std::pair<int, int>> FrameSizes;
