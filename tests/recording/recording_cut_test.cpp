@@ -99,7 +99,7 @@ TEST_P(RecordingCutTest, FramesLandInTheFilesOfTheirStretch) {
 
   RecordingSession session;
   const Clock::time_point start = Clock::now();
-  ASSERT_EQ(session.Start(options, {{1, 2, picture}}, start, Utc(c.Start)),
+  ASSERT_EQ(session.Start(options, {{1, 2, picture, ""}}, start, Utc(c.Start)),
             std::vector<std::string>{});
   FrameRecorder& recorder = *session.Recorders().at(0);
   for (size_t number = 0; number < times.size(); ++number) {

@@ -157,7 +157,7 @@ TEST(SpaceKeeperTest, OnASmallFileSystemTheRecordingEndsWhenNothingIsLeft) {
     const RecordingOptions options{folder.string(), RecordingCodec::FFV1, 0, 0.02};
     const auto start = RecordingSession::Clock::now();
     ASSERT_TRUE(
-        session.Start(options, {{1, 1, picture}}, start, Utc("2026-06-01 12:59:50")).empty());
+        session.Start(options, {{1, 1, picture, ""}}, start, Utc("2026-06-01 12:59:50")).empty());
     std::vector<std::string> deletions = session.TakeDeletions();
     EXPECT_EQ(deletions, std::vector<std::string>{"deleted " + old[0] + " to keep 0.02 GB free"});
 

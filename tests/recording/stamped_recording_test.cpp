@@ -87,8 +87,8 @@ TEST_P(StampedRecordingTest, TheFileShowsEachFramesGrabTime) {
       std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + 700ms;
   const Clock::time_point start = Clock::now();
   RecordingSession session;
-  ASSERT_EQ(session.Start({folder_.string(), c.Codec, c.TimeStamp}, {{1, 3, picture, kCaption}},
-                          start, created),
+  ASSERT_EQ(session.Start({.Folder = folder_.string(), .Codec = c.Codec, .TimeStamp = c.TimeStamp},
+                          {{1, 3, picture, kCaption}}, start, created),
             std::vector<std::string>{});
   const std::string path = session.Recorders().front()->Path();
   const std::vector<int> milliseconds{0, 150, 300, 450};
