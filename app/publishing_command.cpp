@@ -155,7 +155,12 @@ void PublishingCommand::Follow() {
   PublishingOptions options = options_;
   if (runTemplate_) options.AddressTemplate = *runTemplate_;
   const BitmapInfoHeader& header = state_.DisplayBitmap.bmiHeader;
-  const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8};
+  // As the recording takes it, so that a window recorded too shares its encoder: a full
+  // frame woven with the top field first.
+  const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8,
+                                state_.Settings.FullFrame != 0
+                                    ? RecordedPicture::Fields::TopFirst
+                                    : RecordedPicture::Fields::Progressive};
   for (frmLive* window : current) {
     if (window->Publishing()) continue;
     const LiveSource source = window->Source();
@@ -163,7 +168,7 @@ void PublishingCommand::Follow() {
         ExpandPublishAddress(options.AddressTemplate, source.Grabber, source.Channel, password_);
     const std::shared_ptr<FrameSink> publisher =
         port_.Add({source.Grabber, source.Channel, picture, address.Address, address.Shown,
-                   window->windowTitle().toStdString()});
+                   window->windowTitle().toStdString(), window});
     if (!publisher) continue;
     connect(window, &frmLive::PublisherReleased, this, &PublishingCommand::Release,
             Qt::UniqueConnection);
