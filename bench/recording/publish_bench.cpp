@@ -193,7 +193,8 @@ struct PublishingDesk {
       Windows.push_back(first);
       Windows.push_back(second);
       Selection.ForGrabber(grabber) = {
-          2, Frames.empty() ? nullptr : Frames[grabber].data(), 1, 2, first, second};
+          2,      Frames.empty() ? nullptr : Frames[grabber].data(), 1, 2, first, second, nullptr,
+          nullptr};
     }
     QApplication::processEvents();
   }
