@@ -1423,9 +1423,9 @@ WALKS["remembered_settings"] = remembered_settings
 def activate_of(program, title):
     """Gives the keyboard to `program`'s top-level window titled `title`, where another
     program shows a window of the same title."""
-    subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(program.process.pid),
-                    "--name", f"^{title}$", "windowactivate", "--sync"], check=False,
-                   capture_output=True)
+    subprocess.run(["xdotool", "search", "--all", "--onlyvisible",
+                    "--pid", str(program.process.pid), "--name", f"^{title}$",
+                    "windowactivate", "--sync"], check=False, capture_output=True)
     time.sleep(0.3)
 
 
