@@ -79,6 +79,9 @@ bool WaitUntil(const std::function<bool()>& done, Clock::duration limit) {
 struct ShareCase {
   const char* Name;
   bool RecordingFirst;
+  RecordingCodec Codec = RecordingCodec::H264;
+  // The recording's time stamp, which the shared encoder draws for the stream too.
+  bool TimeStamp = false;
   friend void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.Name; }
 };
 
@@ -97,9 +100,9 @@ class SharedEncoderTest : public ::testing::TestWithParam<ShareCase> {
   std::string folder_;
 };
 
-// Whichever of the two starts first, the window is encoded once, and the server receives
-// exactly the file's packets, byte for byte and a frame time apart as in the file, from
-// the keyframe it started at.
+// Whichever of the two starts first, an H.264 window is encoded once, and the server
+// receives exactly the file's packets (stamped ones too), byte for byte and a frame time
+// apart as in the file, from the keyframe it started at. FFV1 is encoded apart.
 TEST_P(SharedEncoderTest, TheFileAndTheServerGetTheSamePacketsOfOneEncoder) {
   const ShareCase& c = GetParam();
   if (access("/usr/sbin/nginx", X_OK) != 0 ||
@@ -124,7 +127,8 @@ TEST_P(SharedEncoderTest, TheFileAndTheServerGetTheSamePacketsOfOneEncoder) {
     options.Folder = folder_ + "/videos";
     options.SplitMinutes = 0;
     options.KeepFreeGB = 0;
-    options.TimeStamp = false;
+    options.Codec = c.Codec;
+    options.TimeStamp = c.TimeStamp;
     ASSERT_EQ(recording.Start(options, {{1, 2, kPicture, "Grabber 1, channel 2", &window}},
                               Clock::now(), std::chrono::system_clock::now()),
               std::vector<std::string>{});
@@ -143,7 +147,8 @@ TEST_P(SharedEncoderTest, TheFileAndTheServerGetTheSamePacketsOfOneEncoder) {
     publish();
     record();
   }
-  ASSERT_EQ(VideoEncoder::Opens() - opensBefore, 1u);
+  const uint64_t opens = c.Codec == RecordingCodec::H264 ? 1 : 2;
+  ASSERT_EQ(VideoEncoder::Opens() - opensBefore, opens);
 
   // The live loop hands each frame to the window's recorder and its publisher.
   std::vector<uint8_t> bits(kPicture.FrameBytes());
@@ -163,7 +168,7 @@ TEST_P(SharedEncoderTest, TheFileAndTheServerGetTheSamePacketsOfOneEncoder) {
         return state.Sent + state.Dropped >= kFrames;
       },
       10s));
-  EXPECT_EQ(VideoEncoder::Opens() - opensBefore, 1u);
+  EXPECT_EQ(VideoEncoder::Opens() - opensBefore, opens);
   EXPECT_EQ(recording.Stop(), std::vector<std::string>{});
   publishing.Stop();
   // nginx closes its file as the stream ends.
@@ -176,6 +181,7 @@ TEST_P(SharedEncoderTest, TheFileAndTheServerGetTheSamePacketsOfOneEncoder) {
   ASSERT_GE(sent.size(), size_t{kFrames / 2});
   EXPECT_TRUE(file.front().Key);
   EXPECT_TRUE(sent.front().Key);
+  if (c.Codec != RecordingCodec::H264) return;
   // The later of the two starts at a keyframe the other has too.
   const bool fileFirst = c.RecordingFirst;
   const std::vector<PacketPrint>& longer = fileFirst ? file : sent;
@@ -194,9 +200,11 @@ TEST_P(SharedEncoderTest, TheFileAndTheServerGetTheSamePacketsOfOneEncoder) {
   EXPECT_GE(compared, size_t{kFrames / 2});
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, SharedEncoderTest,
-                         ::testing::Values(ShareCase{"RecordingFirst", true},
-                                           ShareCase{"PublishingFirst", false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SharedEncoderTest,
+    ::testing::Values(ShareCase{"RecordingFirst", true}, ShareCase{"PublishingFirst", false},
+                      ShareCase{"RecordingFirstStamped", true, RecordingCodec::H264, true},
+                      ShareCase{"Ffv1RecordingEncodesApart", true, RecordingCodec::FFV1}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
