@@ -53,8 +53,10 @@ Application::Application(std::unique_ptr<GrabberDriver> driver, StartOptions opt
   // Beside the main window rather than in it, so the live loop's own figures stay its own.
   new StatusBarBinder(*main_, state_);
   new LostDevicesBinder(*main_, *driver_, state_);
-  recording_ = new RecordingCommand(*main_, state_, main_->RecordingAction());
-  if (!publishingServices_.Port) publishingServices_.Port = NewPublishingPort();
+  // A window recorded and published is encoded once.
+  const auto encoders = std::make_shared<WindowEncoders>();
+  recording_ = new RecordingCommand(*main_, state_, main_->RecordingAction(), encoders);
+  if (!publishingServices_.Port) publishingServices_.Port = NewPublishingPort(encoders);
   if (!publishingServices_.Passwords)
     publishingServices_.Passwords = std::make_unique<KeychainPasswordKeeper>();
   publishing_ = new PublishingCommand(*main_, state_, main_->PublishingAction(),

@@ -8,6 +8,9 @@ namespace {
 // publishers are the sinks the live windows hand their frames to.
 class SessionPort final : public PublishingPort {
  public:
+  explicit SessionPort(std::shared_ptr<WindowEncoders> encoders)
+      : session_(StreamSender::Timing{}, std::move(encoders)) {}
+
   void Start(const PublishingOptions& options, const std::string& password,
              Clock::time_point start) override {
     session_.Start(options, password, {}, start);
@@ -26,6 +29,6 @@ class SessionPort final : public PublishingPort {
 
 }  // namespace
 
-std::unique_ptr<PublishingPort> NewPublishingPort() {
-  return std::make_unique<SessionPort>();
+std::unique_ptr<PublishingPort> NewPublishingPort(std::shared_ptr<WindowEncoders> encoders) {
+  return std::make_unique<SessionPort>(std::move(encoders));
 }

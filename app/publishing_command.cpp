@@ -155,15 +155,18 @@ void PublishingCommand::Follow() {
   PublishingOptions options = options_;
   if (runTemplate_) options.AddressTemplate = *runTemplate_;
   const BitmapInfoHeader& header = state_.DisplayBitmap.bmiHeader;
-  const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8};
   for (frmLive* window : current) {
     if (window->Publishing()) continue;
+    // As the recording takes it, so that a window recorded too shares its encoder: the
+    // picture and field order live start set the window up with.
+    const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8,
+                                  RecordedFields(window->Fields())};
     const LiveSource source = window->Source();
     const PublishAddress address =
         ExpandPublishAddress(options.AddressTemplate, source.Grabber, source.Channel, password_);
     const std::shared_ptr<FrameSink> publisher =
         port_.Add({source.Grabber, source.Channel, picture, address.Address, address.Shown,
-                   window->windowTitle().toStdString()});
+                   window->windowTitle().toStdString(), window});
     if (!publisher) continue;
     connect(window, &frmLive::PublisherReleased, this, &PublishingCommand::Release,
             Qt::UniqueConnection);

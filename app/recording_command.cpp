@@ -27,28 +27,15 @@ std::string HomeFolder() {
   return QDir::homePath().toStdString();
 }
 
-namespace {
-
-RecordedPicture::Fields RecordedFields(FieldOrder order) {
-  switch (order) {
-    case FieldOrder::TopFirst:
-      return RecordedPicture::Fields::TopFirst;
-    case FieldOrder::BottomFirst:
-      return RecordedPicture::Fields::BottomFirst;
-    default:
-      return RecordedPicture::Fields::Progressive;
-  }
-}
-
-}  // namespace
-
-RecordingCommand::RecordingCommand(frmMain& main, const ProgramState& state, QAction& action)
+RecordingCommand::RecordingCommand(frmMain& main, const ProgramState& state, QAction& action,
+                                   std::shared_ptr<WindowEncoders> encoders)
     : QObject(&main),
       main_(main),
       state_(state),
       action_(action),
       label_(new QLabel(main.statusBar())),
-      options_{DefaultRecordingFolder(), RecordingCodec::H264} {
+      options_{DefaultRecordingFolder(), RecordingCodec::H264},
+      session_(std::move(encoders)) {
   label_->setObjectName("labRecording");
   label_->setStyleSheet("QLabel { color: red; font-weight: bold; }");
   label_->hide();
@@ -102,7 +89,7 @@ void RecordingCommand::Start() {
     const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8,
                                   RecordedFields(window->Fields())};
     targets.push_back({window->Source().Grabber, window->Source().Channel, picture,
-                       window->windowTitle().toStdString()});
+                       window->windowTitle().toStdString(), window});
     windows.push_back(window);
   }
   if (targets.empty()) return;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "recording/recording_options.h"
@@ -28,7 +29,9 @@ class RecordingCommand : public QObject {
   // The latest files deleted to keep space free that the status bar's tooltip names.
   static constexpr qsizetype kDeletionsShown = 10;
 
-  RecordingCommand(frmMain& main, const ProgramState& state, QAction& action);
+  // `encoders`: the live windows' encoders, which publishing shares.
+  RecordingCommand(frmMain& main, const ProgramState& state, QAction& action,
+                   std::shared_ptr<WindowEncoders> encoders = nullptr);
   ~RecordingCommand() override;
 
   void Toggle();

@@ -6,12 +6,12 @@
 
 FramePublisher::FramePublisher(PublishTarget target, const PublishingOptions& options,
                                std::vector<std::string> secrets, Clock::time_point start,
-                               StreamSender::Timing timing)
+                               StreamSender::Timing timing, std::shared_ptr<WindowEncoder> shared)
     : target_(std::move(target)),
-      settings_{target_.Picture, options.BitRateKbits, options.KeyframeSeconds},
+      limits_{options.BitRateKbits, options.KeyframeSeconds},
       secrets_(std::move(secrets)),
       start_(start),
-      ring_(kQueueSlots, target_.Picture.FrameBytes()),
+      encoder_(std::move(shared)),
       timing_(timing) {}
 
 FramePublisher::~FramePublisher() {
@@ -23,58 +23,38 @@ void FramePublisher::Observe(const StreamSender::WrittenObserver& observer) {
 }
 
 void FramePublisher::Start() {
-  const std::string reason = encoder_.Open(settings_);
+  if (!encoder_) encoder_ = std::make_shared<WindowEncoder>(target_.Picture, "libx264", start_);
+  const std::string reason = encoder_->Open(limits_);
   if (!reason.empty()) {
-    ring_.Close();
+    encoder_.reset();
     return Fail("cannot encode: " + reason);
   }
-  // One output today; the window's file joins this list once recording takes its packets
-  // from the same encoder.
   outputs_.push_back(
-      std::make_unique<StreamSender>(target_.Address, secrets_, *encoder_.Parameters(), timing_));
+      std::make_unique<StreamSender>(target_.Address, secrets_, encoder_->Parameters(), timing_));
   for (const auto& output : outputs_) {
     if (observer_) output->Observe(observer_);
     output->Start();
+    encoder_->Attach(*output, limits_);
   }
-  worker_ = std::thread([this] { Work(); });
 }
 
 void FramePublisher::Offer(const uint8_t* bits, Clock::time_point grabbed) {
-  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(grabbed - start_);
-  ring_.Push(bits, milliseconds.count());
+  if (encoder_) encoder_->Offer(bits, grabbed);
 }
 
 void FramePublisher::RequestStop() {
-  ring_.Close();
   for (const auto& output : outputs_) output->RequestStop();
 }
 
 void FramePublisher::Join() {
-  if (worker_.joinable()) worker_.join();
-  for (const auto& output : outputs_) output->Join();
-}
-
-void FramePublisher::Work() {
-  // Time stamps must rise: two frames within one millisecond are a millisecond apart.
-  int64_t last = -1;
-  const auto hand = [this](const AVPacket& packet) {
-    for (const auto& output : outputs_) output->Take(packet);
-  };
-  for (;;) {
-    ring_.WaitForFrame();
-    const FrameRing::Slot* slot = ring_.Front();
-    if (!slot || ring_.Closed()) break;
-    last = std::max(slot->Milliseconds, last + 1);
-    for (const auto& output : outputs_)
-      if (output->TakeKeyframeRequest()) encoder_.ForceKeyframe();
-    const std::string reason = encoder_.Encode(slot->Bytes.data(), last, hand);
-    ring_.Pop();
-    if (!reason.empty()) {
-      ring_.Close();
-      return Fail("cannot encode: " + reason);
-    }
-    encoded_.fetch_add(1, std::memory_order_relaxed);
+  if (encoder_) {
+    for (const auto& output : outputs_) encoder_->Leave(*output, false);
+    dropped_ = encoder_->Dropped();
+    const std::string failure = encoder_->Failure();
+    if (!failure.empty()) Fail("cannot encode: " + failure);
+    encoder_.reset();
   }
+  for (const auto& output : outputs_) output->Join();
 }
 
 void FramePublisher::Fail(const std::string& reason) {
@@ -90,11 +70,19 @@ std::vector<StreamSender::State> FramePublisher::Outputs() const {
 }
 
 PublishState FramePublisher::Read() const {
-  PublishState state{target_.Caption, target_.ShownAddress, false, {}, 0, ring_.Dropped()};
+  PublishState state{target_.Caption,
+                     target_.ShownAddress,
+                     false,
+                     {},
+                     0,
+                     encoder_ ? encoder_->Dropped() : dropped_};
   {
     const std::lock_guard lock(failureMutex_);
     state.Waiting = failure_;
   }
+  if (const std::string failure = encoder_ ? encoder_->Failure() : std::string();
+      state.Waiting.empty() && !failure.empty())
+    state.Waiting = MaskSecrets("cannot encode: " + failure, secrets_);
   bool connected = !outputs_.empty();
   for (const StreamSender::State& output : Outputs()) {
     connected = connected && output.Connected;

@@ -1,37 +1,35 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "recording/frame_ring.h"
 #include "recording/frame_sink.h"
 #include "recording/publish_target.h"
 #include "recording/publishing_options.h"
 #include "recording/stream_sender.h"
 #include "recording/video_encoder.h"
+#include "recording/window_encoder.h"
 
-// Publishes one live window. The live loop offers each frame as it does to the window's
-// recorder: the frame is copied into a slot of a bounded queue, or dropped and counted
-// when the queue is full, and the loop goes on. The publisher's encoder thread encodes
-// the queued frames and hands each packet to every output; each output (a server's
-// StreamSender) sends on a thread of its own from a bounded queue of its own, so a slow
-// server costs its own packets only. The owner's thread starts, offers, reads and stops.
+// Publishes one live window. The live loop offers each frame to the window's
+// WindowEncoder, as the window's recorder does (a frame offered by both is queued once):
+// the frame is copied into a slot of a bounded queue, or dropped and counted when the
+// queue is full, and the loop goes on. The encoder thread encodes the queued frames and
+// hands each packet to every output, the window's file among them while it is recorded;
+// each server's StreamSender sends on a thread of its own from a bounded queue of its
+// own, so a slow server costs its own packets only. The owner's thread starts, offers,
+// reads and stops.
 class FramePublisher final : public FrameSink {
  public:
-  // A third of a second of frames at the video rate: encoding keeps up with the loop.
-  static constexpr size_t kQueueSlots = 8;
-
   // Frames are stamped with their grab time less `start`. `secrets` never show in what
-  // the publisher says.
+  // the publisher says. `shared`: the window's encoder when its recording has one; none
+  // makes one of the publisher's own.
   FramePublisher(PublishTarget target, const PublishingOptions& options,
                  std::vector<std::string> secrets, Clock::time_point start,
-                 StreamSender::Timing timing = {});
+                 StreamSender::Timing timing = {}, std::shared_ptr<WindowEncoder> shared = nullptr);
   ~FramePublisher() override;
   FramePublisher(const FramePublisher&) = delete;
   FramePublisher& operator=(const FramePublisher&) = delete;
@@ -44,10 +42,11 @@ class FramePublisher final : public FrameSink {
   // Queues a frame in the picture buffer's layout, grabbed at `grabbed`. Never waits and
   // never allocates.
   void Offer(const uint8_t* bits, Clock::time_point grabbed) override;
-  // Asks every thread to end, without waiting: the network calls end within
+  // Asks every sender to end, without waiting: the network calls end within
   // StreamSender::Timing::Closing.
   void RequestStop();
-  // Waits for the threads asked to end.
+  // Leaves the encoder (the last to leave ends its thread without encoding what is
+  // queued) and waits for the senders asked to end.
   void Join();
   void Stop() {
     RequestStop();
@@ -59,23 +58,21 @@ class FramePublisher final : public FrameSink {
   // Each output's state, for the tests' closer look.
   std::vector<StreamSender::State> Outputs() const;
   // Frames encoded so far.
-  uint64_t Encoded() const { return encoded_.load(std::memory_order_relaxed); }
+  uint64_t Encoded() const { return encoder_ ? encoder_->Encoded() : 0; }
 
  private:
-  void Work();
   void Fail(const std::string& reason);
 
   const PublishTarget target_;
-  const VideoEncoder::Settings settings_;
+  const VideoEncoder::Rate limits_;
   const std::vector<std::string> secrets_;
   const Clock::time_point start_;
-  FrameRing ring_;
-  VideoEncoder encoder_;
+  // The main thread's; null once the publisher has stopped.
+  std::shared_ptr<WindowEncoder> encoder_;
   std::vector<std::unique_ptr<StreamSender>> outputs_;
   StreamSender::Timing timing_;
   StreamSender::WrittenObserver observer_;
   mutable std::mutex failureMutex_;
   std::string failure_;
-  std::atomic<uint64_t> encoded_{0};
-  std::thread worker_;
+  uint64_t dropped_ = 0;
 };

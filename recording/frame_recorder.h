@@ -10,23 +10,27 @@
 #include <string>
 #include <thread>
 
-#include "recording/frame_ring.h"
+#include "recording/packet_queue.h"
+#include "recording/packet_sink.h"
 #include "recording/space_keeper.h"
 #include "recording/time_stamp.h"
 #include "recording/video_file.h"
+#include "recording/window_encoder.h"
 
 // Records one live window to a file, or to a file for each stretch between the clock's
-// cuts. The live loop offers each frame it painted: the frame is copied into a slot of a
-// bounded queue, or dropped and counted when the queue is full, and the loop goes on. A
-// worker thread of the recorder's own creates the files, converts and encodes the queued
-// frames and completes the files; it owns every FFmpeg object from start to end, and cuts
-// between frames, so the queue takes up the frames that arrive meanwhile. The owner's
-// thread starts, offers, reads and stops.
-class FrameRecorder {
+// cuts. The live loop offers each frame it painted to the window's WindowEncoder, which
+// queues it (or drops and counts it) and encodes it on its own thread: an H.264 window's
+// encoder is shared with its published stream, an FFV1 recording has one of its own. The
+// encoder thread hands each packet into a bounded queue of the recorder's, and asks for a
+// keyframe at each cut of the clock; a worker thread of the recorder's own creates the
+// files, writes the packets, makes each closed cluster durable and completes the files,
+// so the encoder never waits on the disk. A file starts at the first keyframe at or after
+// its cut. The owner's thread starts, offers, reads and stops.
+class FrameRecorder : private PacketSink {
  public:
   using Clock = std::chrono::steady_clock;
-  // About a second of frames at the video rate.
-  static constexpr size_t kQueueSlots = 25;
+  // About two seconds of packets: what the disk may take to make a cluster durable.
+  static constexpr size_t kQueuePackets = 50;
 
   struct Figures {
     int64_t Bytes = 0;
@@ -50,21 +54,25 @@ class FrameRecorder {
   // time stamps start from 0. With a `timeStampCaption`, the worker draws each frame's grab
   // time (the description's Created plus those milliseconds) and the caption into the frame
   // before writing it.
+  // `shared`: the window's encoder when its published stream has one (H.264 only); none
+  // makes one of the recorder's own.
   FrameRecorder(VideoFile::Description description, Clock::time_point start, Cutting cutting,
-                std::optional<std::string> timeStampCaption = std::nullopt);
+                std::optional<std::string> timeStampCaption = std::nullopt,
+                std::shared_ptr<WindowEncoder> shared = nullptr);
   FrameRecorder(VideoFile::Description description, Clock::time_point start);
-  ~FrameRecorder();
+  ~FrameRecorder() override;
   FrameRecorder(const FrameRecorder&) = delete;
   FrameRecorder& operator=(const FrameRecorder&) = delete;
 
-  // Starts the worker and waits until it has created the file and set up the encoder.
-  // Returns the message to show when it could not, else an empty string.
+  // Sets up the encoder (or joins the window's), starts the worker and waits until it has
+  // created the file. Returns the message to show when it could not, else an empty string.
   std::string Start();
   // Queues a frame in the picture buffer's layout, grabbed at `grabbed`. Never waits and
   // never allocates.
   void Offer(const uint8_t* bits, Clock::time_point grabbed);
-  // Writes what is queued, completes the file and ends the worker. Returns the message to
-  // show when completing the file failed.
+  // Leaves the encoder (the last to leave has it encode what is queued), writes what is
+  // queued, completes the file and ends the worker. Returns the message to show when
+  // completing the file failed.
   std::string Stop();
 
   // True once the worker ended the file because writing failed; Failure() then says why.
@@ -79,7 +87,11 @@ class FrameRecorder {
   const std::string& TimeStampFailure() const { return timeStampFailure_; }
 
  private:
+  void Take(const AVPacket& packet) override { packets_.Push(packet); }
+  bool TakeKeyframeRequest(int64_t milliseconds) override;
   void Work(std::atomic<int>& opened);
+  // Writes the packets queued until the recorder stops.
+  void WritePackets();
   std::string OpenFile(const VideoFile::Description& description);
   std::string FinishFile();
   void CloseFile();
@@ -94,7 +106,16 @@ class FrameRecorder {
   const Clock::time_point start_;
   const Cutting cutting_;
   const std::optional<std::string> timeStampCaption_;
-  FrameRing ring_;
+  // The main thread's; null before Start and after Stop.
+  std::shared_ptr<WindowEncoder> encoder_;
+  // The encoder's milliseconds at the recording's start.
+  int64_t offset_ = 0;
+  PacketQueue packets_{kQueuePackets};
+  std::atomic<bool> ending_{false};
+  // The encoder thread's: the first packet must be a keyframe, and so must the first at
+  // each cut (in the encoder's milliseconds).
+  bool keyframeWanted_ = true;
+  int64_t keyframeCut_ = INT64_MAX;
   // The worker's alone, from the first file to the last.
   std::unique_ptr<VideoFile> file_;
   std::chrono::system_clock::time_point fileStart_;
@@ -103,7 +124,7 @@ class FrameRecorder {
   int64_t finishedBytes_ = 0;
   mutable std::mutex pathMutex_;
   std::string path_;
-  TimeStamp timeStamp_;
+  std::shared_ptr<TimeStamp> timeStamp_;
   std::string timeStampFailure_;
   std::string openFailure_;
   std::string failure_;

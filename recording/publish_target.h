@@ -13,6 +13,9 @@ struct PublishTarget {
   std::string Address;       // the full address to open, password included
   std::string ShownAddress;  // the same with the password as ***
   std::string Caption;       // the window's caption, for the tooltip
+  // Stands for the live window, so that its published stream and its recording share one
+  // encoder; none has an encoder of its own.
+  const void* Window = nullptr;
 };
 
 // How one destination fares, as the status bar shows it.

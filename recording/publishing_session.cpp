@@ -18,7 +18,11 @@ void PublishingSession::Start(const PublishingOptions& options, const std::strin
 
 std::shared_ptr<FramePublisher> PublishingSession::Add(const PublishTarget& target) {
   if (!publishing_) return nullptr;
-  auto publisher = std::make_shared<FramePublisher>(target, options_, secrets_, start_, timing_);
+  std::shared_ptr<WindowEncoder> shared;
+  if (encoders_ && target.Window)
+    shared = encoders_->For(target.Window, target.Picture, "libx264", start_);
+  auto publisher =
+      std::make_shared<FramePublisher>(target, options_, secrets_, start_, timing_, shared);
   publisher->Start();
   publishers_.push_back(publisher);
   return publisher;

@@ -9,6 +9,7 @@
 #include "recording/publish_target.h"
 #include "recording/publishing_options.h"
 #include "recording/stream_sender.h"
+#include "recording/window_encoders.h"
 
 // The streams of one publishing, one per live window, started and stopped together; a
 // window opened by a later live start joins, a window closed leaves. Everything here runs
@@ -17,8 +18,11 @@ class PublishingSession {
  public:
   using Clock = FramePublisher::Clock;
 
-  // `timing` shortens the senders' pauses and deadlines in tests.
-  explicit PublishingSession(StreamSender::Timing timing = {}) : timing_(timing) {}
+  // `timing` shortens the senders' pauses and deadlines in tests. `encoders`: the live
+  // windows' encoders, shared with recording; none gives every publisher its own.
+  explicit PublishingSession(StreamSender::Timing timing = {},
+                             std::shared_ptr<WindowEncoders> encoders = nullptr)
+      : timing_(timing), encoders_(std::move(encoders)) {}
   ~PublishingSession() { Stop(); }
   PublishingSession(const PublishingSession&) = delete;
   PublishingSession& operator=(const PublishingSession&) = delete;
@@ -42,6 +46,7 @@ class PublishingSession {
 
  private:
   const StreamSender::Timing timing_;
+  const std::shared_ptr<WindowEncoders> encoders_;
   bool publishing_ = false;
   PublishingOptions options_;
   std::vector<std::string> secrets_;

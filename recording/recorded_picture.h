@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/field_order.h"
+
 // The layout of the frames a recorder takes: the picture buffer's own, rows bottom-up and
 // padded to 4 bytes, 8-bit grey or 24-bit blue-green-red.
 struct RecordedPicture {
@@ -21,3 +23,15 @@ struct RecordedPicture {
     return static_cast<size_t>(RowBytes()) * static_cast<size_t>(Height);
   }
 };
+
+// The scan a recording or a stream says for a picture of the board's field order.
+inline RecordedPicture::Fields RecordedFields(FieldOrder order) {
+  switch (order) {
+    case FieldOrder::TopFirst:
+      return RecordedPicture::Fields::TopFirst;
+    case FieldOrder::BottomFirst:
+      return RecordedPicture::Fields::BottomFirst;
+    default:
+      return RecordedPicture::Fields::Progressive;
+  }
+}

@@ -38,11 +38,15 @@ std::vector<std::string> RecordingSession::Start(const RecordingOptions& options
               RecordingFileName(target.Grabber, target.Channel, when))
           .string();
     };
+    // FFV1 is for the file alone; an H.264 window shares its encoder with its stream.
+    std::shared_ptr<WindowEncoder> shared;
+    if (encoders_ && target.Window && options.Codec == RecordingCodec::H264)
+      shared = encoders_->For(target.Window, target.Picture, encoder, start);
     auto recorder = std::make_shared<FrameRecorder>(
         VideoFile::Description{pathAt(now), target.Picture, encoder,
                                RecordingTitle(target.Grabber, target.Channel), now},
         start, FrameRecorder::Cutting{options.SplitMinutes, pathAt, keeper_},
-        options.TimeStamp ? std::optional(target.Caption) : std::nullopt);
+        options.TimeStamp ? std::optional(target.Caption) : std::nullopt, std::move(shared));
     std::string message = recorder->Start();
     if (message.empty()) {
       recording_ = true;

@@ -9,14 +9,17 @@
 #include "recording/frame_recorder.h"
 #include "recording/recorded_picture.h"
 #include "recording/recording_options.h"
+#include "recording/window_encoders.h"
 
 // One live window to record: its board and input, its frames' layout, and its caption,
-// which the time stamp shows.
+// which the time stamp shows. `Window` stands for the live window, so that its recording
+// and its published stream share one encoder; none has an encoder of its own.
 struct RecordingTarget {
   int Grabber = 0;
   int Channel = 0;
   RecordedPicture Picture;
   std::string Caption;
+  const void* Window = nullptr;
 };
 
 // The files of one recording, one per live window, started and stopped together.
@@ -24,6 +27,11 @@ struct RecordingTarget {
 class RecordingSession {
  public:
   using Clock = FrameRecorder::Clock;
+
+  // `encoders`: the live windows' encoders, shared with publishing; none gives every
+  // recorder an encoder of its own.
+  explicit RecordingSession(std::shared_ptr<WindowEncoders> encoders = nullptr)
+      : encoders_(std::move(encoders)) {}
 
   struct Figures {
     Clock::duration Elapsed{};
@@ -60,6 +68,7 @@ class RecordingSession {
   std::vector<std::shared_ptr<FrameRecorder>> recorders_;
   std::vector<bool> reported_;
   std::shared_ptr<SpaceKeeper> keeper_;
+  std::shared_ptr<WindowEncoders> encoders_;
 };
 
 // Said once for a recording whose frames cannot carry the time stamp asked for.

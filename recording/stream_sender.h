@@ -64,7 +64,7 @@ class StreamSender : public PacketSink {
   void Join();
 
   void Take(const AVPacket& packet) override { queue_.Push(packet); }
-  bool TakeKeyframeRequest() override {
+  bool TakeKeyframeRequest(int64_t /*milliseconds*/) override {
     return keyframeWanted_.exchange(false, std::memory_order_acq_rel);
   }
 

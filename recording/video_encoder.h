@@ -13,18 +13,32 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
-// One window's H.264 encoder: frames in the picture buffer's layout in, packets out.
-// libx264 High profile 4:2:0, no B-frames, zero-latency tuning, a keyframe every few
-// seconds of the frames' time and on request, the rate capped at the bit rate. The
-// stream's headers are kept apart (the codec parameters' extradata), as every muxer that
-// takes the packets wants them. Used by one thread from Open to the end; the time base is
-// the millisecond.
+// One window's encoder: frames in the picture buffer's layout in, packets out, with the
+// stream's headers kept apart (the codec parameters' extradata), as every muxer that
+// takes the packets wants them. libx264 is High profile 4:2:0 with no B-frames and
+// zero-latency tuning, at a constant quality (CRF 18) capped by the rate: a published
+// window's bit rate, or while the window is only recorded a cap so high that it never
+// binds, so a recording keeps its quality. A keyframe comes every few seconds of the
+// frames' time and on request. FFV1 keeps the buffer's pixels (gray, bgr0), every frame a
+// keyframe. A picture of odd width or height is coded a column or line larger with its
+// last one repeated, and the sample aspect ratio gives the picture's own shape; a full
+// frame is coded interlaced with its field order. Used by one thread from Open to the
+// end; the time base is the millisecond.
 class VideoEncoder {
  public:
+  // What the stream is for: its rate cap and keyframe interval, which can change while
+  // the encoder runs (Limit).
+  struct Rate {
+    // 0: recorded only, kept at its quality.
+    int BitRateKbits = 0;
+    int KeyframeSeconds = 2;
+    bool operator==(const Rate&) const = default;
+  };
   struct Settings {
     RecordedPicture Picture;
-    int BitRateKbits = 2000;
-    int KeyframeSeconds = 1;
+    // A libavcodec encoder name: "libx264" or "ffv1".
+    std::string Encoder = "libx264";
+    Rate Limits;
   };
   using PacketTaker = std::function<void(const AVPacket&)>;
 
@@ -40,13 +54,19 @@ class VideoEncoder {
   // Encodes one frame stamped `milliseconds` (rising) and hands each packet it makes to
   // `take`, in its order. Returns the reason when encoding fails.
   std::string Encode(const uint8_t* bits, int64_t milliseconds, const PacketTaker& take);
+  // Hands what the encoder still holds to `take`; no frame follows.
+  std::string Drain(const PacketTaker& take);
   // The next frame encoded is a keyframe that a decoder can start from.
   void ForceKeyframe() { keyframeForced_ = true; }
+  // Takes a new rate cap and keyframe interval from the next frame on, without a new
+  // encoder: libx264 is told of the cap with that frame.
+  void Limit(const Rate& limits);
 
   // How many encoders have been opened in this process.
   static uint64_t Opens() { return opens_.load(std::memory_order_relaxed); }
 
  private:
+  std::string Receive(const PacketTaker& take);
   void Free();
 
   Settings settings_;

@@ -24,6 +24,8 @@
 #include "driver/library_driver.h"
 #include "recording/frame_recorder.h"
 #include "recording/time_stamp.h"
+#include "recording/video_encoder.h"
+#include "recording/video_file.h"
 #include "tests/acquisition/ready_driver.h"
 #include "tests/support/main_window.h"
 
@@ -67,19 +69,27 @@ std::vector<std::vector<uint8_t>> SimulatedFrames(bool grey) {
   return frames;
 }
 
-// One frame converted and encoded (what a recorder's worker does per frame) against a
-// memcpy of the frame, in turn in the same run; and the frames one core encodes a second.
+// One frame converted, encoded and written (what a window's encoder thread and its
+// recorder's worker do per frame, on one core here) against a memcpy of the frame, in turn
+// in the same run; and the frames one core encodes a second.
 void BM_Encode(benchmark::State& bench, const char* encoder, bool grey) {
   const std::vector<std::vector<uint8_t>> frames = SimulatedFrames(grey);
   if (frames.empty()) return bench.SkipWithError("the simulated boards did not load");
   ScratchFolder folder;
-  VideoFile file;
-  const std::string reason = file.Open({folder.File("bench.mkv"),
-                                        {kWidth, kHeight, grey},
-                                        encoder,
-                                        "bench",
-                                        std::chrono::system_clock::now()});
+  const RecordedPicture picture{kWidth, kHeight, grey};
+  VideoEncoder video;
+  std::string reason = video.Open({picture, encoder, {}});
   if (!reason.empty()) return bench.SkipWithError(reason.c_str());
+  VideoFile file;
+  reason = file.Open(
+      {folder.File("bench.mkv"), picture, encoder, "bench", std::chrono::system_clock::now()},
+      *video.Parameters());
+  if (!reason.empty()) return bench.SkipWithError(reason.c_str());
+  std::string failure;
+  int64_t written = -1;
+  const auto write = [&](const AVPacket& packet) {
+    if (failure.empty()) failure = file.Write(packet, ++written);
+  };
   std::vector<uint8_t> copy(frames.front().size());
   std::chrono::nanoseconds copying{}, encoding{};
   int64_t milliseconds = 0;
@@ -90,7 +100,9 @@ void BM_Encode(benchmark::State& bench, const char* encoder, bool grey) {
     std::memcpy(copy.data(), frame.data(), frame.size());
     benchmark::DoNotOptimize(copy.data());
     const auto t1 = ThreadTime();
-    if (!file.Write(frame.data(), milliseconds += 40).empty())
+    milliseconds += 40;
+    written = milliseconds - 1;
+    if (!video.Encode(frame.data(), milliseconds, write).empty() || !failure.empty())
       return bench.SkipWithError("writing failed");
     const auto t2 = ThreadTime();
     copying += t1 - t0;

@@ -70,11 +70,11 @@ class View:
 
 
 class Program:
-    def __init__(self, environment, arguments=()):
-        os.makedirs(WORKDIR, exist_ok=True)
+    def __init__(self, environment, arguments=(), cwd=WORKDIR):
+        os.makedirs(cwd, exist_ok=True)
         env = dict(os.environ)
         env.update(environment)
-        self.process = subprocess.Popen([EXE, *arguments], cwd=WORKDIR, env=env,
+        self.process = subprocess.Popen([EXE, *arguments], cwd=cwd, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.step = "start"
 
@@ -1604,6 +1604,143 @@ def deinterlace():
 
 
 WALKS["deinterlace"] = deinterlace
+
+
+def activate_of(program, title):
+    """Gives the keyboard to `program`'s top-level window titled `title`, where another
+    program shows a window of the same title."""
+    subprocess.run(["xdotool", "search", "--all", "--onlyvisible",
+                    "--pid", str(program.process.pid), "--name", f"^{title}$",
+                    "windowactivate", "--sync"], check=False, capture_output=True)
+    time.sleep(0.3)
+
+
+def bmp_pixels(path):
+    """A 24-bit BMP's width, height and a function giving the (red, green, blue) at
+    (x, y), y counted from the top."""
+    import struct
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    step = bits // 8
+    row = (width * step + 3) // 4 * 4
+    top_down = height < 0
+    height = abs(height)
+
+    def at(x, y):
+        line = y if top_down else height - 1 - y
+        i = offset + line * row + x * step
+        if step == 1:
+            return (data[i],) * 3
+        return data[i + 2], data[i + 1], data[i]
+    return width, height, at
+
+
+def bar_samples(path):
+    """The colour at the middle of each of eight vertical bars, half way down."""
+    width, height, at = bmp_pixels(path)
+    return [at(int((i + 0.5) * width / 8), height // 2) for i in range(8)]
+
+
+NGINX_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "recording",
+                            "nginx_rtmp.sh")
+
+
+def loop_back():
+    """Program A on one simulated board, colour bars on, publishes its window to nginx's
+    RTMP module on 127.0.0.1 (--live --publish); program B reads that address back with
+    --driver stream and shows the same colour bars in its window."""
+    if not (os.access("/usr/sbin/nginx", os.X_OK)
+            and os.path.exists("/usr/lib/nginx/modules/ngx_rtmp_module.so")):
+        print("skipped loop_back: no nginx with its RTMP module", file=sys.stderr)
+        sys.exit(77)
+    import socket
+    port = free_port()
+    nginx = subprocess.Popen([NGINX_SCRIPT, str(port), os.path.join(WORKDIR, "nginx")],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    programs = []
+    try:
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline or nginx.poll() is not None:
+                    raise StepFailed("step 'nginx': the RTMP server did not start")
+                time.sleep(0.1)
+        address = f"rtmp://127.0.0.1:{port}/live/grabber{{grabber}}-channel{{channel}}"
+        live = "Grabber 1, channel 1"
+        a = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1",
+                     "XDG_CONFIG_HOME": os.path.join(WORKDIR, "a-config")},
+                    ["--live", "--publish", address], cwd=os.path.join(WORKDIR, "a"))
+        programs.append(a)
+        a.expect("A live and publishing", lambda view: view.has_window(live)
+                 and view.has_text("LIVE 1/1"), f'"{live}" and "LIVE 1/1" in A', timeout=30)
+        activate_of(a, "Grabber-Demo")
+        a.keys("alt+o", "c")
+        time.sleep(0.5)
+
+        sources = os.path.join(WORKDIR, "streams.conf")
+        with open(sources, "w") as f:
+            f.write(f"1 1 rtmp://127.0.0.1:{port}/live/grabber1-channel1\n")
+        b = Program({"MORVANE_STREAM_SOURCES": sources,
+                     "XDG_CONFIG_HOME": os.path.join(WORKDIR, "b-config")},
+                    ["--driver", "stream"], cwd=os.path.join(WORKDIR, "b"))
+        programs.append(b)
+        # The boards are probed as Multi Options opens: by then B's reader has the stream.
+        b.expect("B's main window", window("Grabber-Demo"), 'B\'s main window "Grabber-Demo"')
+        time.sleep(2.0)
+        activate_of(b, "Grabber-Demo")
+        b.keys("ctrl+l")
+        b.expect("Ctrl+L in B", window("Image Options"), 'the dialog "Image Options" in B')
+        ok_in_image_options(b)
+        start_live(b, [live])
+        activate_of(a, "Grabber-Demo")
+        a.keys("ctrl+v")
+        shown = os.path.join(WORKDIR, "a", "Grab1.BMP")
+        a.expect("A's picture saved", lambda view: os.path.exists(shown)
+                 and os.path.getsize(shown) > 54, "Grab1.BMP in A's folder")
+        time.sleep(0.3)
+        bars = bar_samples(shown)
+        if len(set(bars)) < 6:
+            raise StepFailed(f"step 'colour bars in A': expected eight bars, A shows {bars}")
+
+        # B's window shows the bars once its reader has the stream from a keyframe on.
+        deadline = time.monotonic() + 30
+        number = 1
+        while True:
+            time.sleep(1.0)
+            activate_of(b, "Grabber-Demo")
+            b.keys("ctrl+v")
+            name = os.path.join(WORKDIR, "b", f"Grab{number}.BMP")
+            b.expect("B's picture saved", lambda view: os.path.exists(name)
+                     and os.path.getsize(name) > 54, f"Grab{number}.BMP in B's folder")
+            time.sleep(0.3)
+            seen = bar_samples(name)
+            far = max(abs(x - y) for want, got in zip(bars, seen) for x, y in zip(want, got))
+            if far <= 48:
+                break
+            if time.monotonic() > deadline:
+                b.screenshot("not-the-bars")
+                raise StepFailed(f"step 'colour bars in B': B shows {seen}, A {bars} "
+                                 f"(differing by {far})")
+            number += 1
+        b.screenshot("loop-back")
+        activate_of(b, "Grabber-Demo")
+        exit_with_ctrl_x(b)
+        activate_of(a, "Grabber-Demo")
+        exit_with_ctrl_x(a)
+    finally:
+        for program in programs:
+            program.close()
+        nginx.kill()
+        nginx.wait()
+
+
+WALKS["loop_back"] = loop_back
 
 
 if __name__ == "__main__":
