@@ -19,6 +19,30 @@ frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(ru
   // Every paint covers the whole client area, so Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   rules_.LiveWindowOpened();
+  markTimer_.setSingleShot(true);
+  markTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&markTimer_, &QTimer::timeout, this,
+          [this] { RefreshMotionMark(std::chrono::steady_clock::now()); });
+}
+
+void frmLive::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  setWindowTitle(QString::fromStdString(MarkedCaption(caption_, marked_)));
+}
+
+void frmLive::NoteMotion(bool motion, std::chrono::steady_clock::time_point now) {
+  motion_.Note(motion, now);
+  RefreshMotionMark(now);
+}
+
+// While the mark shows, the timer runs to the moment it goes: no frame need come to drop it,
+// and a timer that fires early only sets itself again.
+void frmLive::RefreshMotionMark(std::chrono::steady_clock::time_point now) {
+  const bool shown = motion_.Shown(now);
+  if (shown) markTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(motion_.Until() - now));
+  if (shown == marked_) return;
+  marked_ = shown;
+  setWindowTitle(QString::fromStdString(MarkedCaption(caption_, marked_)));
 }
 
 // Painting onto the screen shows the frame at once.

@@ -14,6 +14,10 @@ void LiveWindowHandle::ServedBy(int liveDisplay) {
   if (IsOpen()) window_->SetLiveDisplay(liveDisplay);
 }
 
+void LiveWindowHandle::NoteMotion(bool motion, std::chrono::steady_clock::time_point now) {
+  if (IsOpen()) window_->NoteMotion(motion, now);
+}
+
 void LiveWindowHandle::RecordFrame(const uint8_t* bits,
                                    std::chrono::steady_clock::time_point grabbed) {
   if (IsOpen()) window_->RecordFrame(bits, grabbed);

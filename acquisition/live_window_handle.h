@@ -18,6 +18,7 @@ class LiveWindowHandle final : public LiveWindowPort {
   bool Recording() const override { return IsOpen() && window_->HandsFramesOver(); }
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override;
   void ServedBy(int liveDisplay) override;
+  void NoteMotion(bool motion, std::chrono::steady_clock::time_point now) override;
 
   frmLive* Window() const { return IsOpen() ? window_.data() : nullptr; }
 

@@ -36,6 +36,8 @@ class LiveWindowPort {
   // loop's starts (ProgramState::LiveLoopStarts): once a later one has started, this one's
   // frames have ended.
   virtual void ServedBy(int /*liveDisplay*/) {}
+  // Whether the frame just grabbed shows motion, at `now`.
+  virtual void NoteMotion(bool /*motion*/, std::chrono::steady_clock::time_point /*now*/) {}
 };
 
 // Opens live windows for live start.

@@ -89,7 +89,7 @@ void RecordingCommand::Start() {
     auto* window = qobject_cast<frmLive*>(frame->widget());
     if (!window || window->Closed()) continue;
     targets.push_back({window->Source().Grabber, window->Source().Channel, picture,
-                       window->windowTitle().toStdString()});
+                       window->Caption()});
     windows.push_back(window);
   }
   if (targets.empty()) return;

@@ -6,6 +6,10 @@ void MotionHold::Note(bool motion, Clock::time_point now) {
   lastMotion_ = now;
 }
 
+std::string MarkedCaption(const std::string& caption, bool motion) {
+  return motion ? "\u25CF " + caption : caption;
+}
+
 bool MotionHold::Shown(Clock::time_point now) const {
   return seen_ && now < Until();
 }

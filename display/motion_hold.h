@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 // Whether a live window shows motion: at once when its detector sees it, and until a
 // second after the last frame that did, so a mark does not flicker with every frame.
@@ -20,3 +21,7 @@ class MotionHold {
   bool seen_ = false;
   Clock::time_point lastMotion_{};
 };
+
+// A window's caption with the red mark before it while it shows motion: "● Grabber 1,
+// channel 3". The mark is in the title itself, so screen readers read it with the caption.
+std::string MarkedCaption(const std::string& caption, bool motion);

@@ -28,6 +28,9 @@ FrameRecorder::FrameRecorder(VideoFile::Description description, Clock::time_poi
       file_(std::make_unique<VideoFile>()),
       path_(description_.Path) {}
 
+FrameRecorder::FrameRecorder(VideoFile::Description description, Clock::time_point start)
+    : FrameRecorder(std::move(description), start, Cutting{}) {}
+
 FrameRecorder::~FrameRecorder() {
   Stop();
 }

@@ -50,8 +50,9 @@ class FrameRecorder {
   // time stamps start from 0. With a `timeStampCaption`, the worker draws each frame's grab
   // time (the description's Created plus those milliseconds) and the caption into the frame
   // before writing it.
-  FrameRecorder(VideoFile::Description description, Clock::time_point start, Cutting cutting = {},
+  FrameRecorder(VideoFile::Description description, Clock::time_point start, Cutting cutting,
                 std::optional<std::string> timeStampCaption = std::nullopt);
+  FrameRecorder(VideoFile::Description description, Clock::time_point start);
   ~FrameRecorder();
   FrameRecorder(const FrameRecorder&) = delete;
   FrameRecorder& operator=(const FrameRecorder&) = delete;

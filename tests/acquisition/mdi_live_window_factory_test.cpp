@@ -123,7 +123,9 @@ TEST_F(MdiLiveWindowFactoryTest, ClosingAWindowEndsARunningLoopAndTheOthersKeepT
                              1,
                              2,
                              Open("Grabber 2, channel 1", 6, 4),
-                             Open("Grabber 2, channel 2", 6, 4)};
+                             Open("Grabber 2, channel 2", 6, 4),
+                             nullptr,
+                             nullptr};
   rules_.LiveStarted();
   int passes = 0;
   platform_.OnPumpEvents = [&] {
