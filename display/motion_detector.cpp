@@ -10,8 +10,9 @@
 
 namespace {
 
-// Even lines of a cell: 4 of its 8.
-constexpr int kSampledRows = MotionDetector::kCellSize / 2;
+// The lines of a cell that are measured: 2 of its 8, every fourth (both of the first field).
+constexpr int kSampledRows = 2;
+constexpr int kLineStep = 4;
 // Cell values and thresholds are grey levels times this.
 constexpr int32_t kScale = 16;
 // A cell's change below this many grey levels is a board's noise, however still the
@@ -24,10 +25,12 @@ constexpr int32_t kNoiseFactor = 3;
 // few frames stays learnt); the background moves an eighth of the way to a still cell, a
 // sixty-fourth to one that counted, so something that stops becomes background within
 // seconds.
-constexpr int32_t kNoiseRise = 4;
-constexpr int32_t kNoiseFall = 16;
-constexpr int32_t kStillFollow = 8;
-constexpr int32_t kCountedFollow = 64;
+// (As shifts: a step rounds down, so a value above settles within a sixteenth of a grey
+// level and one below exactly.)
+constexpr int kNoiseRise = 2;
+constexpr int kNoiseFall = 4;
+constexpr int kStillFollow = 3;
+constexpr int kCountedFollow = 6;
 // The share of cells that must move: 2 % at the least sensitivity, down to a hundredth of
 // it at the most.
 constexpr double kLeastSensitiveShare = 0.02;
@@ -36,24 +39,30 @@ constexpr int kFewestCells = 4;
 // Frames after the first in which the cells' noise is learnt and nothing is reported.
 constexpr int kLearningFrames = 12;
 
-// The sum of each run of 8 bytes in `bytes`, added to `sums`, for `groups` runs.
-void AddGroupSums(const uint8_t* bytes, int groups, uint32_t* sums) {
+// The sums of each run of 8 bytes over the measured lines of a row of cells starting at
+// `band`: `groups` runs, summed down the lines.
+void SumGroups(const uint8_t* band, size_t rowBytes, int groups, uint32_t* sums) {
   int group = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
+  const auto at = [&](int line) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+        band + static_cast<size_t>(kLineStep * line) * rowBytes + static_cast<size_t>(group) * 8));
+  };
   for (; group + 2 <= groups; group += 2) {
-    const __m128i sixteen = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(bytes + static_cast<ptrdiff_t>(group) * 8));
-    const __m128i pair = _mm_sad_epu8(sixteen, zero);
-    sums[group] += static_cast<uint32_t>(_mm_cvtsi128_si32(pair));
-    sums[group + 1] += static_cast<uint32_t>(_mm_extract_epi16(pair, 4));
+    const __m128i pair = _mm_add_epi64(_mm_sad_epu8(at(0), zero), _mm_sad_epu8(at(1), zero));
+    sums[group] = static_cast<uint32_t>(_mm_cvtsi128_si32(pair));
+    sums[group + 1] = static_cast<uint32_t>(_mm_extract_epi16(pair, 4));
   }
 #endif
   for (; group < groups; ++group) {
-    const uint8_t* run = bytes + static_cast<ptrdiff_t>(group) * 8;
     uint32_t sum = 0;
-    for (int i = 0; i < 8; ++i) sum += run[i];
-    sums[group] += sum;
+    for (int line = 0; line < kSampledRows; ++line) {
+      const uint8_t* run =
+          band + static_cast<size_t>(kLineStep * line) * rowBytes + static_cast<size_t>(group) * 8;
+      for (int i = 0; i < 8; ++i) sum += run[i];
+    }
+    sums[group] = sum;
   }
 }
 
@@ -66,8 +75,12 @@ MotionDetector::MotionDetector(int width, int height, int bitCount, int sensitiv
                 ~size_t{3}),
       bytesPerPixel_(bitCount == 8 ? 1 : 3),
       current_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_)),
-      groupSums_(static_cast<size_t>(columns_) * static_cast<size_t>(bytesPerPixel_)),
-      cells_(current_.size()) {
+      previous_(current_.size()),
+      background_(current_.size()),
+      noise_(current_.size()),
+      countedNow_(current_.size()),
+      countedBefore_(current_.size()),
+      groupSums_(static_cast<size_t>(columns_) * static_cast<size_t>(bytesPerPixel_)) {
   SetSensitivity(sensitivity);
 }
 
@@ -87,19 +100,24 @@ void MotionDetector::SetSensitivity(int sensitivity) {
 bool MotionDetector::Detect(const uint8_t* bits) {
   moving_ = 0;
   counted_ = 0;
-  if (cells_.empty()) return false;
+  if (current_.empty()) return false;
   MeasureCells(bits);
   if (!started_) {
-    for (size_t i = 0; i < cells_.size(); ++i)
-      cells_[i] = {current_[i], current_[i], 0, false, false};
+    previous_ = current_;
+    background_ = current_;
+    std::fill(noise_.begin(), noise_.end(), 0);
     started_ = true;
     learning_ = kLearningFrames;
     return false;
   }
+  countedNow_.swap(countedBefore_);
   counted_ = CountCells();
   const bool everywhere = counted_ * 2 > CellCount();
-  if (!everywhere) moving_ = CountMoving();
-  FollowBackground(everywhere);
+  if (everywhere) {
+    TakeAsBackground();
+  } else if (counted_ > 0) {
+    moving_ = CountMoving();
+  }
   if (learning_ > 0) {
     --learning_;
     return false;
@@ -109,47 +127,59 @@ bool MotionDetector::Detect(const uint8_t* bits) {
 
 void MotionDetector::MeasureCells(const uint8_t* bits) {
   const int groups = static_cast<int>(groupSums_.size());
-  // Sums of 32 grey pixels, or of 32 pixels' 96 bytes, to grey levels times 16.
-  const uint32_t divisor = 2u * static_cast<uint32_t>(bytesPerPixel_);
   for (int row = 0; row < rows_; ++row) {
-    std::fill(groupSums_.begin(), groupSums_.end(), 0u);
-    const uint8_t* band = bits + static_cast<size_t>(row) * kCellSize * rowBytes_;
-    for (int line = 0; line < kSampledRows; ++line)
-      AddGroupSums(band + static_cast<size_t>(2 * line) * rowBytes_, groups, groupSums_.data());
-    int32_t* values = current_.data() + static_cast<size_t>(row) * static_cast<size_t>(columns_);
+    SumGroups(bits + static_cast<size_t>(row) * kCellSize * rowBytes_, rowBytes_, groups,
+              groupSums_.data());
+    int16_t* values = current_.data() + static_cast<size_t>(row) * static_cast<size_t>(columns_);
     const uint32_t* sums = groupSums_.data();
-    for (int column = 0; column < columns_; ++column) {
-      uint32_t sum = 0;
-      for (int part = 0; part < bytesPerPixel_; ++part) sum += *sums++;
-      values[column] = static_cast<int32_t>(sum / divisor);
+    // 16 grey pixels, or 16 pixels' 48 bytes, to grey levels times 16.
+    if (bytesPerPixel_ == 1) {
+      for (int column = 0; column < columns_; ++column)
+        values[column] = static_cast<int16_t>(sums[column]);
+    } else {
+      for (int column = 0; column < columns_; ++column, sums += 3)
+        values[column] = static_cast<int16_t>((sums[0] + sums[1] + sums[2]) / 3);
     }
   }
 }
 
+// In 16 bits, eight cells to a vector: values up to 4080, thresholds up to three times that.
 int MotionDetector::CountCells() {
-  int counted = 0;
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    Cell& cell = cells_[i];
-    const int32_t value = current_[i];
-    const int32_t step = std::abs(value - cell.Previous);
-    const int32_t threshold = std::max(kLeastChange, kNoiseFactor * cell.Noise);
-    cell.CountedBefore = cell.Counted;
-    cell.Counted = step > threshold && std::abs(value - cell.Background) > threshold;
-    counted += cell.Counted ? 1 : 0;
-    cell.Noise += (step - cell.Noise) / (step > cell.Noise ? kNoiseRise : kNoiseFall);
+  const size_t cells = current_.size();
+  const int16_t* value = current_.data();
+  int16_t* previous = previous_.data();
+  int16_t* background = background_.data();
+  int16_t* noise = noise_.data();
+  uint8_t* counted = countedNow_.data();
+  int total = 0;
+  for (size_t i = 0; i < cells; ++i) {
+    const int16_t v = value[i];
+    const auto step = static_cast<int16_t>(std::abs(v - previous[i]));
+    const auto threshold =
+        static_cast<int16_t>(std::max<int>(kLeastChange, kNoiseFactor * noise[i]));
+    const bool count = step > threshold && std::abs(v - background[i]) > threshold;
+    counted[i] = count ? 1 : 0;
+    total += count ? 1 : 0;
+    const auto rise = static_cast<int16_t>(step - noise[i]);
+    noise[i] =
+        static_cast<int16_t>(noise[i] + (rise > 0 ? rise >> kNoiseRise : rise >> kNoiseFall));
+    const auto drift = static_cast<int16_t>(v - background[i]);
+    background[i] = static_cast<int16_t>(background[i] +
+                                         (count ? drift >> kCountedFollow : drift >> kStillFollow));
+    previous[i] = v;
   }
-  return counted;
+  return total;
 }
 
 int MotionDetector::CountMoving() const {
   int moving = 0;
   for (int row = 0; row < rows_; ++row)
     for (int column = 0; column < columns_; ++column) {
-      if (!cells_[static_cast<size_t>(row * columns_ + column)].Counted) continue;
+      if (!countedNow_[static_cast<size_t>(row * columns_ + column)]) continue;
       bool before = false;
       for (int r = std::max(row - 1, 0); r <= std::min(row + 1, rows_ - 1) && !before; ++r)
         for (int c = std::max(column - 1, 0); c <= std::min(column + 1, columns_ - 1); ++c)
-          if (cells_[static_cast<size_t>(r * columns_ + c)].CountedBefore) {
+          if (countedBefore_[static_cast<size_t>(r * columns_ + c)]) {
             before = true;
             break;
           }
@@ -158,16 +188,9 @@ int MotionDetector::CountMoving() const {
   return moving;
 }
 
-void MotionDetector::FollowBackground(bool everywhere) {
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    Cell& cell = cells_[i];
-    const int32_t value = current_[i];
-    if (everywhere) {
-      cell.Background = value;
-      cell.Counted = false;
-    } else {
-      cell.Background += (value - cell.Background) / (cell.Counted ? kCountedFollow : kStillFollow);
-    }
-    cell.Previous = value;
-  }
+// The frame changed everywhere: it is the background from now on, and none of its cells
+// makes a neighbour in the next frame move.
+void MotionDetector::TakeAsBackground() {
+  std::copy(current_.begin(), current_.end(), background_.begin());
+  std::fill(countedNow_.begin(), countedNow_.end(), 0);
 }

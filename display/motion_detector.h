@@ -10,8 +10,9 @@
 // window's picture size, and a frame allocates nothing.
 //
 // The picture is reduced to a small grey copy: one value per cell of 8 x 8 pixels, the
-// average of its even lines (for a full frame, one field: the other field's moment would
-// show every moving edge twice). Each cell keeps
+// average of its first and fifth lines (for a full frame, both of one field: the other
+// field's moment would show every moving edge twice; two lines of eight read a quarter of
+// the frame, and the noise each cell learns makes up for the fewer pixels). Each cell keeps
 // - a background that follows slow changes (light, clouds),
 // - its noise: the running average of its change from one frame to the next, so a cell
 //   that flickers, or a counter digit that turns every frame, needs a larger change to
@@ -43,25 +44,19 @@ class MotionDetector {
   // background, and the 12 after it only teach the cells their noise.
   bool Detect(const uint8_t* bits);
 
-  int CellCount() const { return static_cast<int>(cells_.size()); }
+  int CellCount() const { return static_cast<int>(current_.size()); }
   // Of the last frame: the cells that moved, and those that counted.
   int MovingCells() const { return moving_; }
   int CountedCells() const { return counted_; }
 
  private:
-  struct Cell {
-    // Grey levels times 16.
-    int32_t Background = 0;
-    int32_t Previous = 0;
-    int32_t Noise = 0;
-    bool Counted = false;
-    bool CountedBefore = false;
-  };
-
   void MeasureCells(const uint8_t* bits);
+  // Counts the cells and moves each one's noise and background on; `everywhere` is known
+  // only once they are counted, so a frame that changed everywhere sets the background
+  // afterwards.
   int CountCells();
   int CountMoving() const;
-  void FollowBackground(bool everywhere);
+  void TakeAsBackground();
 
   int columns_;
   int rows_;
@@ -73,9 +68,14 @@ class MotionDetector {
   int learning_ = 0;
   int moving_ = 0;
   int counted_ = 0;
-  // This frame's cell values, grey levels times 16; and the sums of 8 bytes they are
-  // made of, for one row of cells.
-  std::vector<int32_t> current_;
+  // Per cell, in grey levels times 16: this frame's value, the previous one, the
+  // background and the noise; whether it counted in this frame and in the one before.
+  std::vector<int16_t> current_;
+  std::vector<int16_t> previous_;
+  std::vector<int16_t> background_;
+  std::vector<int16_t> noise_;
+  std::vector<uint8_t> countedNow_;
+  std::vector<uint8_t> countedBefore_;
+  // The sums of each run of 8 bytes of one row of cells.
   std::vector<uint32_t> groupSums_;
-  std::vector<Cell> cells_;
 };
