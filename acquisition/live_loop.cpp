@@ -117,8 +117,11 @@ bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int1
     PaintInto(*window, true, shown, live);
     // On the frame as grabbed, in the cycle that shows it: the mark comes with the frame.
     // Its time, like the recording's, is read straight from the monotonic clock.
-    if (motion && window->IsOpen())
+    if (motion && window->IsOpen()) {
+      if (motion->Sensitivity() != live.State.Settings.MotionSensitivity)
+        motion->SetSensitivity(live.State.Settings.MotionSensitivity);
       window->NoteMotion(motion->Detect(woven), std::chrono::steady_clock::now());
+    }
     if (recording && window->IsOpen())
       window->RecordFrame(live.State.CurrentPictureBuffer, grabbed);
   }

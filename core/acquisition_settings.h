@@ -47,7 +47,9 @@ struct AcquisitionSettings {
   // How the live windows show a full frame; the recordings keep it woven.
   DeinterlaceMethod Deinterlace = DeinterlaceMethod::MotionAdaptive;
   // "Motion sensitivity", 1 to 100: how much of a live window's picture must move for it
-  // to show motion (MotionDetector::RequiredCells).
+  // to show motion (MotionDetector::RequiredCells). The Recording options keep it
+  // (RecordingOptions::MotionSensitivity); the application copies it here at the start and
+  // on their OK, and the live loop hands it to the detectors.
   int MotionSensitivity = 50;
 
   bool operator==(const AcquisitionSettings&) const = default;
