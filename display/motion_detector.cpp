@@ -66,6 +66,49 @@ void SumGroups(const uint8_t* band, size_t rowBytes, int groups, uint32_t* sums)
   }
 }
 
+// One frame's cells, as CountCells walks them.
+struct Cells {
+  const int16_t* Value;
+  int16_t* Previous;
+  int16_t* Background;
+  int16_t* Noise;
+  uint8_t* Counted;
+  size_t Count;
+};
+
+// Compiled twice: for the baseline and, where the processor has it, for AVX2, sixteen
+// cells to a vector.
+__attribute__((always_inline)) inline int CountCellsIn(const Cells& c) {
+  const int16_t* value = c.Value;
+  int16_t* previous = c.Previous;
+  int16_t* background = c.Background;
+  int16_t* noise = c.Noise;
+  uint8_t* counted = c.Counted;
+  const size_t cells = c.Count;
+  int total = 0;
+  for (size_t i = 0; i < cells; ++i) {
+    const int16_t v = value[i];
+    const auto step = static_cast<int16_t>(std::abs(v - previous[i]));
+    const auto threshold =
+        static_cast<int16_t>(std::max<int>(kLeastChange, kNoiseFactor * noise[i]));
+    const bool count = step > threshold && std::abs(v - background[i]) > threshold;
+    counted[i] = count ? 1 : 0;
+    total += count ? 1 : 0;
+    const auto rise = static_cast<int16_t>(step - noise[i]);
+    noise[i] =
+        static_cast<int16_t>(noise[i] + (rise > 0 ? rise >> kNoiseRise : rise >> kNoiseFall));
+    const auto drift = static_cast<int16_t>(v - background[i]);
+    background[i] = static_cast<int16_t>(background[i] +
+                                         (count ? drift >> kCountedFollow : drift >> kStillFollow));
+    previous[i] = v;
+  }
+  return total;
+}
+
+__attribute__((target("avx2"))) int CountCellsAvx2(const Cells& cells) {
+  return CountCellsIn(cells);
+}
+
 }  // namespace
 
 MotionDetector::MotionDetector(int width, int height, int bitCount, int sensitivity)
@@ -143,32 +186,12 @@ void MotionDetector::MeasureCells(const uint8_t* bits) {
   }
 }
 
-// In 16 bits, eight cells to a vector: values up to 4080, thresholds up to three times that.
+// In 16 bits: values up to 4080, thresholds up to three times that.
 int MotionDetector::CountCells() {
-  const size_t cells = current_.size();
-  const int16_t* value = current_.data();
-  int16_t* previous = previous_.data();
-  int16_t* background = background_.data();
-  int16_t* noise = noise_.data();
-  uint8_t* counted = countedNow_.data();
-  int total = 0;
-  for (size_t i = 0; i < cells; ++i) {
-    const int16_t v = value[i];
-    const auto step = static_cast<int16_t>(std::abs(v - previous[i]));
-    const auto threshold =
-        static_cast<int16_t>(std::max<int>(kLeastChange, kNoiseFactor * noise[i]));
-    const bool count = step > threshold && std::abs(v - background[i]) > threshold;
-    counted[i] = count ? 1 : 0;
-    total += count ? 1 : 0;
-    const auto rise = static_cast<int16_t>(step - noise[i]);
-    noise[i] =
-        static_cast<int16_t>(noise[i] + (rise > 0 ? rise >> kNoiseRise : rise >> kNoiseFall));
-    const auto drift = static_cast<int16_t>(v - background[i]);
-    background[i] = static_cast<int16_t>(background[i] +
-                                         (count ? drift >> kCountedFollow : drift >> kStillFollow));
-    previous[i] = v;
-  }
-  return total;
+  const Cells cells{current_.data(), previous_.data(),   background_.data(),
+                    noise_.data(),   countedNow_.data(), current_.size()};
+  static const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+  return kHasAvx2 ? CountCellsAvx2(cells) : CountCellsIn(cells);
 }
 
 int MotionDetector::CountMoving() const {

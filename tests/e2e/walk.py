@@ -56,12 +56,18 @@ def accessible_objects(root, max_depth=8, showing_only=False, leaves=frozenset()
     yield from walk(root, 0)
 
 
+def captioned(name, caption):
+    """Whether a window's name is `caption`: a live window that sees motion carries a red
+    mark before its caption."""
+    return name in (caption, "\u25cf " + caption)
+
+
 class View:
     def __init__(self, pairs):
         self.pairs = pairs
 
     def has_window(self, caption):
-        return any(name == caption and role in ("frame", "dialog", "window", "internal frame",
+        return any(captioned(name, caption) and role in ("frame", "dialog", "window", "internal frame",
                                                 "alert")
                    for role, name in self.pairs)
 
@@ -1287,7 +1293,7 @@ def extents(program, caption):
     for node, role in accessible_objects(program._application(), max_depth=10,
                                          showing_only=True):
         try:
-            if node.name == caption and role in ("internal frame", "frame", "window"):
+            if captioned(node.name, caption) and role in ("internal frame", "frame", "window"):
                 box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 return box.x, box.y, box.width, box.height
         except Exception:
