@@ -1,8 +1,10 @@
 #include "acquisition/frm_live.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <utility>
 
 #include "controls/application_icon.h"
@@ -11,6 +13,26 @@
 #include "display/raster_frame_paint.h"
 #include "recording/frame_recorder.h"
 #include "recording/frame_sink.h"
+
+namespace {
+
+// The red mark a window's title bar shows before its caption while it sees motion: the
+// title's own text can take no colour, so its icon turns into a red disc.
+const QIcon& MotionIcon() {
+  static const QIcon kIcon = [] {
+    QPixmap disc(32, 32);
+    disc.fill(Qt::transparent);
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(220, 0, 0));
+    painter.drawEllipse(4, 4, 24, 24);
+    return QIcon(disc);
+  }();
+  return kIcon;
+}
+
+}  // namespace
 
 frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(rules) {
   setObjectName("frmLive");
@@ -43,6 +65,9 @@ void frmLive::RefreshMotionMark(std::chrono::steady_clock::time_point now) {
   if (shown == marked_) return;
   marked_ = shown;
   setWindowTitle(QString::fromStdString(MarkedCaption(caption_, marked_)));
+  // The window frame around the live window (an MDI child's) shows the icon.
+  if (QWidget* frame = parentWidget())
+    frame->setWindowIcon(marked_ ? MotionIcon() : ApplicationIcon());
 }
 
 // Painting onto the screen shows the frame at once.
