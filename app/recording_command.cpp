@@ -88,8 +88,8 @@ void RecordingCommand::Start() {
   for (QMdiSubWindow* frame : main_.MdiArea()->subWindowList()) {
     auto* window = qobject_cast<frmLive*>(frame->widget());
     if (!window || window->Closed()) continue;
-    targets.push_back({window->Source().Grabber, window->Source().Channel, picture,
-                       window->Caption()});
+    targets.push_back(
+        {window->Source().Grabber, window->Source().Channel, picture, window->Caption()});
     windows.push_back(window);
   }
   if (targets.empty()) return;

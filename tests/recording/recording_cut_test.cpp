@@ -90,7 +90,7 @@ TEST_P(RecordingCutTest, FramesLandInTheFilesOfTheirStretch) {
   const RecordingOptions options{
       folder_.string(),
       std::string(c.Encoder) == "ffv1" ? RecordingCodec::FFV1 : RecordingCodec::H264,
-      c.SplitMinutes, 0};
+      c.SplitMinutes, 0, false};
   std::vector<int64_t> times = c.Extra;
   for (int64_t t = 0; t <= c.Span; t += c.Step) times.push_back(t);
   std::sort(times.begin(), times.end());
@@ -99,7 +99,7 @@ TEST_P(RecordingCutTest, FramesLandInTheFilesOfTheirStretch) {
 
   RecordingSession session;
   const Clock::time_point start = Clock::now();
-  ASSERT_EQ(session.Start(options, {{1, 2, picture}}, start, Utc(c.Start)),
+  ASSERT_EQ(session.Start(options, {{1, 2, picture, "Grabber 1, channel 2"}}, start, Utc(c.Start)),
             std::vector<std::string>{});
   FrameRecorder& recorder = *session.Recorders().at(0);
   for (size_t number = 0; number < times.size(); ++number) {

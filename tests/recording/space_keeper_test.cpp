@@ -156,8 +156,10 @@ TEST(SpaceKeeperTest, OnASmallFileSystemTheRecordingEndsWhenNothingIsLeft) {
     const RecordedPicture picture{720, 288, false};
     const RecordingOptions options{folder.string(), RecordingCodec::FFV1, 0, 0.02};
     const auto start = RecordingSession::Clock::now();
-    ASSERT_TRUE(
-        session.Start(options, {{1, 1, picture}}, start, Utc("2026-06-01 12:59:50")).empty());
+    ASSERT_TRUE(session
+                    .Start(options, {{1, 1, picture, "Grabber 1, channel 1"}}, start,
+                           Utc("2026-06-01 12:59:50"))
+                    .empty());
     std::vector<std::string> deletions = session.TakeDeletions();
     EXPECT_EQ(deletions, std::vector<std::string>{"deleted " + old[0] + " to keep 0.02 GB free"});
 
