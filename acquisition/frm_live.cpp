@@ -1,8 +1,10 @@
 #include "acquisition/frm_live.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <utility>
 
 #include "controls/application_icon.h"
@@ -12,6 +14,26 @@
 #include "recording/frame_recorder.h"
 #include "recording/frame_sink.h"
 
+namespace {
+
+// The red mark a window's title bar shows before its caption while it sees motion: the
+// title's own text can take no colour, so its icon turns into a red disc.
+const QIcon& MotionIcon() {
+  static const QIcon kIcon = [] {
+    QPixmap disc(32, 32);
+    disc.fill(Qt::transparent);
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(220, 0, 0));
+    painter.drawEllipse(4, 4, 24, 24);
+    return QIcon(disc);
+  }();
+  return kIcon;
+}
+
+}  // namespace
+
 frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(rules) {
   setObjectName("frmLive");
   setWindowTitle("Live Image");
@@ -19,6 +41,33 @@ frmLive::frmLive(MenuRules& rules, QWidget* parent) : QWidget(parent), rules_(ru
   // Every paint covers the whole client area, so Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   rules_.LiveWindowOpened();
+  markTimer_.setSingleShot(true);
+  markTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&markTimer_, &QTimer::timeout, this,
+          [this] { RefreshMotionMark(std::chrono::steady_clock::now()); });
+}
+
+void frmLive::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  setWindowTitle(QString::fromStdString(MarkedCaption(caption_, marked_)));
+}
+
+void frmLive::NoteMotion(bool motion, std::chrono::steady_clock::time_point now) {
+  motion_.Note(motion, now);
+  RefreshMotionMark(now);
+}
+
+// While the mark shows, the timer runs to the moment it goes: no frame need come to drop it,
+// and a timer that fires early only sets itself again.
+void frmLive::RefreshMotionMark(std::chrono::steady_clock::time_point now) {
+  const bool shown = motion_.Shown(now);
+  if (shown) markTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(motion_.Until() - now));
+  if (shown == marked_) return;
+  marked_ = shown;
+  setWindowTitle(QString::fromStdString(MarkedCaption(caption_, marked_)));
+  // The window frame around the live window (an MDI child's) shows the icon.
+  if (QWidget* frame = parentWidget())
+    frame->setWindowIcon(marked_ ? MotionIcon() : ApplicationIcon());
 }
 
 // Painting onto the screen shows the frame at once.

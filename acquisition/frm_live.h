@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "acquisition/live_window_port.h"
 #include "core/frame_rate_meter.h"
 #include "display/kept_dib.h"
+#include "display/motion_hold.h"
 #include "display/picture_window.h"
 
 class FrameRecorder;
@@ -33,6 +36,14 @@ class frmLive : public QWidget, public PictureWindow {
   // The field order of its frames, as live start set the board up: what its recording says.
   void SetFieldOrder(FieldOrder order) { fieldOrder_ = order; }
   FieldOrder Fields() const { return fieldOrder_; }
+  // The caption live start gave the window, without the motion mark its title may carry:
+  // what recordings stamp and streams are named by.
+  void SetCaption(const std::string& caption);
+  const std::string& Caption() const { return caption_; }
+  // The live loop's verdict on the frame just grabbed: the title shows the mark at once
+  // and until a second after the last motion.
+  void NoteMotion(bool motion, std::chrono::steady_clock::time_point now);
+  bool MotionShown(std::chrono::steady_clock::time_point now) const { return motion_.Shown(now); }
   // Records the window's frames with `recorder` until the window closes, which completes
   // the file; null detaches the window from its recording.
   void AttachRecorder(std::shared_ptr<FrameRecorder> recorder);
@@ -76,10 +87,16 @@ class frmLive : public QWidget, public PictureWindow {
  private:
   // On a device other than a raster image: the frame painted converted, as a picture.
   void PaintConverted(QPainter& painter, const QRect& area);
+  void RefreshMotionMark(std::chrono::steady_clock::time_point now);
 
   MenuRules& rules_;
   LiveSource source_;
   FieldOrder fieldOrder_ = FieldOrder::Progressive;
+  std::string caption_;
+  MotionHold motion_;
+  bool marked_ = false;
+  // Drops the mark once the hold has run out, frames or none.
+  QTimer markTimer_;
   QSize pictureSize_;
   bool persistentDrawing_ = false;
   bool closed_ = false;

@@ -5,6 +5,7 @@
 #include "core/platform.h"
 #include "core/program_state.h"
 #include "display/frame_display.h"
+#include "display/motion_detector.h"
 #include "driver/grabber_driver.h"
 #include "driver/grabber_error_check.h"
 
@@ -86,15 +87,15 @@ void RunLiveLoop(const LiveSelection& selection, ProgramState& state, GrabberDri
 
 bool ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveContext& live) {
   if (!RunGrabCycle(grabber, board.Channel1, board.LiveWindow1.get(), delay, live,
-                    board.Deinterlacer1.get()))
+                    board.Deinterlacer1.get(), board.MotionDetector1.get()))
     return false;
   if (board.Channel2 == 0) return true;
   return RunGrabCycle(grabber, board.Channel2, board.LiveWindow2.get(), delay, live,
-                      board.Deinterlacer2.get());
+                      board.Deinterlacer2.get(), board.MotionDetector2.get());
 }
 
 bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
-                  LiveContext& live, Deinterlacer* deinterlacer) {
+                  LiveContext& live, Deinterlacer* deinterlacer, MotionDetector* motion) {
   live.Driver.Set_Channel(grabber, channel);
   CheckDriver(live);
   if (!WaitForBoardReady(grabber, live) || !Wait(delay, live)) return false;
@@ -114,6 +115,13 @@ bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int1
     const uint8_t* shown = deinterlacer ? deinterlacer->Deinterlace(woven) : woven;
     PaintInto(*window, false, shown, live);
     PaintInto(*window, true, shown, live);
+    // On the frame as grabbed, in the cycle that shows it: the mark comes with the frame.
+    // Its time, like the recording's, is read straight from the monotonic clock.
+    if (motion && window->IsOpen()) {
+      if (motion->Sensitivity() != live.State.Settings.MotionSensitivity)
+        motion->SetSensitivity(live.State.Settings.MotionSensitivity);
+      window->NoteMotion(motion->Detect(woven), std::chrono::steady_clock::now());
+    }
     if (recording && window->IsOpen())
       window->RecordFrame(live.State.CurrentPictureBuffer, grabbed);
   }

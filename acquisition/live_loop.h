@@ -6,6 +6,7 @@
 #include "core/display_bitmap_info.h"
 
 class Deinterlacer;
+class MotionDetector;
 class GrabberDriver;
 class Platform;
 struct ProgramState;
@@ -48,7 +49,8 @@ bool ServeGrabber(int16_t grabber, const LiveBoard& board, int16_t delay, LiveCo
 // after the grab started still stops the grabber, unless the program is ending: then no driver call
 // follows the wait.
 bool RunGrabCycle(int16_t grabber, int16_t channel, LiveWindowPort* window, int16_t delay,
-                  LiveContext& live, Deinterlacer* deinterlacer = nullptr);
+                  LiveContext& live, Deinterlacer* deinterlacer = nullptr,
+                  MotionDetector* motion = nullptr);
 
 // Polls bit 1 of local register 0 until it reads clear, writing 253 and sleeping 10 ms
 // each time. A board whose bit never clears is given up on after about half a second,

@@ -6,6 +6,7 @@
 
 #include "acquisition/live_window_port.h"
 #include "display/deinterlacer.h"
+#include "display/motion_detector.h"
 
 // One grabber's part in a live display, as live start hands it to the live loop.
 struct LiveBoard {
@@ -21,6 +22,9 @@ struct LiveBoard {
   // for motion, its own previous frame.
   std::shared_ptr<Deinterlacer> Deinterlacer1;
   std::shared_ptr<Deinterlacer> Deinterlacer2;
+  // Each window's motion detection, on the frame as grabbed; none detects nothing.
+  std::shared_ptr<MotionDetector> MotionDetector1 = nullptr;
+  std::shared_ptr<MotionDetector> MotionDetector2 = nullptr;
 };
 
 // What live start hands the live loop: the boards in the order they are served

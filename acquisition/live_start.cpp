@@ -54,6 +54,13 @@ FieldOrder FieldOrderOf(int16_t grabber, const AcquisitionSettings& settings,
   }
 }
 
+// Every live window tells whether its picture moves, detected at the picture's size.
+std::shared_ptr<MotionDetector> MotionDetectorFor(const AcquisitionSettings& settings, int width,
+                                                  int height) {
+  return std::make_shared<MotionDetector>(width, height, RoundHalfEven16(settings.BitsPerPixel),
+                                          settings.MotionSensitivity);
+}
+
 bool AnyGrabberChosen(const MultiOptionsModel& dialog) {
   for (const int16_t grabber : LiveSelection::kServeOrder)
     if (dialog.PanelOf(grabber).Chosen()) return true;
@@ -113,6 +120,7 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
   board.LiveWindow1 = windows_.OpenLiveWindow({grabber, board.Channel1},
                                               Caption(grabber, channel1, starts_), width, height);
   board.Deinterlacer1 = DeinterlacerFor(settings, width, height);
+  board.MotionDetector1 = MotionDetectorFor(settings, width, height);
 
   if (panel.optWindow2.Selected()) {
     const std::string channel2 = panel.comboChannel2.Text();
@@ -121,6 +129,7 @@ void LiveStart::StartGrabber(int16_t grabber, const MultiOptionsModel& dialog, L
     board.LiveWindow2 = windows_.OpenLiveWindow({grabber, board.Channel2},
                                                 Caption(grabber, channel2, starts_), width, height);
     board.Deinterlacer2 = DeinterlacerFor(settings, width, height);
+    board.MotionDetector2 = MotionDetectorFor(settings, width, height);
   } else {
     board.Channel2 = 0;
   }

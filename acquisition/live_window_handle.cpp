@@ -18,6 +18,10 @@ void LiveWindowHandle::SetFieldOrder(FieldOrder order) {
   if (IsOpen()) window_->SetFieldOrder(order);
 }
 
+void LiveWindowHandle::NoteMotion(bool motion, std::chrono::steady_clock::time_point now) {
+  if (IsOpen()) window_->NoteMotion(motion, now);
+}
+
 void LiveWindowHandle::RecordFrame(const uint8_t* bits,
                                    std::chrono::steady_clock::time_point grabbed) {
   if (IsOpen()) window_->RecordFrame(bits, grabbed);

@@ -19,6 +19,7 @@ class LiveWindowHandle final : public LiveWindowPort {
   void RecordFrame(const uint8_t* bits, std::chrono::steady_clock::time_point grabbed) override;
   void ServedBy(int liveDisplay) override;
   void SetFieldOrder(FieldOrder order) override;
+  void NoteMotion(bool motion, std::chrono::steady_clock::time_point now) override;
 
   frmLive* Window() const { return IsOpen() ? window_.data() : nullptr; }
 

@@ -40,6 +40,8 @@ class LiveWindowPort {
   // The field order of the frames live start set the window's board up for: a recording
   // started during this live display says it, whatever the settings say by then.
   virtual void SetFieldOrder(FieldOrder /*order*/) {}
+  // Whether the frame just grabbed shows motion, at `now`.
+  virtual void NoteMotion(bool /*motion*/, std::chrono::steady_clock::time_point /*now*/) {}
 };
 
 // Opens live windows for live start.

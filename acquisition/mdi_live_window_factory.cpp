@@ -12,7 +12,7 @@ std::shared_ptr<LiveWindowPort> MdiLiveWindowFactory::OpenLiveWindow(LiveSource 
                                                                      int width, int height) {
   auto* window = new frmLive(rules_);
   window->SetSource(source);
-  window->setWindowTitle(QString::fromStdString(caption));
+  window->SetCaption(caption);
   window->SetPictureSize(QSize(width, height));
 
   auto* frame = new QMdiSubWindow;

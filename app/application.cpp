@@ -117,6 +117,7 @@ void Application::RememberSettings() {
   state_.Settings.ColorSystem = r.ColorSystem;
   main_->CommonDialog1FileName = r.SaveFileName;
   recording_->Restore(r.Recording);
+  state_.Settings.MotionSensitivity = r.Recording.MotionSensitivity;
   publishing_->Restore(r.Publishing);
   if (r.ImageOptions) imageOptions_->Memory() = *r.ImageOptions;
   settings_->RestoreMainWindow();
@@ -127,7 +128,11 @@ void Application::RememberSettings() {
     remembered.Recording = recording_->Options();
     remembered.Publishing = publishing_->Options();
   };
-  recording_->OptionsCommitted = [this] { settings_->Commit(); };
+  // The live windows' detectors follow "Motion sensitivity" from their next frame on.
+  recording_->OptionsCommitted = [this] {
+    state_.Settings.MotionSensitivity = recording_->Options().MotionSensitivity;
+    settings_->Commit();
+  };
   publishing_->OptionsCommitted = [this] { settings_->Commit(); };
   imageOptions_->Committed = [this] {
     ImageOptionsMemory memory = imageOptions_->Memory();

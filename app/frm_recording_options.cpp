@@ -1,6 +1,7 @@
 #include "app/frm_recording_options.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "controls/control_bindings.h"
@@ -83,6 +85,35 @@ void frmRecordingOptions::CreateControls() {
   keepFreeLabel->setBuddy(txtKeepFreeGB);
   files->addRow(keepFreeLabel, txtKeepFreeGB);
 
+  comboRecordWhen = new QComboBox(this);
+  comboRecordWhen->setObjectName("comboRecordWhen");
+  comboRecordWhen->setAccessibleName("Record");
+  auto* whenLabel = new QLabel("&Record:", this);
+  whenLabel->setBuddy(comboRecordWhen);
+  files->addRow(whenLabel, comboRecordWhen);
+  const auto secondsBox = [&](QLineEdit*& box, const char* name, const char* caption,
+                              const char* tip) {
+    box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setAccessibleName(caption);
+    box->setToolTip(tip);
+    auto* label = new QLabel(QString("&") + caption + ":", this);
+    label->setBuddy(box);
+    files->addRow(label, box);
+  };
+  secondsBox(txtPreMotion, "txtPreMotion", "Seconds before motion",
+             "On motion: the file starts this long before it, 0 to 30");
+  secondsBox(txtPostMotion, "txtPostMotion", "Seconds after motion",
+             "On motion: the file goes on this long after it, 1 to 300");
+  HScrollMotion = new QScrollBar(Qt::Horizontal, this);
+  HScrollMotion->setObjectName("HScrollMotion");
+  HScrollMotion->setAccessibleName("Motion sensitivity");
+  HScrollMotion->setFocusPolicy(Qt::StrongFocus);
+  HScrollMotion->setToolTip("1: only large motion counts; 100: the smallest");
+  auto* motionLabel = new QLabel("Motion &sensitivity:", this);
+  motionLabel->setBuddy(HScrollMotion);
+  files->addRow(motionLabel, HScrollMotion);
+
   cmdOK = CommandButton(this, "cmdOK", "&OK");
   cmdOK->setDefault(true);
   cmdCancel = CommandButton(this, "cmdCancel", "&Cancel");
@@ -103,6 +134,10 @@ void frmRecordingOptions::BindControls() {
   BindCheckBox(chkTimeStamp, model_.chkTimeStamp);
   BindTextBox(txtSplitMinutes, model_.txtSplitMinutes);
   BindTextBox(txtKeepFreeGB, model_.txtKeepFreeGB);
+  BindComboList(comboRecordWhen, model_.comboRecordWhen);
+  BindTextBox(txtPreMotion, model_.txtPreMotion);
+  BindTextBox(txtPostMotion, model_.txtPostMotion);
+  BindScrollBar(HScrollMotion, model_.HScrollMotion);
   BindButton(cmdBrowse, [this] { model_.cmdBrowse_Click(); });
   BindButton(cmdOK, [this] { model_.cmdOK_Click(); });
   BindButton(cmdCancel, [this] { model_.cmdCancel_Click(); });

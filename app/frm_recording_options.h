@@ -7,9 +7,11 @@
 #include "app/recording_options_model.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 
 // The "Recording Options" window: binds the controls of RecordingOptionsModel. It is left
 // through OK or Cancel (Escape and a close request from the window system count as Cancel);
@@ -33,6 +35,10 @@ class frmRecordingOptions : public QDialog {
   QCheckBox* chkTimeStamp;
   QLineEdit* txtSplitMinutes;
   QLineEdit* txtKeepFreeGB;
+  QComboBox* comboRecordWhen;
+  QLineEdit* txtPreMotion;
+  QLineEdit* txtPostMotion;
+  QScrollBar* HScrollMotion;
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 

@@ -166,7 +166,7 @@ void PublishingCommand::Follow() {
         ExpandPublishAddress(options.AddressTemplate, source.Grabber, source.Channel, password_);
     const std::shared_ptr<FrameSink> publisher =
         port_.Add({source.Grabber, source.Channel, picture, address.Address, address.Shown,
-                   window->windowTitle().toStdString(), window});
+                   window->Caption(), window});
     if (!publisher) continue;
     connect(window, &frmLive::PublisherReleased, this, &PublishingCommand::Release,
             Qt::UniqueConnection);

@@ -88,8 +88,8 @@ void RecordingCommand::Start() {
     if (!window || window->Closed()) continue;
     const RecordedPicture picture{header.biWidth, header.biHeight, header.biBitCount == 8,
                                   RecordedFields(window->Fields())};
-    targets.push_back({window->Source().Grabber, window->Source().Channel, picture,
-                       window->windowTitle().toStdString(), window});
+    targets.push_back(
+        {window->Source().Grabber, window->Source().Channel, picture, window->Caption(), window});
     windows.push_back(window);
   }
   if (targets.empty()) return;

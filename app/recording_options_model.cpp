@@ -32,6 +32,28 @@ RecordingOptionsModel::RecordingOptionsModel(RecordingOptions& options, std::str
       services_(std::move(services)) {
   txtSplitMinutes.OnLostFocus = [this] { ValidateSplitMinutes(); };
   txtKeepFreeGB.OnLostFocus = [this] { ValidateKeepFreeGB(); };
+  txtPreMotion.OnLostFocus = [this] { ValidatePreMotion(); };
+  txtPostMotion.OnLostFocus = [this] { ValidatePostMotion(); };
+}
+
+std::optional<int> RecordingOptionsModel::SecondsOf(const std::string& text, int lower, int upper) {
+  const std::optional<double> number = ReadNumber(text);
+  if (!number || std::isnan(*number)) return std::nullopt;
+  return static_cast<int>(
+      std::lround(std::clamp(*number, static_cast<double>(lower), static_cast<double>(upper))));
+}
+
+void RecordingOptionsModel::ValidatePreMotion() {
+  const std::optional<int> seconds =
+      SecondsOf(txtPreMotion.Text(), 0, RecordingOptions::kMostPreMotionSeconds);
+  txtPreMotion.SetText(std::to_string(seconds.value_or(options_.PreMotionSeconds)));
+}
+
+void RecordingOptionsModel::ValidatePostMotion() {
+  const std::optional<int> seconds =
+      SecondsOf(txtPostMotion.Text(), RecordingOptions::kLeastPostMotionSeconds,
+                RecordingOptions::kMostPostMotionSeconds);
+  txtPostMotion.SetText(std::to_string(seconds.value_or(options_.PostMotionSeconds)));
 }
 
 std::optional<int> RecordingOptionsModel::SplitMinutesOf(const std::string& text) {
@@ -81,6 +103,10 @@ void RecordingOptionsModel::Form_Load() {
   chkTimeStamp.SetValue(options_.TimeStamp ? 1 : 0);
   txtSplitMinutes.SetText(std::to_string(options_.SplitMinutes));
   txtKeepFreeGB.SetText(GigabytesText(options_.KeepFreeGB));
+  comboRecordWhen.SetText(options_.When == RecordWhen::OnMotion ? kOnMotion : kAlways);
+  txtPreMotion.SetText(std::to_string(options_.PreMotionSeconds));
+  txtPostMotion.SetText(std::to_string(options_.PostMotionSeconds));
+  HScrollMotion.SetValue(options_.MotionSensitivity);
 }
 
 void RecordingOptionsModel::cmdBrowse_Click() {
@@ -92,6 +118,8 @@ void RecordingOptionsModel::cmdOK_Click() {
   txtFolder.LoseFocus();
   txtSplitMinutes.LoseFocus();
   txtKeepFreeGB.LoseFocus();
+  txtPreMotion.LoseFocus();
+  txtPostMotion.LoseFocus();
   const std::string folder = FolderOf(txtFolder.Text(), defaultFolder_, homeFolder_);
   if (folder.empty())
     return services_.ShowMessage(RelativeFolderMessage(Trimmed(txtFolder.Text())));
@@ -100,6 +128,13 @@ void RecordingOptionsModel::cmdOK_Click() {
   options_.TimeStamp = chkTimeStamp.Checked();
   options_.SplitMinutes = *SplitMinutesOf(txtSplitMinutes.Text());
   options_.KeepFreeGB = *KeepFreeGBOf(txtKeepFreeGB.Text());
+  options_.When = comboRecordWhen.Text() == kOnMotion ? RecordWhen::OnMotion : RecordWhen::Always;
+  options_.PreMotionSeconds =
+      *SecondsOf(txtPreMotion.Text(), 0, RecordingOptions::kMostPreMotionSeconds);
+  options_.PostMotionSeconds =
+      *SecondsOf(txtPostMotion.Text(), RecordingOptions::kLeastPostMotionSeconds,
+                 RecordingOptions::kMostPostMotionSeconds);
+  options_.MotionSensitivity = HScrollMotion.Value();
   if (services_.Committed) services_.Committed();
   services_.Close();
 }

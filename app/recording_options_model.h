@@ -5,7 +5,9 @@
 #include <string>
 
 #include "controls/check_box_model.h"
+#include "controls/combo_list_model.h"
 #include "controls/option_button_model.h"
+#include "controls/scroll_bar_model.h"
 #include "controls/text_box_model.h"
 #include "recording/recording_options.h"
 
@@ -44,6 +46,8 @@ class RecordingOptionsModel {
   // gigabytes to the hundredth; nothing for a text that is no number.
   static std::optional<int> SplitMinutesOf(const std::string& text);
   static std::optional<double> KeepFreeGBOf(const std::string& text);
+  // Whole seconds within a range; nothing for a text that is no number.
+  static std::optional<int> SecondsOf(const std::string& text, int lower, int upper);
 
   void Form_Load();
   void cmdBrowse_Click();
@@ -57,10 +61,19 @@ class RecordingOptionsModel {
   CheckBoxModel chkTimeStamp{1};
   TextBoxModel txtSplitMinutes{"60"};
   TextBoxModel txtKeepFreeGB{"5"};
+  static constexpr const char* kAlways = "Always";
+  static constexpr const char* kOnMotion = "On motion";
+  ComboListModel comboRecordWhen{{kAlways, kOnMotion}};
+  TextBoxModel txtPreMotion{"5"};
+  TextBoxModel txtPostMotion{"10"};
+  ScrollBarModel HScrollMotion{50, RecordingOptions::kLeastMotionSensitivity,
+                               RecordingOptions::kMostMotionSensitivity, 1, 10};
 
  private:
   void ValidateSplitMinutes();
   void ValidateKeepFreeGB();
+  void ValidatePreMotion();
+  void ValidatePostMotion();
 
   RecordingOptions& options_;
   const std::string defaultFolder_;

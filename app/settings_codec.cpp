@@ -146,6 +146,8 @@ const std::map<std::string, int16_t> kColorSystems{
 const std::map<std::string, bool> kBoardModels{{"KR-210", false}, {"KR-210-M3", true}};
 const std::map<std::string, RecordingCodec> kCodecs{{"H264", RecordingCodec::H264},
                                                     {"FFV1", RecordingCodec::FFV1}};
+const std::map<std::string, RecordWhen> kRecordWhen{{"Always", RecordWhen::Always},
+                                                    {"OnMotion", RecordWhen::OnMotion}};
 
 template <typename T>
 std::string NameOf(const std::map<std::string, T>& choices, const T& value) {
@@ -377,6 +379,10 @@ SettingsValues EncodeSettings(const RememberedSettings& s) {
   v["Recording/TimeStamp"] = Flag(s.Recording.TimeStamp);
   v["Recording/SplitMinutes"] = std::to_string(s.Recording.SplitMinutes);
   v["Recording/KeepFreeGB"] = GigabytesText(s.Recording.KeepFreeGB);
+  v["Recording/Record"] = NameOf(kRecordWhen, s.Recording.When);
+  v["Recording/PreMotionSeconds"] = std::to_string(s.Recording.PreMotionSeconds);
+  v["Recording/PostMotionSeconds"] = std::to_string(s.Recording.PostMotionSeconds);
+  v["Recording/MotionSensitivity"] = std::to_string(s.Recording.MotionSensitivity);
   v["Options/StartLiveAtLaunch"] = Flag(s.StartLiveAtLaunch);
   EncodePublishing(s.Publishing, v);
   return v;
@@ -414,6 +420,13 @@ DecodedSettings DecodeSettings(const SettingsValues& values, const RememberedSet
                      return number;
                    return std::nullopt;
                  });
+  r.OneOf("Recording/Record", kRecordWhen, s.Recording.When);
+  r.IntegerIn("Recording/PreMotionSeconds", 0, RecordingOptions::kMostPreMotionSeconds,
+              s.Recording.PreMotionSeconds);
+  r.IntegerIn("Recording/PostMotionSeconds", RecordingOptions::kLeastPostMotionSeconds,
+              RecordingOptions::kMostPostMotionSeconds, s.Recording.PostMotionSeconds);
+  r.IntegerIn("Recording/MotionSensitivity", RecordingOptions::kLeastMotionSensitivity,
+              RecordingOptions::kMostMotionSensitivity, s.Recording.MotionSensitivity);
   r.Flag("Options/StartLiveAtLaunch", s.StartLiveAtLaunch);
   DecodePublishing(r, s.Publishing);
   return decoded;

@@ -23,8 +23,11 @@ class StatusBarBinder : public QObject {
   void Refresh();
 
  private:
+  void RefreshMotion();
+
   const frmMain& main_;
   const ProgramState& state_;
   QLabel* label_;
+  QLabel* motion_;
   QTimer timer_;
 };

@@ -24,6 +24,10 @@ std::string LiveFigures(const ActiveWindowFigures& figures) {
 
 }  // namespace
 
+std::string MotionStatusText(int windows) {
+  return windows > 0 ? "motion in " + std::to_string(windows) : std::string();
+}
+
 std::string StatusText(const ActiveWindowFigures& figures) {
   if (figures.Live) return figures.Caption + LiveFigures(figures);
   return figures.Caption + " | " + std::to_string(figures.Width) + " x " +

@@ -22,3 +22,6 @@ struct ActiveWindowFigures {
 // left out until there is one; "| live display stopped" once it has), "#2 | 720 x 576 |
 // grey" for a snapshot window. Numbers have a decimal point whatever the locale.
 std::string StatusText(const ActiveWindowFigures& figures);
+
+// How many live windows show motion: "motion in 2"; empty when none does.
+std::string MotionStatusText(int windows);

@@ -46,6 +46,11 @@ struct AcquisitionSettings {
   int16_t ReadyStatus2 = 0;
   // How the live windows show a full frame; the recordings keep it woven.
   DeinterlaceMethod Deinterlace = DeinterlaceMethod::MotionAdaptive;
+  // "Motion sensitivity", 1 to 100: how much of a live window's picture must move for it
+  // to show motion (MotionDetector::RequiredCells). The Recording options keep it
+  // (RecordingOptions::MotionSensitivity); the application copies it here at the start and
+  // on their OK, and the live loop hands it to the detectors.
+  int MotionSensitivity = 50;
 
   bool operator==(const AcquisitionSettings&) const = default;
 };

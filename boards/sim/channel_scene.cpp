@@ -121,19 +121,23 @@ void ChannelScene::Begin(int lines, bool interlaced) {
   }
 }
 
-void ChannelScene::Render(int lines, int64_t micros, int64_t frameNumber, const char* clock) {
+void ChannelScene::Render(int lines, int64_t micros, int64_t frameNumber, const char* clock,
+                          Motion motion) {
   Begin(lines, false);
-  Draw(first_, micros, frameNumber, clock);
+  Draw(first_, micros, frameNumber, clock, motion == Motion::Everything, motion != Motion::Still);
 }
 
 void ChannelScene::RenderInterlaced(int lines, int64_t micros, int64_t fieldMicros,
-                                    int64_t frameNumber, const char* clock) {
+                                    int64_t frameNumber, const char* clock, Motion motion) {
   Begin(lines, true);
-  Draw(first_, micros, frameNumber, clock);
-  Draw(second_, micros + fieldMicros, frameNumber, clock);
+  const bool band = motion == Motion::Everything;
+  const bool ball = motion != Motion::Still;
+  Draw(first_, micros, frameNumber, clock, band, ball);
+  Draw(second_, micros + fieldMicros, frameNumber, clock, band, ball);
 }
 
-void ChannelScene::Draw(Moment& moment, int64_t micros, int64_t frameNumber, const char* clock) {
+void ChannelScene::Draw(Moment& moment, int64_t micros, int64_t frameNumber, const char* clock,
+                        bool band, bool ball) {
   const int lines = background_.Height();
   IndexImage& frame = moment.Frame;
   std::vector<Span>& changed = moment.Changed;
@@ -142,17 +146,25 @@ void ChannelScene::Draw(Moment& moment, int64_t micros, int64_t frameNumber, con
   frame.CopyFrom(background_, moment.LastBall);
   MarkChanged(changed, moment.LastBall);
   const int bandTop = BandTop(lines);
-  const int offset = static_cast<int>(micros * 120 / 1'000'000 % (6 * kStripeWidth));
-  PixelIndex* band = frame.Row(bandTop);
-  for (int x = 0; x < kWidth; ++x)
-    band[x] = IndexOf(static_cast<Chroma>(1 + (x + offset) / kStripeWidth % 6), 150);
-  for (int y = bandTop + 1; y < bandTop + kBandHeight; ++y)
-    std::memcpy(frame.Row(y), band, kWidth * sizeof(PixelIndex));
+  if (band) {
+    const int offset = static_cast<int>(micros * 120 / 1'000'000 % (6 * kStripeWidth));
+    PixelIndex* band = frame.Row(bandTop);
+    for (int x = 0; x < kWidth; ++x)
+      band[x] = IndexOf(static_cast<Chroma>(1 + (x + offset) / kStripeWidth % 6), 150);
+    for (int y = bandTop + 1; y < bandTop + kBandHeight; ++y)
+      std::memcpy(frame.Row(y), band, kWidth * sizeof(PixelIndex));
+  } else {
+    frame.CopyFrom(background_, {0, bandTop, kWidth, kBandHeight});
+  }
   MarkChanged(changed, {0, bandTop, kWidth, kBandHeight});
 
-  moment.LastBall = BallPlace(micros);
-  frame.DrawSprite(ball_, ballSpans_, moment.LastBall.X, moment.LastBall.Y);
-  MarkChanged(changed, moment.LastBall);
+  if (ball) {
+    moment.LastBall = BallPlace(micros);
+    frame.DrawSprite(ball_, ballSpans_, moment.LastBall.X, moment.LastBall.Y);
+    MarkChanged(changed, moment.LastBall);
+  } else {
+    moment.LastBall = {};
+  }
 
   char counter[24];
   std::snprintf(counter, sizeof counter, "FRAME %06lld",

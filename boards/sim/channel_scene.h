@@ -14,15 +14,20 @@
 // time after its first, so what moves shows the two moments woven.
 class ChannelScene final : public FieldSource {
  public:
+  // What of the scene moves: all of it; only the ball, crossing a still scene; neither
+  // ball nor band (the counter and clock go on).
+  enum class Motion { Everything, Ball, Still };
+
   ChannelScene(int board, int channel);
 
   // Draws the whole frame at the moment `micros` after the boards started, with `clock`
   // as the time of day to show: a progressive picture. A change of the line count
   // (colour system) redraws the background.
-  void Render(int lines, int64_t micros, int64_t frameNumber, const char* clock);
+  void Render(int lines, int64_t micros, int64_t frameNumber, const char* clock,
+              Motion motion = Motion::Everything);
   // Draws the even lines at `micros` and the odd lines `fieldMicros` later.
   void RenderInterlaced(int lines, int64_t micros, int64_t fieldMicros, int64_t frameNumber,
-                        const char* clock);
+                        const char* clock, Motion motion = Motion::Everything);
 
   int Lines() const override { return first_.Frame.Height(); }
   const PixelIndex* Line(int y) const override { return MomentOf(y).Frame.Row(y); }
@@ -40,7 +45,8 @@ class ChannelScene final : public FieldSource {
   void Begin(int lines, bool interlaced);
   void DrawBackground(int lines);
   IndexImage::Rect BallPlace(int64_t micros) const;
-  void Draw(Moment& moment, int64_t micros, int64_t frameNumber, const char* clock);
+  void Draw(Moment& moment, int64_t micros, int64_t frameNumber, const char* clock, bool band,
+            bool ball);
   const Moment& MomentOf(int y) const { return interlaced_ && y % 2 == 1 ? second_ : first_; }
 
   int board_;

@@ -254,10 +254,14 @@ void SimulatedBoards::CaptureFrame(int16_t grabber, int64_t micros, Scan scan) {
     char clock[16];
     TimeOfDay(clock);
     const int64_t frameNumber = micros / (2 * FieldMicros(board));
+    const ChannelScene::Motion moving =
+        !config_.Still(board.Number, board.Channel)             ? ChannelScene::Motion::Everything
+        : config_.Crossing(board.Number, board.Channel, micros) ? ChannelScene::Motion::Ball
+                                                                : ChannelScene::Motion::Still;
     if (scan == Scan::Camera && board.Geometry->FullFrame()) {
-      scene->RenderInterlaced(lines, micros, FieldMicros(board), frameNumber, clock);
+      scene->RenderInterlaced(lines, micros, FieldMicros(board), frameNumber, clock, moving);
     } else {
-      scene->Render(lines, micros, frameNumber, clock);
+      scene->Render(lines, micros, frameNumber, clock, moving);
     }
     board.Writer.Write(*scene, board.Palette, board.LumaLowPass, board.SceneFrames[index], buffer,
                        board.Buffers.Size());

@@ -41,6 +41,11 @@ class FakeLiveWindow : public LiveWindowPort {
                         log_.Entries().empty() ? std::string() : log_.Entries().back(), bits});
   }
   std::vector<RecordedFrame> Recorded;
+  // Each frame's motion verdict, as the loop told it.
+  void NoteMotion(bool motion, std::chrono::steady_clock::time_point) override {
+    Motion.push_back(motion);
+  }
+  std::vector<bool> Motion;
   // Whether the window records, as a live window does while a recording runs.
   bool Records = true;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <vector>
 
@@ -152,6 +154,38 @@ TEST_F(FrmLiveTest, RepaintsItsKeptPictureWhenUncovered) {
 TEST_F(FrmLiveTest, BeforeTheFirstFrameTheWindowShowsItsBackground) {
   const QImage shown = window_.grab().toImage();
   EXPECT_EQ(shown.pixelColor(kWidth - 1, kHeight - 1), window_.palette().color(QPalette::Window));
+}
+
+// The mark comes with the frame that moves and stays a second after the last one that did;
+// recordings and streams keep reading the caption without it.
+TEST_F(FrmLiveTest, TheTitleCarriesTheMotionMarkUntilASecondAfterTheMotion) {
+  using namespace std::chrono_literals;
+  window_.SetCaption("Grabber 1, channel 3");
+  const auto start = std::chrono::steady_clock::now();
+  handle_.NoteMotion(false, start);
+  EXPECT_EQ(window_.windowTitle(), "Grabber 1, channel 3");
+  handle_.NoteMotion(true, start + 40ms);
+  EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("\u25CF Grabber 1, channel 3"));
+  EXPECT_EQ(window_.Caption(), "Grabber 1, channel 3");
+  EXPECT_TRUE(window_.MotionShown(start + 40ms));
+  handle_.NoteMotion(false, start + 1039ms);
+  EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("\u25CF Grabber 1, channel 3"));
+  handle_.NoteMotion(false, start + 1040ms);
+  EXPECT_EQ(window_.windowTitle(), "Grabber 1, channel 3");
+  EXPECT_FALSE(window_.MotionShown(start + 1040ms));
+}
+
+// Without another frame (the live display stopped), the mark still goes after its second.
+TEST_F(FrmLiveTest, TheMarkGoesWithoutAnotherFrame) {
+  window_.SetCaption("Grabber 2, channel 1");
+  handle_.NoteMotion(true, std::chrono::steady_clock::now());
+  EXPECT_TRUE(window_.windowTitle().startsWith(QString::fromUtf8("\u25CF ")));
+  QElapsedTimer waited;
+  waited.start();
+  while (window_.windowTitle() != "Grabber 2, channel 1" && waited.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(window_.windowTitle(), "Grabber 2, channel 1");
+  EXPECT_GE(waited.elapsed(), 900);
 }
 
 TEST_F(FrmLiveTest, OpeningCountsTheWindowAndEnablesSnapshot) {

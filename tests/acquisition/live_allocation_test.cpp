@@ -61,8 +61,8 @@ class ConvertingWindow : public LiveWindowPort {
 };
 
 // Passes over four boards with two live windows each, every window converting each frame
-// as a live window does and, when `recordings` is set, recording it to a file in that
-// folder. Returns the loop's own allocations.
+// as a live window does and detecting motion in it, and, when `recordings` is set, recording it to
+// a file in that folder. Returns the loop's own allocations.
 long LoopAllocations(const std::filesystem::path& recordings) {
   constexpr int kWidth = 720, kHeight = 576;
   ProgramState state;
@@ -92,6 +92,11 @@ long LoopAllocations(const std::filesystem::path& recordings) {
     }
     selection.ForGrabber(grabber) = {
         2, buffer.data(), 1, 2, windows[windows.size() - 2], windows.back(), nullptr, nullptr};
+    // Every window detects motion, as live start gives each one a detector.
+    selection.ForGrabber(grabber).MotionDetector1 =
+        std::make_shared<MotionDetector>(kWidth, kHeight, 24);
+    selection.ForGrabber(grabber).MotionDetector2 =
+        std::make_shared<MotionDetector>(kWidth, kHeight, 24);
   }
 
   allocation_counter::Start();

@@ -15,6 +15,7 @@
 #include "acquisition/settings_commit.h"
 #include "core/program_state.h"
 #include "display/frame_display.h"
+#include "display/motion_detector.h"
 #include "tests/acquisition/fake_live_window.h"
 #include "tests/acquisition/live_desk.h"
 #include "tests/support/fake_platform.h"
@@ -97,6 +98,21 @@ TEST_F(LiveLoopTest, AWindowKeepsTheDeinterlacedFrameAndRecordsTheWovenOne) {
     for (const auto& frame : Window(3, window)->Recorded) EXPECT_EQ(frame.Bits, woven.data());
   }
   EXPECT_EQ(woven, grabbed) << "the picture buffer is left as grabbed";
+}
+
+// A window with a detector is told each frame's verdict, detected at the sensitivity the
+// settings hold when the frame comes; a window without one is told nothing.
+TEST_F(LiveLoopTest, AWindowWithADetectorIsToldAboutMotionEveryFrame) {
+  Choose(3, 1, 2);
+  const auto detector = std::make_shared<MotionDetector>(16, 8, 8, 10);
+  Selection.ForGrabber(3).MotionDetector1 = detector;
+  State.Settings.MotionSensitivity = 80;
+  StopAfterPasses(3);
+  RunLive();
+  EXPECT_EQ(Window(3, 1)->Motion, (std::vector<bool>{false, false, false}))
+      << "a picture that stands still";
+  EXPECT_TRUE(Window(3, 2)->Motion.empty());
+  EXPECT_EQ(detector->Sensitivity(), 80);
 }
 
 // A window that does not record is handed nothing: the loop neither stamps its frames

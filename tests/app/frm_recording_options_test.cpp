@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -54,6 +56,46 @@ TEST(FrmRecordingOptionsTest, WidgetsShowAndStoreTheOptions) {
   EXPECT_FALSE(options.TimeStamp);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(committed, 1);
+}
+
+// Recording on motion: the choice, the seconds and the slider, named as their labels say,
+// with their defaults, and stored on OK.
+TEST(FrmRecordingOptionsTest, MotionControlsShowAndStoreTheirOptions) {
+  RecordingOptions options{"/srv/rec", RecordingCodec::H264};
+  frmRecordingOptions dialog(nullptr, options, "/default", "/home/op");
+  EXPECT_EQ(dialog.comboRecordWhen->objectName(), "comboRecordWhen");
+  EXPECT_EQ(dialog.comboRecordWhen->accessibleName(), "Record");
+  EXPECT_EQ(dialog.comboRecordWhen->currentText(), "Always");
+  EXPECT_EQ(dialog.comboRecordWhen->count(), 2);
+  EXPECT_EQ(dialog.txtPreMotion->objectName(), "txtPreMotion");
+  EXPECT_EQ(dialog.txtPreMotion->accessibleName(), "Seconds before motion");
+  EXPECT_EQ(dialog.txtPreMotion->text(), "5");
+  EXPECT_EQ(dialog.txtPostMotion->objectName(), "txtPostMotion");
+  EXPECT_EQ(dialog.txtPostMotion->accessibleName(), "Seconds after motion");
+  EXPECT_EQ(dialog.txtPostMotion->text(), "10");
+  EXPECT_EQ(dialog.HScrollMotion->objectName(), "HScrollMotion");
+  EXPECT_EQ(dialog.HScrollMotion->accessibleName(), "Motion sensitivity");
+  EXPECT_EQ(dialog.HScrollMotion->value(), 50);
+  EXPECT_EQ(dialog.HScrollMotion->minimum(), 1);
+  EXPECT_EQ(dialog.HScrollMotion->maximum(), 100);
+
+  dialog.show();
+  // As the operator picks it: the combo's own activation.
+  dialog.comboRecordWhen->setCurrentIndex(1);
+  emit dialog.comboRecordWhen->activated(1);
+  dialog.txtPreMotion->selectAll();
+  dialog.txtPreMotion->insert("3");
+  dialog.txtPostMotion->selectAll();
+  dialog.txtPostMotion->insert("400");
+  QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(dialog.txtPostMotion, &leaving);
+  EXPECT_EQ(dialog.txtPostMotion->text(), "300");
+  dialog.HScrollMotion->setValue(70);
+  dialog.cmdOK->click();
+  EXPECT_EQ(options.When, RecordWhen::OnMotion);
+  EXPECT_EQ(options.PreMotionSeconds, 3);
+  EXPECT_EQ(options.PostMotionSeconds, 300);
+  EXPECT_EQ(options.MotionSensitivity, 70);
 }
 
 // A relative folder is refused in a message box over the dialog, which stays open with

@@ -53,6 +53,11 @@ TEST_P(RecordingOptionsModelTest, ShowsTheOptionsAndStoresThemOnOkOnly) {
   EXPECT_EQ(model_.chkTimeStamp.Checked(), c.Opening.TimeStamp);
   EXPECT_EQ(model_.txtSplitMinutes.Text(), std::to_string(c.Opening.SplitMinutes));
   EXPECT_EQ(model_.txtKeepFreeGB.Text(), GigabytesText(c.Opening.KeepFreeGB));
+  EXPECT_EQ(model_.comboRecordWhen.Text(),
+            c.Opening.When == RecordWhen::OnMotion ? "On motion" : "Always");
+  EXPECT_EQ(model_.txtPreMotion.Text(), std::to_string(c.Opening.PreMotionSeconds));
+  EXPECT_EQ(model_.txtPostMotion.Text(), std::to_string(c.Opening.PostMotionSeconds));
+  EXPECT_EQ(model_.HScrollMotion.Value(), c.Opening.MotionSensitivity);
   c.Act(model_);
   EXPECT_EQ(options_, c.Expected);
   EXPECT_EQ(committed_, c.Committed ? 1 : 0);
@@ -69,6 +74,35 @@ const RecordingOptions kHalfHourHalfGB{"/srv/rec", RecordingCodec::H264, 30, 0.5
 
 RecordingOptions WithNumbers(int splitMinutes, double keepFreeGB) {
   return {"/srv/rec", RecordingCodec::H264, splitMinutes, keepFreeGB};
+}
+
+RecordingOptions OnMotion(int before, int after, int sensitivity) {
+  RecordingOptions options = kH264;
+  options.When = RecordWhen::OnMotion;
+  options.PreMotionSeconds = before;
+  options.PostMotionSeconds = after;
+  options.MotionSensitivity = sensitivity;
+  return options;
+}
+
+// Picks "Record" (0 "Always", 1 "On motion"), types the seconds and leaves each box, drags
+// the sensitivity, then OK; the boxes show what they read on leaving.
+std::function<void(RecordingOptionsModel&)> MotionAndOk(int record, const std::string& before,
+                                                        const std::string& after, int sensitivity,
+                                                        const std::string& beforeShown,
+                                                        const std::string& afterShown) {
+  return [=](RecordingOptionsModel& m) {
+    EXPECT_EQ(m.comboRecordWhen.Entries(), (std::vector<std::string>{"Always", "On motion"}));
+    m.comboRecordWhen.Pick(record);
+    m.txtPreMotion.Type(before);
+    m.txtPreMotion.LoseFocus();
+    EXPECT_EQ(m.txtPreMotion.Text(), beforeShown);
+    m.txtPostMotion.Type(after);
+    m.txtPostMotion.LoseFocus();
+    EXPECT_EQ(m.txtPostMotion.Text(), afterShown);
+    m.HScrollMotion.DragTo(sensitivity);
+    m.cmdOK_Click();
+  };
 }
 
 // Types into the number boxes, leaves each as the operator does, then OK.
@@ -184,7 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kHalfHourHalfGB, false},
         DialogCase{"AnotherUsersTildeIsRefused", kH264, TypeAndOk("~op2/clips"), kH264, false,
-                   false, RelativeFolderMessage("~op2/clips")}),
+                   false, RelativeFolderMessage("~op2/clips")},
+        // Recording on motion: the choice, the seconds within their ranges, the slider.
+        DialogCase{"OkStoresRecordingOnMotion", kH264, MotionAndOk(1, "3", "5", 80, "3", "5"),
+                   OnMotion(3, 5, 80)},
+        DialogCase{"MotionSecondsBeyondTheRangesAreTheNearerBound", kH264,
+                   MotionAndOk(1, "31", "0", 100, "30", "1"), OnMotion(30, 1, 100)},
+        DialogCase{"MotionSecondsRoundAndNoNumberKeepsTheValueBefore", OnMotion(3, 5, 80),
+                   MotionAndOk(1, "2.6", "soon", 1, "3", "5"), OnMotion(3, 5, 1)},
+        DialogCase{"AlwaysAgain", OnMotion(3, 5, 80), MotionAndOk(0, "3", "5", 80, "3", "5"),
+                   [] {
+                     RecordingOptions o = OnMotion(3, 5, 80);
+                     o.When = RecordWhen::Always;
+                     return o;
+                   }()}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A refused folder stays in the box to be mended, and OK then takes the mended one (here

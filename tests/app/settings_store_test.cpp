@@ -66,7 +66,11 @@ RememberedSettings EveryValueSet() {
                  .Codec = RecordingCodec::FFV1,
                  .SplitMinutes = 15,
                  .KeepFreeGB = 2.5,
-                 .TimeStamp = false};
+                 .TimeStamp = false,
+                 .When = RecordWhen::OnMotion,
+                 .PreMotionSeconds = 0,
+                 .PostMotionSeconds = 300,
+                 .MotionSensitivity = 73};
   s.StartLiveAtLaunch = true;
   s.Publishing = {.AddressTemplate = "rtmp://media.example.org/live/{key}-g{grabber}c{channel}",
                   .BitRateKbits = 850,
@@ -197,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"RecordingNumbersOutOfTheDialogsRanges",
                 kGoodFile + "[Recording]\nSplitMinutes=1441\nKeepFreeGB=-0.5\n", GoodFileValues,
                 "no dialog could have written"},
+        BadFile{"MotionRecordingOutOfTheDialogsRanges",
+                kGoodFile + "[Recording]\nRecord=Sometimes\nPreMotionSeconds=31\n"
+                            "PostMotionSeconds=0\nMotionSensitivity=101\n",
+                GoodFileValues, "no dialog could have written"},
         BadFile{"RecordingNumbersThatAreNoNumbers",
                 kGoodFile + "[Recording]\nSplitMinutes=15.5\nKeepFreeGB=2,5\n", GoodFileValues,
                 "no dialog could have written"}),

@@ -129,4 +129,27 @@ TEST_F(StatusBarBinderTest, AWindowOfAnEarlierLiveDisplayReadsAsStoppedWhileALat
   EXPECT_EQ(activate(later).toStdString(), "Grabber 1, channel 1 (2) | live display stopped");
 }
 
+// Every live window that shows motion counts, whichever is active; none leaves the place
+// empty.
+TEST_F(StatusBarBinderTest, CountsTheLiveWindowsShowingMotion) {
+  MdiLiveWindowFactory windows{window_, rules_};
+  std::vector<std::shared_ptr<LiveWindowPort>> open;
+  for (int16_t channel = 1; channel <= 3; ++channel)
+    open.push_back(windows.OpenLiveWindow({1, channel},
+                                          "Grabber 1, channel " + std::to_string(channel), 6, 4));
+  window_.show();
+  const auto motion = [this] {
+    binder_->Refresh();
+    return window_.statusBar()->findChild<QLabel*>("labMotion")->text();
+  };
+  EXPECT_EQ(motion(), "");
+  const auto now = std::chrono::steady_clock::now();
+  open[0]->NoteMotion(true, now);
+  open[2]->NoteMotion(true, now);
+  open[1]->NoteMotion(false, now);
+  EXPECT_EQ(motion(), "motion in 2");
+  static_cast<LiveWindowHandle&>(*open[2]).Window()->close();
+  EXPECT_EQ(motion(), "motion in 1");
+}
+
 }  // namespace

@@ -53,4 +53,10 @@ TEST(StatusTextLocaleTest, ADecimalCommaLocaleStillGetsThePointTheTextBoxesRead)
   EXPECT_EQ(text, "Grabber 1, channel 1 | 4.8 frames/s | last pass 1200 ms");
 }
 
+TEST(MotionStatusTextTest, CountsTheWindowsOrSaysNothing) {
+  EXPECT_EQ(MotionStatusText(0), "");
+  EXPECT_EQ(MotionStatusText(1), "motion in 1");
+  EXPECT_EQ(MotionStatusText(8), "motion in 8");
+}
+
 }  // namespace

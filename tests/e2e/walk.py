@@ -56,12 +56,18 @@ def accessible_objects(root, max_depth=8, showing_only=False, leaves=frozenset()
     yield from walk(root, 0)
 
 
+def captioned(name, caption):
+    """Whether a window's name is `caption`: a live window that sees motion carries a red
+    mark before its caption."""
+    return name in (caption, "\u25cf " + caption)
+
+
 class View:
     def __init__(self, pairs):
         self.pairs = pairs
 
     def has_window(self, caption):
-        return any(name == caption and role in ("frame", "dialog", "window", "internal frame",
+        return any(captioned(name, caption) and role in ("frame", "dialog", "window", "internal frame",
                                                 "alert")
                    for role, name in self.pairs)
 
@@ -335,7 +341,41 @@ def decoy_library():
         program.close()
 
 
+MARK = "\u25cf "
+
+
+def titled(exact):
+    """A window named exactly `exact`: the motion mark counts."""
+    return lambda view: any(name == exact and role in ("internal frame", "frame", "window")
+                            for role, name in view.pairs)
+
+
+def motion_mark():
+    """A moving input and a still one the ball crosses from the library's 20th second for
+    3 seconds: the moving one's window carries the mark and the status bar counts it; the
+    still one gets the mark while the ball crosses and loses it a second after."""
+    still, moving = "Grabber 1, channel 1", "Grabber 1, channel 3"
+    program = Program({"MORVANE_SIM_BOARDS": "1", "MORVANE_SIM_SIGNALS": "1:1,3",
+                       "MORVANE_SIM_STILL": "1:1", "MORVANE_SIM_EVENTS": "1:1@20+3"})
+    try:
+        open_live_windows(program, [still, moving])
+        program.expect("moving scene marked",
+                       lambda view: titled(MARK + moving)(view) and titled(still)(view)
+                       and view.has_text("motion in 1"),
+                       f'"{MARK + moving}", "{still}" unmarked and "motion in 1"')
+        program.screenshot("marked")
+        program.expect("the ball crosses the still scene",
+                       lambda view: titled(MARK + still)(view) and view.has_text("motion in 2"),
+                       f'"{MARK + still}" and "motion in 2"', timeout=30)
+        program.expect("the still scene's mark goes", titled(still),
+                       f'"{still}" without the mark', timeout=15)
+        exit_with_ctrl_x(program)
+    finally:
+        program.close()
+
+
 WALKS = {"live_road": live_road, "driver_error": driver_error, "no_boards": no_boards}
+WALKS["motion_mark"] = motion_mark
 WALKS["color_bars_no_boards"] = color_bars_no_boards
 
 
@@ -1287,7 +1327,7 @@ def extents(program, caption):
     for node, role in accessible_objects(program._application(), max_depth=10,
                                          showing_only=True):
         try:
-            if node.name == caption and role in ("internal frame", "frame", "window"):
+            if captioned(node.name, caption) and role in ("internal frame", "frame", "window"):
                 box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 return box.x, box.y, box.width, box.height
         except Exception:

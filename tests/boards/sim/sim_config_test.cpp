@@ -103,6 +103,62 @@ TEST(SimConfigTest, AConfiguredFailureHitsOnlyItsOperationAndGrabber) {
   EXPECT_EQ(config.FailureCode(SimOperation::Set_LDec, 3), 0);
 }
 
+using Events = std::vector<SimConfig::Event>;
+
+struct EventsCase {
+  const char* Text;
+  std::optional<Events> Expected;
+  friend void PrintTo(const EventsCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
+};
+
+class EventsTest : public ::testing::TestWithParam<EventsCase> {};
+
+TEST_P(EventsTest, ParsesBoardChannelStartAndLength) {
+  EXPECT_EQ(SimConfig::ParseEvents(GetParam().Text), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EventsTest,
+    ::testing::Values(EventsCase{"1:1@20+4,2:2@60+3", Events{{1, 1, 20, 4}, {2, 2, 60, 3}}},
+                      EventsCase{" 4 : 9 @ 0 + 1 ", Events{{4, 9, 0, 1}}}, EventsCase{"", Events{}},
+                      EventsCase{"1:1@20", std::nullopt}, EventsCase{"1:1+4@20", std::nullopt},
+                      EventsCase{"1@20+4", std::nullopt}, EventsCase{"5:1@20+4", std::nullopt},
+                      EventsCase{"1:0@20+4", std::nullopt}, EventsCase{"1:1@-1+4", std::nullopt},
+                      EventsCase{"1:1@20+0", std::nullopt}, EventsCase{"1:1@20+4,", std::nullopt},
+                      EventsCase{"1:1@20+4;2:2@60+3", std::nullopt}));
+
+struct MovingCase {
+  const char* Name;
+  int Board;
+  int Channel;
+  double Second;
+  bool Still;
+  bool Crossing;
+  friend void PrintTo(const MovingCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class MovingTest : public ::testing::TestWithParam<MovingCase> {};
+
+// Board 1 channel 1 stands still, the ball crossing it from the 20th second for 4 seconds;
+// board 1 channel 3 is not still.
+TEST_P(MovingTest, TheBallCrossesAStillSceneOnlyDuringItsEvents) {
+  SimConfig config;
+  config.StillInputs = Signals(Ch(1));
+  config.Events = {{1, 1, 20, 4}, {1, 3, 5, 1}};
+  const MovingCase& c = GetParam();
+  EXPECT_EQ(config.Still(c.Board, c.Channel), c.Still);
+  EXPECT_EQ(config.Crossing(c.Board, c.Channel, static_cast<int64_t>(c.Second * 1e6)), c.Crossing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MovingTest,
+                         ::testing::Values(MovingCase{"StillBefore", 1, 1, 19.99, true, false},
+                                           MovingCase{"EventStarts", 1, 1, 20.0, true, true},
+                                           MovingCase{"EventLasts", 1, 1, 23.99, true, true},
+                                           MovingCase{"EventOver", 1, 1, 24.0, true, false},
+                                           MovingCase{"NotStill", 1, 3, 5.5, false, true},
+                                           MovingCase{"StillOnlyOnItsBoard", 2, 1, 21.0, false,
+                                                      false}));
+
 std::map<std::string, std::string> g_environment;
 const char* FromTestEnvironment(const char* name) {
   const auto found = g_environment.find(name);
@@ -112,13 +168,19 @@ const char* FromTestEnvironment(const char* name) {
 TEST(SimConfigTest, ReadsEachVariableAndKeepsTheDefaultOfAMalformedOne) {
   g_environment = {{"MORVANE_SIM_BOARDS", "9"},
                    {"MORVANE_SIM_SIGNALS", "3:4"},
+                   {"MORVANE_SIM_STILL", "1:2;4:9"},
+                   {"MORVANE_SIM_EVENTS", "1:2@20+x"},
                    {"MORVANE_SIM_FAIL", "Set_Channel:1:1"}};
   std::ostringstream errors;
   const SimConfig config = SimConfig::Read(FromTestEnvironment, errors);
   EXPECT_EQ(config.BoardCount, 2);
   EXPECT_EQ(config.Signals, Signals(0, 0, Ch(4)));
   EXPECT_EQ(config.Failures, (Failures{{SimOperation::Set_Channel, 1, 1}}));
+  EXPECT_EQ(config.StillInputs, Signals(Ch(2), 0, 0, Ch(9)));
+  EXPECT_TRUE(config.Events.empty());
   EXPECT_NE(errors.str().find("MORVANE_SIM_BOARDS=\"9\" is malformed"), std::string::npos)
+      << errors.str();
+  EXPECT_NE(errors.str().find("MORVANE_SIM_EVENTS=\"1:2@20+x\" is malformed"), std::string::npos)
       << errors.str();
   EXPECT_EQ(errors.str().find("SIGNALS"), std::string::npos) << errors.str();
 }
@@ -129,6 +191,8 @@ TEST(SimConfigTest, UnsetVariablesGiveTheDefaultsSilently) {
   const SimConfig config = SimConfig::Read(FromTestEnvironment, errors);
   EXPECT_EQ(config.BoardCount, 2);
   EXPECT_EQ(config.Signals, SimConfig::DefaultSignals());
+  EXPECT_EQ(config.StillInputs, SimConfig::SignalMap{});
+  EXPECT_TRUE(config.Events.empty());
   EXPECT_TRUE(config.Failures.empty());
   EXPECT_EQ(errors.str(), "");
 }
