@@ -24,6 +24,7 @@
 #include "acquisition/live_window_handle.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "app/qt_platform.h"
+#include "bench/support/loop_desk.h"
 #include "bench/support/thread_time.h"
 #include "core/menu_rules.h"
 #include "display/frame_display.h"
@@ -173,60 +174,15 @@ class PublishedWindow final : public LiveWindowPort {
   std::shared_ptr<FramePublisher> publisher_;
 };
 
-// The program's main window with four boards of two live windows each at 720 x 576 in
-// colour, every frame ready at the first poll: the live loop as fast as its own sleeps go.
-struct PublishingDesk {
-  PublishingDesk() {
-    State.Settings.ImageWidth = kWidth;
-    State.Settings.ImageHeight = kHeight;
-    State.Settings.BitsPerPixel = 24;
-    State.Settings.Field1.PixelFormat = morvane::kRgb24;
-    State.Settings.ReadyStatus1 = 13;
-    Main.show();
-    Frames = SimulatedFrames();
-    for (const int16_t grabber : LiveSelection::kServeOrder) {
-      const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
-      auto first = std::make_shared<PublishedWindow>(
-          Factory.OpenLiveWindow({grabber, 1}, prefix + "1", kWidth, kHeight));
-      auto second = std::make_shared<PublishedWindow>(
-          Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight));
-      Windows.push_back(first);
-      Windows.push_back(second);
-      Selection.ForGrabber(grabber) = {
-          2,      Frames.empty() ? nullptr : Frames[grabber].data(), 1, 2, first, second, nullptr,
-          nullptr};
-    }
-    QApplication::processEvents();
-  }
-
-  // Frames per window and second over `passes` passes of the loop; adds the loop's own
-  // working time per frame to `work`.
-  double FramesPerWindow(long passes, double* work = nullptr) {
-    Driver.CyclesLeft = passes * 8;
-    Driver.Cycles = 0;
-    const auto start = Clock::now();
-    const auto startWorking = ThreadTime();
-    RunLiveLoop(Selection, State, Driver, Platform);
-    if (work) *work += Seconds(ThreadTime() - startWorking) / static_cast<double>(Driver.Cycles);
-    return Driver.Cycles / 8.0 / std::chrono::duration<double>(Clock::now() - start).count();
-  }
-
-  ProgramState State;
-  MenuRules Rules{State, [this] { Main.ShowMenuFlags(); }};
-  ReadyDriver Driver{State, 0};
-  QtPlatform Platform;
-  frmMain Main{State, Rules, NoCommands()};
-  MdiLiveWindowFactory Factory{Main, Rules};
-  std::vector<std::vector<uint8_t>> Frames;
-  std::vector<std::shared_ptr<PublishedWindow>> Windows;
-  LiveSelection Selection;
-};
-
 // The live loop publishing all eight windows (an encoder and a sender each) against the
 // same loop not publishing, passes in turn in the same run: frames per window, their ratio,
 // and the frames the streams dropped.
 void BM_LiveLoopPublishing(benchmark::State& bench) {
-  PublishingDesk desk;
+  std::vector<std::shared_ptr<PublishedWindow>> windows;
+  LoopDesk desk(kWidth, kHeight, SimulatedFrames(), [&windows](auto window) {
+    windows.push_back(std::make_shared<PublishedWindow>(std::move(window)));
+    return windows.back();
+  });
   if (desk.Frames.empty()) return bench.SkipWithError("the simulated boards did not load");
   LocalRtmpServer server;
   if (!server.Running) return bench.SkipWithError("no nginx with its RTMP module");
@@ -240,7 +196,7 @@ void BM_LiveLoopPublishing(benchmark::State& bench) {
     plain += desk.FramesPerWindow(kPasses, &plainWork);
     PublishingSession session;
     std::vector<PublishTarget> targets;
-    for (size_t w = 0; w < desk.Windows.size(); ++w)
+    for (size_t w = 0; w < windows.size(); ++w)
       targets.push_back(Target(server, "r" + std::to_string(round) + "w" + std::to_string(w)));
     session.Start(PublishingOptions{}, "", targets, Clock::now());
     const auto limit = Clock::now() + std::chrono::seconds(10);
@@ -252,10 +208,9 @@ void BM_LiveLoopPublishing(benchmark::State& bench) {
     while (!allConnected() && Clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!allConnected()) return bench.SkipWithError("cannot publish to nginx");
-    for (size_t w = 0; w < desk.Windows.size(); ++w)
-      desk.Windows[w]->Attach(session.Publishers()[w]);
+    for (size_t w = 0; w < windows.size(); ++w) windows[w]->Attach(session.Publishers()[w]);
     publishing += desk.FramesPerWindow(kPasses, &publishingWork);
-    for (const auto& window : desk.Windows) window->Attach(nullptr);
+    for (const auto& window : windows) window->Attach(nullptr);
     // What was handed over is sent before the figures are taken.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (const PublishState& state : session.Read()) {

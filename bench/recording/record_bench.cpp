@@ -18,6 +18,7 @@
 #include "acquisition/live_window_handle.h"
 #include "acquisition/mdi_live_window_factory.h"
 #include "app/qt_platform.h"
+#include "bench/support/loop_desk.h"
 #include "bench/support/thread_time.h"
 #include "core/menu_rules.h"
 #include "display/frame_display.h"
@@ -155,62 +156,15 @@ void BM_TimeStamp(benchmark::State& bench, bool grey) {
 BENCHMARK_CAPTURE(BM_TimeStamp, grey, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TimeStamp, colour, false)->Unit(benchmark::kMicrosecond);
 
-// The program's main window with four boards of two live windows each at 720 x 576 in
-// colour, every frame ready at the first poll: the live loop as fast as its own sleeps go.
-struct RecordingDesk {
-  RecordingDesk() {
-    State.Settings.ImageWidth = kWidth;
-    State.Settings.ImageHeight = kHeight;
-    State.Settings.BitsPerPixel = 24;
-    State.Settings.Field1.PixelFormat = morvane::kRgb24;
-    State.Settings.ReadyStatus1 = 13;
-    Main.show();
-    Frames = SimulatedFrames(false);
-    for (const int16_t grabber : LiveSelection::kServeOrder) {
-      const std::string prefix = "Grabber " + std::to_string(grabber) + ", channel ";
-      Selection.ForGrabber(grabber) = {
-          2,
-          Frames.empty() ? nullptr : Frames[grabber].data(),
-          1,
-          2,
-          Factory.OpenLiveWindow({grabber, 1}, prefix + "1", kWidth, kHeight),
-          Factory.OpenLiveWindow({grabber, 2}, prefix + "2", kWidth, kHeight),
-          nullptr,
-          nullptr};
-    }
-    QApplication::processEvents();
-  }
-
-  // Frames per window and second over `passes` passes of the loop; adds the loop's own
-  // working time per frame to `work`.
-  double FramesPerWindow(long passes, double* work = nullptr) {
-    Driver.CyclesLeft = passes * 8;
-    Driver.Cycles = 0;
-    const auto start = Clock::now();
-    const auto startWorking = ThreadTime();
-    RunLiveLoop(Selection, State, Driver, Platform);
-    if (work) *work += Seconds(ThreadTime() - startWorking) / static_cast<double>(Driver.Cycles);
-    return Driver.Cycles / 8.0 / std::chrono::duration<double>(Clock::now() - start).count();
-  }
-
-  std::vector<frmLive*> Windows() const {
-    std::vector<frmLive*> windows;
-    for (const int16_t grabber : LiveSelection::kServeOrder)
-      for (const auto& port :
-           {Selection.ForGrabber(grabber).LiveWindow1, Selection.ForGrabber(grabber).LiveWindow2})
-        windows.push_back(static_cast<LiveWindowHandle&>(*port).Window());
-    return windows;
-  }
-
-  ProgramState State;
-  MenuRules Rules{State, [this] { Main.ShowMenuFlags(); }};
-  ReadyDriver Driver{State, 0};
-  QtPlatform Platform;
-  frmMain Main{State, Rules, NoCommands()};
-  MdiLiveWindowFactory Factory{Main, Rules};
-  std::vector<std::vector<uint8_t>> Frames;
-  LiveSelection Selection;
-};
+// The desk's live windows themselves, to attach recorders to.
+std::vector<frmLive*> LiveWindows(const LoopDesk& desk) {
+  std::vector<frmLive*> windows;
+  for (const int16_t grabber : LiveSelection::kServeOrder)
+    for (const auto& port : {desk.Selection.ForGrabber(grabber).LiveWindow1,
+                             desk.Selection.ForGrabber(grabber).LiveWindow2})
+      windows.push_back(static_cast<LiveWindowHandle&>(*port).Window());
+  return windows;
+}
 
 // The live loop recording all eight windows (H.264, a worker each) against the same loop
 // not recording, passes in turn in the same run: frames per window, their ratio, and the
@@ -218,7 +172,7 @@ struct RecordingDesk {
 // clock's cut, so every worker completes its file and starts the next one while the loop
 // runs, all eight at once.
 void BM_LiveLoopRecording(benchmark::State& bench, int splitMinutes) {
-  RecordingDesk desk;
+  LoopDesk desk(kWidth, kHeight, SimulatedFrames(false));
   if (desk.Frames.empty()) return bench.SkipWithError("the simulated boards did not load");
   PrepareBitmapInfo(desk.State);
   desk.FramesPerWindow(1);  // the windows' pictures are made once, before the steady state
@@ -235,7 +189,7 @@ void BM_LiveLoopRecording(benchmark::State& bench, int splitMinutes) {
     const auto created =
         splitMinutes > 0 ? std::chrono::ceil<std::chrono::minutes>(now) - std::chrono::seconds(1)
                          : now;
-    for (frmLive* window : desk.Windows()) {
+    for (frmLive* window : LiveWindows(desk)) {
       const std::string name =
           std::to_string(round) + "-" + std::to_string(recorders.size()) + ".mkv";
       const auto pathAt = [&folder, name](std::chrono::system_clock::time_point when) {
@@ -249,7 +203,7 @@ void BM_LiveLoopRecording(benchmark::State& bench, int splitMinutes) {
       window->AttachRecorder(recorders.back());
     }
     recording += desk.FramesPerWindow(kPasses, &recordingWork);
-    for (frmLive* window : desk.Windows()) window->AttachRecorder(nullptr);
+    for (frmLive* window : LiveWindows(desk)) window->AttachRecorder(nullptr);
     for (const auto& recorder : recorders) {
       recorder->Stop();
       dropped += recorder->Read().Dropped;

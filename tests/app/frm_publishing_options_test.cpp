@@ -65,14 +65,14 @@ TEST(FrmPublishingOptionsTest, AnUnknownSchemeIsSaidAndKeepsTheDialogOpen) {
   frmPublishingOptions dialog(nullptr, options, password, true);
   dialog.show();
   dialog.txtAddress->selectAll();
-  dialog.txtAddress->insert("udp://239.0.0.1:1234");
+  dialog.txtAddress->insert("udp://127.0.0.1:1234");
   dialog.cmdOK->click();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(options, PublishingOptions{});
   auto* box = dialog.findChild<QMessageBox*>();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text(),
-            "The server address \"udp://239.0.0.1:1234\" cannot be published to: it must start "
+            "The server address \"udp://127.0.0.1:1234\" cannot be published to: it must start "
             "with rtsp://, rtmp:// or srt://.");
   box->accept();
 }
