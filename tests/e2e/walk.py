@@ -1244,6 +1244,11 @@ def network_cameras():
     live = ["Grabber 2, channel 1", "Grabber 1, channel 1", "Grabber 1, channel 2"]
     program = Program({"MORVANE_STREAM_SOURCES": sources}, ["--driver", "stream"])
     try:
+        # The readers connect in the background from the program's start; the RTSP server
+        # builds its pipeline at the first client, which can take it longer than the window
+        # system takes to show the dialogs, and Multi options offers only the inputs that
+        # have a picture when it opens.
+        time.sleep(3.0)
         open_live_windows(program, live)
         time.sleep(1.0)
         program.screenshot("live")
